@@ -190,6 +190,12 @@ uint32_t FromLocal(const LocalTime& lt);  // fields other than weekday are used
 std::string FormatTime(uint32_t t);
 void SleepMs(uint32_t ms);
 
+// ---------------------------------------------------------------- threads
+// Names the calling thread (the OS may shorten it: Linux keeps 15 characters).
+void SetCurrentThreadName(const char* name);
+// A small number that identifies the calling thread in prints.
+uint64_t CurrentThreadId();
+
 // ---------------------------------------------------------------- GUIDs
 // A fresh random 16-byte GUID (version 4) from the OS.
 void NewGuid(uint8_t out[16]);
