@@ -115,8 +115,15 @@ bool IsRecognizedHead(const DiskHead& head, uint32_t sectorLen);
 
 // Full validation of a head read from a disk: recognised, and every region offset and
 // length, the section count and lengths equal what ComputeDiskHead gives for the head's
-// own sector length and capacity, and the data area lies within deviceSize bytes.
+// own sector length and capacity, the sector length is supported, the capacity is at
+// least 2 GiB, the section table can hold every section, and the data area lies within
+// deviceSize bytes.
 bool IsConsistentHead(const DiskHead& head, uint32_t sectorLen, uint64_t deviceSize);
+
+// How many entries the file section table area of a head can hold.
+uint64_t MaxSectionCount(const DiskHead& head);
+// Bytes of all file sections together (0 when there are none).
+uint64_t DataAreaLen(const DiskHead& head);
 
 // Absolute position and length of file section i of a (validated) head.
 inline uint64_t SectionBase(const DiskHead& h, uint32_t i) { return kStartPos + h.ullDataOffset + uint64_t(i) * h.ullFileSectionLen; }

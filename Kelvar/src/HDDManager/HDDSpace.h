@@ -1,0 +1,53 @@
+// The process-wide registry of added disks: for each usHDDIndex the path, sector
+// length, start position and capacity, and the identity of the device or image file.
+//
+// Callers take GetLock() around a lookup and everything they do with the values
+// (opening the disk included). The lock is re-entrant; the accessors take it too, so a
+// single call is safe on its own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+class CHDDSpace {
+public:
+    static CHDDSpace& GetInstance();
+
+    plat::Lock& GetLock() { return m_lock; }
+
+    // False when the index is present or the values are unusable (null/empty/overlong
+    // path, sector length not 512/1024/2048/4096).
+    bool AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullStartPos,
+                uint64_t ullCapacity, const plat::FileIdentity& id);
+    bool RemoveHDD(uint16_t usHDDIndex);
+    bool IsExist(uint16_t usHDDIndex);
+
+    // Absent index: an "ASSERT" print and an empty/zero value. Callers test IsExist first.
+    std::string GetPath(uint16_t usHDDIndex);
+    uint32_t GetSectorLen(uint16_t usHDDIndex);
+    uint64_t GetStartPos(uint16_t usHDDIndex);
+    uint64_t GetCapacity(uint16_t usHDDIndex);
+    bool GetIdentity(uint16_t usHDDIndex, plat::FileIdentity* id);
+
+    // The index under which the device or file with this identity is registered.
+    bool FindByIdentity(const plat::FileIdentity& id, uint16_t* usHDDIndex);
+    std::vector<uint16_t> GetIndexes();
+
+private:
+    CHDDSpace() = default;
+    struct Entry {
+        std::string szPath;
+        uint32_t dwSectorLen = 0;
+        uint64_t ullStartPos = 0;
+        uint64_t ullCapacity = 0;
+        plat::FileIdentity id;
+    };
+    const Entry* Find(uint16_t usHDDIndex, const char* method);
+
+    plat::Lock m_lock;
+    std::map<uint16_t, Entry> m_map;
+};

@@ -1,0 +1,348 @@
+#include "KelvarManager.h"
+
+#include <cstring>
+#include <set>
+
+#include "Diag.h"
+#include "DiskLayout.h"
+#include "HDDInitial.h"
+#include "HDDSpace.h"
+
+static const char* const kModule = "src/KelvarManager";
+
+namespace {
+
+// Image files or devices being formatted right now: they may not be added meanwhile.
+std::mutex g_formatMutex;
+std::set<std::pair<uint64_t, uint64_t>> g_formatting;
+
+std::pair<uint64_t, uint64_t> Key(const plat::FileIdentity& id) {
+    return {id.dev, id.blockDevice ? UINT64_MAX : id.ino};
+}
+
+bool IsBeingFormatted(const plat::FileIdentity& id) {
+    std::lock_guard<std::mutex> g(g_formatMutex);
+    return g_formatting.count(Key(id)) != 0;
+}
+
+// Common checks of a disk path handed in by the host. Prints the refusal.
+bool CheckPath(const char* method, const char* szPath) {
+    if (!szPath) {
+        DIAG_ERROR(method, "szPath is null");
+        return false;
+    }
+    if (!*szPath) {
+        DIAG_ERROR(method, "szPath is empty");
+        return false;
+    }
+    const size_t len = std::strlen(szPath);
+    if (len > kelvar::kMaxPathLen) {
+        DIAG_ERROR(method, "szPath is %zu characters long; at most %zu are accepted", len, kelvar::kMaxPathLen);
+        return false;
+    }
+    return true;
+}
+
+bool CheckSectorLen(const char* method, uint32_t dwSectorLen) {
+    if (!kelvar::IsSupportedSectorLen(dwSectorLen)) {
+        DIAG_ERROR(method, "dwSectorLen=%u is not supported (512, 1024, 2048 or 4096)", dwSectorLen);
+        return false;
+    }
+    return true;
+}
+
+// Identity of an existing device or image file (not a directory).
+bool IdentifyDisk(const char* method, const char* szPath, plat::FileIdentity* id) {
+    if (!plat::IdentifyPath(szPath, id)) {
+        plat::LastError e = plat::GetLastError();
+        DIAG_ERROR(method, "HDD %s open fail", szPath);
+        DIAG_ERROR(method, "%s: %s, errno=%d", szPath, plat::ErrClassName(e.cls), e.sysErrno);
+        return false;
+    }
+    if (plat::IsDirectory(szPath)) {
+        DIAG_ERROR(method, "%s is a directory", szPath);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CKelvarManager::CKelvarManager() = default;
+
+CKelvarManager::~CKelvarManager() = default;
+
+int32_t CKelvarManager::Initial() {
+    DIAG_INFO("CKelvarManager::Initial", "Initial");
+    plat::AutoLock lock(m_lock);
+    // Task handles restart at 1, the status manager learns its manager and the picture
+    // write-task holder and quota registry are created here once those members exist.
+    m_bInitialized = true;
+    return 0;
+}
+
+int32_t CKelvarManager::Start(bool bChangeSysTime) {
+    DIAG_INFO("CKelvarManager::Start", "IsChangeSysTime=%d,", bChangeSysTime ? 1 : 0);
+    plat::AutoLock lock(m_lock);
+    // Read-write manager, status manager, status watch, picture started flag, face
+    // manager and the channels' audio status tasks start here once they exist.
+    m_bStarted = true;
+    return 0;
+}
+
+void CKelvarManager::Stop() {
+    DIAG_INFO("CKelvarManager::Stop", "Stop");
+    plat::AutoLock lock(m_lock);
+    // Status watch, status manager, open tasks, read-write manager, picture write task
+    // and face manager stop here, in this order, once they exist.
+    m_bStarted = false;
+}
+
+void CKelvarManager::Quit() {
+    DIAG_INFO("CKelvarManager::Quit", "Quit");
+    plat::AutoLock lock(m_lock);
+    if (m_bStarted) {
+        DIAG_WARN("CKelvarManager::Quit", "the store is still started; stopping it first");
+        Stop();
+    }
+    // Every disk leaves the store: its members' state and its registration, so that a
+    // host restarting the store in this process can add it again.
+    CHDDSpace& space = CHDDSpace::GetInstance();
+    plat::AutoLock spaceLock(space.GetLock());
+    for (uint16_t idx : space.GetIndexes()) {
+        DetachHDD(idx);
+        space.RemoveHDD(idx);
+    }
+    m_bInitialized = false;
+}
+
+void CKelvarManager::StopBeforeChangeSysTime() {
+    plat::AutoLock lock(m_lock);
+    DIAG_INFO("CKelvarManager::StopBeforeChangeSysTime", "StopBeforeChangeSysTime Begin time=%s",
+              plat::FormatTime(plat::Now()).c_str());
+    Stop();
+    DIAG_INFO("CKelvarManager::StopBeforeChangeSysTime", "StopBeforeChangeSysTime End time=%s",
+              plat::FormatTime(plat::Now()).c_str());
+}
+
+void CKelvarManager::StartAfterChangeSysTime() {
+    plat::AutoLock lock(m_lock);
+    DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime Begin time=%s",
+              plat::FormatTime(plat::Now()).c_str());
+    // Hook: the disk manager deletes expired records and clears everything dated after
+    // the new current time on every disk (DeleteOldRecord, ClearAhead).
+    Start(true);
+    DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime End time=%s",
+              plat::FormatTime(plat::Now()).c_str());
+}
+
+bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
+    (void)usHDDIndex;
+    // Hooks, in order: the read-write manager removes the disk (its result is returned),
+    // the picture write task closes a file open on it (reason 2) and the quota registry
+    // forgets it, the face manager drops it from its set.
+    return true;
+}
+
+int32_t CKelvarManager::AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
+    const char* const method = "CKelvarManager::AddHDD";
+    DIAG_INFO(method, "usHDDIndex=%d,szPath=%s,dwSectorLen=%d,ullCapacity=%llu", usHDDIndex, szPath ? szPath : "(null)",
+              static_cast<int>(dwSectorLen), static_cast<unsigned long long>(ullCapacity));
+    if (!CheckPath(method, szPath) || !CheckSectorLen(method, dwSectorLen)) return -1;
+    if (ullCapacity < kelvar::kMinCapacity) {
+        DIAG_ERROR(method, "ullCapacity=%llu is too small,", static_cast<unsigned long long>(ullCapacity));
+        return -1;
+    }
+    plat::FileIdentity id;
+    if (!IdentifyDisk(method, szPath, &id)) return -1;
+
+    CHDDSpace& space = CHDDSpace::GetInstance();
+    {
+        plat::AutoLock spaceLock(space.GetLock());
+        if (space.IsExist(usHDDIndex)) {
+            DIAG_ERROR(method, "HDD %d is exist", usHDDIndex);
+            return -1;
+        }
+        uint16_t other = 0;
+        if (space.FindByIdentity(id, &other)) {
+            DIAG_ERROR(method, "HDD %s is already added as HDD %d", szPath, other);
+            return -1;
+        }
+        if (IsBeingFormatted(id)) {
+            DIAG_ERROR(method, "HDD %s is being formatted", szPath);
+            return -1;
+        }
+        if (!space.AddHDD(usHDDIndex, szPath, dwSectorLen, kelvar::kStartPos, ullCapacity, id)) return -1;
+    }
+    // Hooks, in order: the picture quota registry counts the disk, the face manager adds
+    // the index to its set, and the read-write manager hands the disk to the disk manager
+    // (which validates the head fully and writes nothing to a disk that fails) and starts
+    // the writer for the first disk.
+    return 0;
+}
+
+int32_t CKelvarManager::RemoveHDD(uint16_t usHDDIndex) {
+    const char* const method = "CKelvarManager::RemoveHDD";
+    DIAG_INFO(method, "usHDDIndex=%d,", usHDDIndex);
+    CHDDSpace& space = CHDDSpace::GetInstance();
+    bool ok;
+    {
+        plat::AutoLock spaceLock(space.GetLock());
+        if (!space.IsExist(usHDDIndex)) {
+            DIAG_ERROR(method, "HDD %d is no exist", usHDDIndex);
+            return -1;
+        }
+        ok = DetachHDD(usHDDIndex);
+        space.RemoveHDD(usHDDIndex);
+    }
+    DIAG_INFO(method, "usHDDIndex=%d, RemoveHDD End", usHDDIndex);
+    return ok ? 0 : -1;
+}
+
+int32_t CKelvarManager::IsHDDFormat(const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
+    const char* const method = "CKelvarManager::IsHDDFormat";
+    DIAG_INFO(method, "szPath=%s,dwSectorLen=%u,ullCapacity=%llu,", szPath ? szPath : "(null)", dwSectorLen,
+              static_cast<unsigned long long>(ullCapacity));
+    if (ullCapacity == 0) DIAG_ASSERT(method);  // not compared with the head
+    if (!CheckPath(method, szPath) || !CheckSectorLen(method, dwSectorLen)) return -1;
+    if (plat::IsDirectory(szPath)) {
+        DIAG_ERROR(method, "%s is a directory", szPath);
+        return -1;
+    }
+    CHDDInitial disk;
+    if (!disk.Open(szPath, kelvar::kStartPos, dwSectorLen)) {
+        DIAG_ERROR(method, "HDD %s open fail", szPath);
+        return -1;
+    }
+    const bool formatted = disk.IsFormatted();
+    disk.Close();
+    return formatted ? 0 : -1;
+}
+
+int32_t CKelvarManager::FormatHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity,
+                                  uint32_t* pdwProgress, int32_t nIndex, int32_t nDiskCnt) {
+    const char* const method = "CKelvarManager::FormatHDD";
+    DIAG_INFO(method, "usHDDIndex=%d,szPath=%s,dwSectorLen=%u,ullCapacity=%llu, nIndex=%d,nDiskCnt=%d,", usHDDIndex,
+              szPath ? szPath : "(null)", dwSectorLen, static_cast<unsigned long long>(ullCapacity), nIndex, nDiskCnt);
+    if (!pdwProgress) {
+        DIAG_ERROR(method, "pdwProgress is null");
+        return -1;
+    }
+    if (nDiskCnt <= 0 || nIndex < 0 || nIndex >= nDiskCnt) {
+        DIAG_ERROR(method, "nIndex=%d,nDiskCnt=%d are out of range", nIndex, nDiskCnt);
+        return -1;
+    }
+    auto fail = [&](const char* why) {
+        if (why) DIAG_ERROR(method, why, usHDDIndex);
+        SetFormatProgress(pdwProgress, nIndex, nDiskCnt, 100);
+        return -1;
+    };
+    if (!CheckPath(method, szPath) || !CheckSectorLen(method, dwSectorLen)) return fail(nullptr);
+    if (ullCapacity < kelvar::kMinCapacity) {
+        DIAG_ERROR(method, "ullCapacity=%llu is too small,", static_cast<unsigned long long>(ullCapacity));
+        return fail(nullptr);
+    }
+    plat::FileIdentity id;
+    if (!IdentifyDisk(method, szPath, &id)) return fail("format fail usHDDIndex=%d,");
+
+    // Claim the device for the format: never two writers on one disk.
+    CHDDSpace& space = CHDDSpace::GetInstance();
+    {
+        plat::AutoLock spaceLock(space.GetLock());
+        uint16_t other = 0;
+        if (space.FindByIdentity(id, &other) && other != usHDDIndex) {
+            DIAG_ERROR(method, "HDD %s is added as HDD %d; remove it first", szPath, other);
+            return fail(nullptr);
+        }
+        {
+            std::lock_guard<std::mutex> g(g_formatMutex);
+            if (!g_formatting.insert(Key(id)).second) {
+                DIAG_ERROR(method, "HDD %s is already being formatted", szPath);
+                return fail(nullptr);
+            }
+        }
+        if (space.IsExist(usHDDIndex)) {
+            DetachHDD(usHDDIndex);
+            space.RemoveHDD(usHDDIndex);
+        }
+    }
+    struct Release {
+        std::pair<uint64_t, uint64_t> key;
+        ~Release() {
+            std::lock_guard<std::mutex> g(g_formatMutex);
+            g_formatting.erase(key);
+        }
+    } release{Key(id)};
+
+    SetFormatProgress(pdwProgress, nIndex, nDiskCnt, 10);
+    CHDDInitial disk;
+    if (!disk.Open(szPath, kelvar::kStartPos, dwSectorLen, true)) return fail("format fail usHDDIndex=%d,");
+    uint64_t deviceSize = 0;
+    if (!disk.GetDeviceSize(&deviceSize) || ullCapacity > deviceSize) {
+        DIAG_ERROR(method, "ullCapacity=%llu is larger than the disk (%llu bytes),",
+                   static_cast<unsigned long long>(ullCapacity), static_cast<unsigned long long>(deviceSize));
+        disk.Close();
+        return fail("format fail usHDDIndex=%d,");
+    }
+    if (!disk.ClearDiskHead()) {
+        disk.Close();
+        return fail("ClearDiskHead Fail usHDDIndex=%d,");
+    }
+    uint8_t guid[16];
+    plat::NewGuid(guid);
+    SetFormatProgress(pdwProgress, nIndex, nDiskCnt, 20);
+    const bool ok = disk.Initial(ullCapacity, guid, pdwProgress, nIndex, nDiskCnt);
+    disk.Close();
+    if (!ok) return fail("format fail usHDDIndex=%d,");
+    DIAG_INFO(method, "format success usHDDIndex=%d, bRet=%d,", usHDDIndex, 1);
+    SetFormatProgress(pdwProgress, nIndex, nDiskCnt, 100);
+    return 0;
+}
+
+int32_t CKelvarManager::GetHDDCapacity(uint16_t usHDDIndex, uint64_t* pullTotalCapacity, uint64_t* pullFreeCapacity) {
+    const char* const method = "CKelvarManager::GetHDDCapacity";
+    DIAG_INFO(method, "usHDDIndex=%d", usHDDIndex);
+    if (!pullTotalCapacity || !pullFreeCapacity) {
+        DIAG_ERROR(method, "a result pointer is null");
+        if (pullTotalCapacity) *pullTotalCapacity = 0;
+        if (pullFreeCapacity) *pullFreeCapacity = 0;
+        return -1;
+    }
+    *pullTotalCapacity = 0;
+    *pullFreeCapacity = 0;
+    CHDDSpace& space = CHDDSpace::GetInstance();
+    plat::AutoLock spaceLock(space.GetLock());
+    if (!space.IsExist(usHDDIndex)) {
+        DIAG_ERROR(method, "Get Capacity fail usHDDIndex=%d,", usHDDIndex);
+        return -1;
+    }
+    const std::string path = space.GetPath(usHDDIndex);
+    CHDDInitial disk;
+    if (!disk.Open(path.c_str(), space.GetStartPos(usHDDIndex), space.GetSectorLen(usHDDIndex))) {
+        DIAG_ERROR(method, "HDD %s open fail", path.c_str());
+        return -1;
+    }
+    if (!disk.IsFormatted()) {
+        disk.Close();
+        DIAG_ERROR(method, "HDD %s open fail", path.c_str());
+        return -1;
+    }
+    *pullTotalCapacity = kelvar::DataAreaLen(disk.GetHead());
+    // Free space is the sum of the free sections the disk manager reports (with the
+    // expiration cut-off); until the disk manager takes the disk it is reported as 0.
+    *pullFreeCapacity = 0;
+    disk.Close();
+    return 0;
+}
+
+void CKelvarManager::SetExpirationTime(uint32_t dwExpirationTime) {
+    DIAG_INFO("CKelvarManager::SetExpirationTime", "ExpirationTime=%u,", dwExpirationTime);
+    m_hddSettings.m_dwExpirationTime.store(dwExpirationTime);
+    // Hook: a non-zero value makes the disk manager delete the log entries that ended
+    // before now - dwExpirationTime on every disk.
+}
+
+void CKelvarManager::SetCover(uint8_t IsCover) {
+    DIAG_INFO("CKelvarManager::SetCover", "IsCover=%u,", IsCover);
+    m_hddSettings.m_byCover.store(IsCover);
+}

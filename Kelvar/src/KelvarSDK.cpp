@@ -1,0 +1,232 @@
+// The exported functions: each reaches the one store manager and forwards to it.
+//
+// Every export passes the export gate in shared mode; KELVAR_Quit takes it exclusively
+// to destroy the manager, so no export ever runs on a manager being freed. An export
+// called during Quit waits and then finds a fresh manager.
+#include <atomic>
+#include <shared_mutex>
+
+#include "Diag.h"
+#include "Kelvar.h"
+#include "KelvarManager.h"
+#include "Singleton.h"
+
+static const char* const kModule = "src/KelvarSDK";
+
+namespace {
+
+std::shared_mutex& Gate() {
+    static std::shared_mutex* g = new std::shared_mutex();  // used until the process ends
+    return *g;
+}
+
+// Exports may nest (a host callback calling an export): the gate is taken once per thread.
+thread_local int t_gateDepth = 0;
+
+class SharedGate {
+public:
+    SharedGate() {
+        if (t_gateDepth++ == 0) Gate().lock_shared();
+    }
+    ~SharedGate() {
+        if (--t_gateDepth == 0) Gate().unlock_shared();
+    }
+    SharedGate(const SharedGate&) = delete;
+    SharedGate& operator=(const SharedGate&) = delete;
+};
+
+CKelvarManager* Manager(const char* method) {
+    CKelvarManager* m = CSingleTon<CKelvarManager>::GetInstance();
+    if (!m) GRINDEL_ErrorPrint("ASSERT", kModule, __LINE__, "CSingleTon<class CKelvarManager>::GetInstance");
+    (void)method;
+    return m;
+}
+
+void NotAvailable(const char* method) { DIAG_ERROR(method, "%s is not available in this build", method); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+int32_t KELVAR_Initial(void) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_Initial");
+    return m ? m->Initial() : -1;
+}
+
+int32_t KELVAR_Start(void) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_Start");
+    return m ? m->Start(false) : -1;
+}
+
+void KELVAR_Stop(void) {
+    SharedGate gate;
+    if (CKelvarManager* m = Manager("KELVAR_Stop")) m->Stop();
+}
+
+void KELVAR_Quit(void) {
+    if (t_gateDepth != 0) {
+        // Quit from inside an export (a host callback) would destroy the caller's manager.
+        DIAG_ERROR("KELVAR_Quit", "KELVAR_Quit called from inside another export; refused");
+        return;
+    }
+    {
+        // Stop first under the shared gate: stopping waits for the store's threads, which
+        // may be inside a host callback that calls an export.
+        SharedGate gate;
+        CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
+        if (m && m->IsStarted()) m->Stop();
+    }
+    std::unique_lock<std::shared_mutex> exclusive(Gate());
+    t_gateDepth = 1;  // the manager's own calls below must not take the gate again
+    CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
+    if (!m) m = CSingleTon<CKelvarManager>::GetInstance();  // Quit without Initial still clears the registry
+    if (m) m->Quit();
+    CSingleTon<CKelvarManager>::DestroyInstance();
+    t_gateDepth = 0;
+}
+
+void KELVAR_StartChangeSysTime(void) {
+    SharedGate gate;
+    if (CKelvarManager* m = Manager("KELVAR_StartChangeSysTime")) m->StopBeforeChangeSysTime();
+}
+
+void KELVAR_StopChangeSysTime(void) {
+    SharedGate gate;
+    if (CKelvarManager* m = Manager("KELVAR_StopChangeSysTime")) m->StartAfterChangeSysTime();
+}
+
+// ---------------------------------------------------------------- disks and retention
+int32_t KELVAR_AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_AddHDD");
+    return m ? m->AddHDD(usHDDIndex, szPath, dwSectorLen, ullCapacity) : -1;
+}
+
+int32_t KELVAR_RemoveHDD(uint16_t usHDDIndex) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_RemoveHDD");
+    return m ? m->RemoveHDD(usHDDIndex) : -1;
+}
+
+int32_t KELVAR_IsHDDFormat(const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_IsHDDFormat");
+    return m ? m->IsHDDFormat(szPath, dwSectorLen, ullCapacity) : -1;
+}
+
+int32_t KELVAR_FormatHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity,
+                         uint32_t* pdwProgress, int32_t nIndex, int32_t nDiskCnt) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_FormatHDD");
+    return m ? m->FormatHDD(usHDDIndex, szPath, dwSectorLen, ullCapacity, pdwProgress, nIndex, nDiskCnt) : -1;
+}
+
+int32_t KELVAR_GetHDDCapacity(uint16_t usHDDIndex, uint64_t* pullTotalCapacity, uint64_t* pullFreeCapacity) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_GetHDDCapacity");
+    return m ? m->GetHDDCapacity(usHDDIndex, pullTotalCapacity, pullFreeCapacity) : -1;
+}
+
+void KELVAR_SetExpirationTime(uint32_t dwExpirationTime) {
+    SharedGate gate;
+    if (CKelvarManager* m = Manager("KELVAR_SetExpirationTime")) m->SetExpirationTime(dwExpirationTime);
+}
+
+void KELVAR_SetCover(uint8_t IsCover) {
+    SharedGate gate;
+    if (CKelvarManager* m = Manager("KELVAR_SetCover")) m->SetCover(IsCover);
+}
+
+uint32_t KELVAR_CreateFrameNumSearch(void) {
+    SharedGate gate;
+    Manager("KELVAR_CreateFrameNumSearch");
+    DIAG_ASSERT("KELVAR_CreateFrameNumSearch");
+    return 0;
+}
+
+// ---------------------------------------------------------------- not yet in this build
+// The remaining families refuse clearly until their members are part of the store.
+#define KELVAR_NOT_AVAILABLE(name, result) \
+    do {                                   \
+        SharedGate gate;                   \
+        Manager(name);                     \
+        NotAvailable(name);                \
+        return result;                     \
+    } while (0)
+
+int32_t KELVAR_InputStream(uint16_t, uint16_t, const void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_InputStream", -1); }
+uint8_t KELVAR_CloseStream(uint16_t, uint16_t) { KELVAR_NOT_AVAILABLE("KELVAR_CloseStream", 0); }
+
+int32_t KELVAR_AddChl(uint16_t, const _chl_record_info_*) { KELVAR_NOT_AVAILABLE("KELVAR_AddChl", -1); }
+int32_t KELVAR_RemoveChl(uint16_t) { KELVAR_NOT_AVAILABLE("KELVAR_RemoveChl", -1); }
+int32_t KELVAR_SetChlRecordSchedule(uint16_t, uint32_t, const _schedule_period_*, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordSchedule", -1);
+}
+int32_t KELVAR_SetChlRecordPreRecordTime(uint16_t, uint16_t) { KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordPreRecordTime", -1); }
+int32_t KELVAR_SetChlRecordPostRecordTime(uint16_t, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordPostRecordTime", -1);
+}
+int32_t KELVAR_SetChlRecordAudio(uint16_t, uint8_t) { KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordAudio", -1); }
+
+int32_t KELVAR_StartEvent(uint16_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_StartEvent", -1); }
+int32_t KELVAR_StopEvent(uint16_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_StopEvent", -1); }
+
+int32_t KELVAR_SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK) {
+    KELVAR_NOT_AVAILABLE("KELVAR_SetChlStreamOptCallBackFunc", -1);
+}
+int32_t KELVAR_SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK) {
+    KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordStatusCallBackFunc", -1);
+}
+int32_t KELVAR_GetChlRecordStatus(uint16_t, uint32_t*, uint32_t*) { KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordStatus", -1); }
+int32_t KELVAR_GetChlRecordHDDIndex(uint32_t*, uint32_t*) { KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordHDDIndex", -1); }
+void KELVAR_NotifyRecordStateToDisplay(void) {
+    SharedGate gate;
+    Manager("KELVAR_NotifyRecordStateToDisplay");
+    NotAvailable("KELVAR_NotifyRecordStateToDisplay");
+}
+
+int32_t KELVAR_GetTaskNextData(uint32_t, void** ppData) {
+    if (ppData) *ppData = nullptr;
+    KELVAR_NOT_AVAILABLE("KELVAR_GetTaskNextData", -1);
+}
+int32_t KELVAR_GetTaskNextLogInfo(uint32_t, void** ppData) {
+    if (ppData) *ppData = nullptr;
+    KELVAR_NOT_AVAILABLE("KELVAR_GetTaskNextLogInfo", -1);
+}
+uint8_t KELVAR_DestoryTask(uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_DestoryTask", 0); }
+
+uint32_t KELVAR_CreateRecLogSearch(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_CreateRecLogSearch", 0);
+}
+uint32_t KELVAR_CreateBackupRecLogSearch(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_CreateBackupRecLogSearch", 0);
+}
+uint32_t KELVAR_CreateRecDateSearch(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_CreateRecDateSearch", 0);
+}
+uint32_t KELVAR_GetChlRecordDataLen(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordDataLen", 0);
+}
+
+uint32_t KELVAR_CreatePlayback(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_CreatePlayback", 0);
+}
+int32_t KELVAR_NormalPlayback(uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_NormalPlayback", -1); }
+int32_t KELVAR_KeyframePlayback(uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_KeyframePlayback", -1); }
+int32_t KELVAR_RewindPlayback(uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_RewindPlayback", -1); }
+uint8_t KELVAR_SeekIndex(uint32_t, uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_SeekIndex", 0); }
+
+int32_t KELVAR_AddPicture(uint16_t, uint64_t, uint32_t, uint8_t, uint8_t, const void*, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_AddPicture", -1);
+}
+int32_t KELVAR_RemovePicture(uint16_t, uint64_t) { KELVAR_NOT_AVAILABLE("KELVAR_RemovePicture", -1); }
+int32_t KELVAR_GetPictureData(uint16_t, uint64_t, void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_GetPictureData", -1); }
+uint32_t KELVAR_CreatePictureLogSearch(uint16_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_CreatePictureLogSearch", 0);
+}
+
+uint32_t KELVAR_InputFaceStream(uint16_t, const void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_InputFaceStream", 0); }
+uint32_t KELVAR_CreateFaceInfoSearch(const uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, const void*, int32_t) {
+    KELVAR_NOT_AVAILABLE("KELVAR_CreateFaceInfoSearch", 0);
+}
