@@ -1,0 +1,155 @@
+#include "WriteBlock.h"
+
+#include <cstring>
+
+#include "Diag.h"
+
+static const char* const kModule = "src/BlockManager/WriteBlock";
+
+using kelvar::_block_trailer_;
+using kelvar::kBlockTrailerLen;
+using kelvar::kRecordBlockLen;
+
+CBlockBuffer::CBlockBuffer(uint32_t dwBufLen) : m_dwBufLen(dwBufLen) {
+    if (dwBufLen == 0) {
+        DIAG_ASSERT("CBlockBuffer::CBlockBuffer");
+        return;
+    }
+    if (!m_page.Allocate(dwBufLen)) {
+        DIAG_ERROR("CBlockBuffer::CBlockBuffer", "m_dwBufLen=%u", dwBufLen);
+        return;
+    }
+    m_pBuf = m_page.Data();
+}
+
+CBlockBuffer::~CBlockBuffer() = default;
+
+CWriteBlock::CWriteBlock() : CBlockBuffer(kRecordBlockLen) {
+    if (!m_pBuf || m_dwBufLen <= kBlockTrailerLen) {
+        DIAG_ASSERT("CWriteBlock::CWriteBlock");
+        return;
+    }
+    m_pTrailer = reinterpret_cast<_block_trailer_*>(m_pBuf + m_dwBufLen - kBlockTrailerLen);
+    std::memset(m_pTrailer, 0, kBlockTrailerLen);
+}
+
+CWriteBlock::~CWriteBlock() = default;
+
+void CWriteBlock::Reset() {
+    m_vecKeyFrameIndex.clear();
+    if (m_pTrailer) std::memset(m_pTrailer, 0, kBlockTrailerLen);
+    m_dwFirstTime = 0;
+    m_dwLastTime = 0;
+}
+
+CWriteBlockPool::~CWriteBlockPool() { Clear(); }
+
+uint32_t CWriteBlockPool::AddBlocks(uint32_t n) {
+    plat::AutoLock lock(m_lock);
+    uint32_t dwAdded = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        CWriteBlock* pBlock = new CWriteBlock();
+        if (!pBlock->IsUsable()) {
+            delete pBlock;
+            break;
+        }
+        m_lstFree.push_back(pBlock);
+        ++m_dwTotal;
+        ++dwAdded;
+    }
+    return dwAdded;
+}
+
+void CWriteBlockPool::RemoveBlocks(uint32_t n) {
+    plat::AutoLock lock(m_lock);
+    uint32_t dwDone = 0;
+    while (dwDone < n && !m_lstFree.empty()) {
+        delete m_lstFree.front();
+        m_lstFree.pop_front();
+        --m_dwTotal;
+        ++dwDone;
+    }
+    m_dwOwed += n - dwDone;
+}
+
+bool CWriteBlockPool::GetFreeBlocks(int64_t lNeed, std::list<CWriteBlock*>& lstBlocks) {
+    lstBlocks.clear();
+    plat::AutoLock lock(m_lock);
+    while (lNeed >= 1) {
+        if (m_lstFree.empty()) {
+            for (CWriteBlock* pBlock : lstBlocks) m_lstFree.push_back(pBlock);
+            lstBlocks.clear();
+            return false;
+        }
+        CWriteBlock* pBlock = m_lstFree.front();
+        m_lstFree.pop_front();
+        lstBlocks.push_back(pBlock);
+        lNeed -= pBlock->GetFreeLen();
+    }
+    return true;
+}
+
+void CWriteBlockPool::PutBackFreeBlocks(std::list<CWriteBlock*>& lstBlocks) {
+    plat::AutoLock lock(m_lock);
+    for (CWriteBlock* pBlock : lstBlocks) {
+        pBlock->Reset();
+        m_lstFree.push_back(pBlock);
+    }
+    lstBlocks.clear();
+}
+
+void CWriteBlockPool::BlockQueued() {
+    plat::AutoLock lock(m_lock);
+    ++m_dwQueued;
+}
+
+void CWriteBlockPool::ReturnBlock(CWriteBlock* pBlock, bool bWasQueued) {
+    if (!pBlock) {
+        DIAG_ASSERT("CWriteBlockPool::ReturnBlock");
+        return;
+    }
+    plat::AutoLock lock(m_lock);
+    if (m_dwOwed > 0) {
+        delete pBlock;
+        --m_dwOwed;
+        if (m_dwTotal > 0) --m_dwTotal;
+    } else {
+        pBlock->Reset();
+        m_lstFree.push_back(pBlock);
+    }
+    if (bWasQueued) {
+        if (m_dwQueued > 0)
+            --m_dwQueued;
+        else
+            DIAG_ASSERT("CWriteBlockPool::ReturnBlock");
+    }
+}
+
+void CWriteBlockPool::Clear() {
+    plat::AutoLock lock(m_lock);
+    for (CWriteBlock* pBlock : m_lstFree) delete pBlock;
+    m_lstFree.clear();
+    m_dwTotal = 0;
+    m_dwQueued = 0;
+    m_dwOwed = 0;
+}
+
+uint32_t CWriteBlockPool::GetTotal() {
+    plat::AutoLock lock(m_lock);
+    return m_dwTotal;
+}
+
+uint32_t CWriteBlockPool::GetQueued() {
+    plat::AutoLock lock(m_lock);
+    return m_dwQueued;
+}
+
+uint32_t CWriteBlockPool::GetOwed() {
+    plat::AutoLock lock(m_lock);
+    return m_dwOwed;
+}
+
+uint32_t CWriteBlockPool::GetFreeCount() {
+    plat::AutoLock lock(m_lock);
+    return uint32_t(m_lstFree.size());
+}

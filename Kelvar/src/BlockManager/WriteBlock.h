@@ -1,0 +1,86 @@
+// Write blocks: 512 KiB page-aligned buffers into which the writer packs the frames
+// of one channel before the block goes to a record file, and the pool that recycles
+// them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <vector>
+
+#include "FileRW/RecordFileFormat.h"
+#include "Platform/Platform.h"
+
+// A buffer from the page allocator, aligned for unbuffered I/O.
+class CBlockBuffer {
+public:
+    explicit CBlockBuffer(uint32_t dwBufLen);
+    virtual ~CBlockBuffer();
+    CBlockBuffer(const CBlockBuffer&) = delete;
+    CBlockBuffer& operator=(const CBlockBuffer&) = delete;
+
+    uint32_t m_dwBufLen = 0;
+    uint8_t* m_pBuf = nullptr;  // null when the allocation failed
+
+private:
+    plat::PageBuffer m_page;
+};
+
+// Frame data fills the buffer from offset 0; the trailer takes the last 24 bytes.
+class CWriteBlock : public CBlockBuffer {
+public:
+    CWriteBlock();
+    ~CWriteBlock() override;
+
+    bool IsUsable() const { return m_pTrailer != nullptr; }
+    uint32_t GetValidDataLen() const { return m_pTrailer->dwValidDataLen; }
+    uint32_t GetFreeLen() const { return kelvar::kBlockDataCapacity - m_pTrailer->dwValidDataLen; }
+    bool IsFull() const { return m_pTrailer->dwValidDataLen == kelvar::kBlockDataCapacity; }
+    // Back to empty: no key frames, zero trailer, no times. The data area is left as it is.
+    void Reset();
+
+    kelvar::_block_trailer_* m_pTrailer = nullptr;
+    uint32_t m_dwFirstTime = 0;  // dwTimeSec of the first frame written into the block, 0 while empty
+    uint32_t m_dwLastTime = 0;   // dwTimeSec of the last frame written into the block, 0 while empty
+    std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrameIndex;  // key frames that start here
+};
+
+// The write blocks of one writer. Blocks are free here, a channel's current block,
+// queued for writing, or being written; the pool owns them all and destroys them.
+class CWriteBlockPool {
+public:
+    CWriteBlockPool() = default;
+    ~CWriteBlockPool();
+    CWriteBlockPool(const CWriteBlockPool&) = delete;
+    CWriteBlockPool& operator=(const CWriteBlockPool&) = delete;
+
+    // Creates n blocks; returns how many could be made.
+    uint32_t AddBlocks(uint32_t n);
+    // Destroys up to n free blocks; those missing are destroyed when given back.
+    void RemoveBlocks(uint32_t n);
+    // Takes free blocks until their free room covers lNeed bytes. A need below 1 takes
+    // nothing. False, with nothing taken, when the free blocks do not suffice.
+    bool GetFreeBlocks(int64_t lNeed, std::list<CWriteBlock*>& lstBlocks);
+    // Puts blocks taken by GetFreeBlocks and not used back at the end of the free list.
+    void PutBackFreeBlocks(std::list<CWriteBlock*>& lstBlocks);
+    // A full block was handed to a write task.
+    void BlockQueued();
+    // A block comes back: destroyed when owed, else reset and freed. bWasQueued tells
+    // whether it was counted as queued (a channel's current block is not).
+    void ReturnBlock(CWriteBlock* pBlock, bool bWasQueued = true);
+    // Destroys every free block and zeroes the counts.
+    void Clear();
+
+    uint32_t GetTotal();
+    uint32_t GetQueued();
+    uint32_t GetOwed();
+    uint32_t GetFreeCount();
+    plat::Lock& GetLock() { return m_lock; }
+
+private:
+    plat::Lock m_lock;
+    std::deque<CWriteBlock*> m_lstFree;
+    uint32_t m_dwTotal = 0;
+    uint32_t m_dwQueued = 0;
+    uint32_t m_dwOwed = 0;
+};

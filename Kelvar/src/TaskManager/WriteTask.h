@@ -1,0 +1,52 @@
+// One record file type of a writer: the block each channel is filling and the queue
+// of full blocks waiting to be written to the record file.
+//
+// This holds the packing side. The record file side of the task (OpenWriteFile,
+// CloseWriteFile, the file section being written) comes with the writer threads.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "BlockManager/WriteBlock.h"
+#include "FrameData.h"
+#include "Platform/Platform.h"
+
+class CWriteTask {
+public:
+    explicit CWriteTask(CWriteBlockPool* pPool);
+    // Gives every current and queued block back to the pool.
+    ~CWriteTask();
+    CWriteTask(const CWriteTask&) = delete;
+    CWriteTask& operator=(const CWriteTask&) = delete;
+
+    // Packs a frame into the channel's current block and as many new blocks as it needs.
+    // False, with nothing changed, when the pool has too few free blocks; the caller
+    // keeps the frame and tries again. Runs under the writer's task-map lock, which
+    // also guards the channel map.
+    bool WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame);
+    // Appends a block to the write queue.
+    void QueueFullBlock(CWriteBlock* pBlock);
+    // Queues the channel's partly filled block as it is (under the task-map lock).
+    void FlushChlBlocks(uint16_t usChlNo);
+    // Queues every channel's current block as it is (under the task-map lock).
+    void FlushAllChl();
+    // Takes the oldest queued block, or null.
+    CWriteBlock* PopFrontBlock();
+    // Puts a block that could not be written back at the front of the queue.
+    void PushFrontBlock(CWriteBlock* pBlock);
+    // Gives every current and queued block back to the pool.
+    void DropAllBlocks();
+
+    uint32_t GetQueuedCount();
+    // The channel's current block, or null (under the task-map lock).
+    CWriteBlock* GetChlBlock(uint16_t usChlNo) const;
+
+private:
+    CWriteBlockPool* m_pPool;
+    plat::Lock m_lock;  // guards the write queue and its count
+    std::deque<CWriteBlock*> m_queWrite;
+    uint32_t m_dwQueuedCount = 0;
+    std::map<uint16_t, CWriteBlock*> m_mapChlBlock;  // at most one current block per channel
+};
