@@ -1,0 +1,244 @@
+#include "LogInfoRW.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Diag.h"
+
+static const char* const kModule = "src/HDDManager/RecordInfoManager/LogInfoRW";
+
+namespace kelvar {
+
+bool ComputeLogHead(uint32_t dwItemSize, uint64_t ullAreaLen, uint32_t dwSectorLen, LogHead* pHead) {
+    if (!IsSupportedSectorLen(dwSectorLen) || dwItemSize == 0 || dwItemSize % 8 != 0 || dwItemSize > dwSectorLen) {
+        return false;
+    }
+    LogHead h{};
+    h.dwLogMagic = kLogMagic;
+    h.dwLogVersion = kLogVersion;
+    h.dwLogHeadSize = kLogHeadSize;
+    h.dwFlagOffset = static_cast<uint32_t>(RoundUpToSector(kLogHeadSize, dwSectorLen));
+    h.dwItemSize = dwItemSize;
+    const uint64_t flagRegion = RoundUpToSector(kLogFlagRegionBase, dwSectorLen);
+    h.dwItemOffset = static_cast<uint32_t>(h.dwFlagOffset + flagRegion);
+    if (ullAreaLen < h.dwItemOffset) return false;
+    const uint64_t itemCount = (ullAreaLen - h.dwItemOffset) / dwItemSize;
+    const uint64_t words = itemCount / 64;
+    // The bitmap must fit its region; the slots of the words must fit the area.
+    if (words == 0 || words * 8 > flagRegion || words > 0xFFFFFFFFull / 64) return false;
+    h.dwFlagWordNum = static_cast<uint32_t>(words);
+    h.dwFlagLen = static_cast<uint32_t>(RoundUpToSector(words * 8, dwSectorLen));
+    *pHead = h;
+    return true;
+}
+
+bool IsValidLogHead(const LogHead& head, uint32_t dwItemSize, uint64_t ullAreaLen, uint32_t dwSectorLen) {
+    LogHead want{};
+    if (!ComputeLogHead(dwItemSize, ullAreaLen, dwSectorLen, &want)) return false;
+    return head.dwLogMagic == want.dwLogMagic && head.dwLogVersion == want.dwLogVersion &&
+           head.dwLogHeadSize == want.dwLogHeadSize && head.dwFlagOffset == want.dwFlagOffset &&
+           head.dwItemSize == want.dwItemSize && head.dwFlagWordNum == want.dwFlagWordNum &&
+           head.dwFlagLen == want.dwFlagLen && head.dwItemOffset == want.dwItemOffset &&
+           uint64_t(head.dwFlagLen) >= uint64_t(head.dwFlagWordNum) * 8;
+}
+
+plat::Lock& LogWriteLock() {
+    static plat::Lock s_lock;
+    return s_lock;
+}
+
+CLogInfoRW::CLogInfoRW() = default;
+
+CLogInfoRW::~CLogInfoRW() { CloseHDD(); }
+
+bool CLogInfoRW::OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen) {
+    static const char* const kMethod = "CLogInfoRW::OpenHDD";
+    if (m_pFile) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    if (!IsSupportedSectorLen(dwSectorLen)) {
+        DIAG_ERROR(kMethod, "dwSectorLen=%u", dwSectorLen);
+        return false;
+    }
+    m_pFile = plat::File::Open(strPath, plat::kModeRead | plat::kModeWrite | plat::kModeShareRead |
+                                            plat::kModeShareWrite | plat::kModeOpenExisting |
+                                            plat::kModeUnbuffered);
+    if (!m_pFile) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    m_ullStartPos = ullStartPos;
+    m_dwSectorLen = dwSectorLen;
+    const size_t headLen = RoundUpToSector(kHeadAreaBase, dwSectorLen);
+    plat::PageBuffer buf(headLen);
+    uint64_t devSize = 0;
+    bool ok = buf && m_pFile->ReadAt(ullStartPos, buf.Data(), headLen);
+    if (ok) {
+        std::memcpy(&m_diskHead, buf.Data(), sizeof(m_diskHead));
+        ok = IsRecognizedHead(m_diskHead, dwSectorLen) && m_pFile->GetSize(&devSize) &&
+             IsConsistentHead(m_diskHead, dwSectorLen, devSize) &&
+             uint64_t(m_diskHead.dwFileSectionNum) * kSectionEntrySize <= m_diskHead.dwFileSectionTableLen;
+    }
+    if (ok && m_sectorBuf) DIAG_ASSERT(kMethod);
+    if (ok) ok = m_sectorBuf.Allocate(dwSectorLen);
+    if (!ok) {
+        DIAG_ASSERT(kMethod);
+        CloseHDD();
+        return false;
+    }
+    return true;
+}
+
+void CLogInfoRW::CloseHDD() {
+    m_pFile.reset();
+    m_sectorBuf.Free();
+    m_diskHead = DiskHead{};
+}
+
+bool CLogInfoRW::ReadAt(uint64_t ullPos, void* pBuf, size_t len) {
+    return m_pFile && m_pFile->ReadAt(ullPos, pBuf, len);
+}
+
+bool CLogInfoRW::WriteAt(uint64_t ullPos, const void* pBuf, size_t len) {
+    if (!m_pFile) return false;
+    plat::AutoLock lock(LogWriteLock());
+    return m_pFile->WriteAt(ullPos, pBuf, len);
+}
+
+bool CLogInfoRW::ReadFileInfo(std::vector<FileSectionEntry>& vecOut) {
+    static const char* const kMethod = "CLogInfoRW::ReadFileInfo";
+    if (!m_pFile) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    const uint32_t num = m_diskHead.dwFileSectionNum;
+    const size_t len = RoundUpToSector(uint64_t(num) * kSectionEntrySize, m_dwSectorLen);
+    if (len == 0) return true;
+    plat::PageBuffer buf(len);
+    bool ok = static_cast<bool>(buf);
+    if (ok) {
+        // Under the write lock so that a concurrent entry write is never seen half done.
+        plat::AutoLock lock(LogWriteLock());
+        ok = m_pFile->ReadAt(m_ullStartPos + m_diskHead.ullFileSectionTableOffset, buf.Data(), len);
+    }
+    if (!ok) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    vecOut.reserve(vecOut.size() + num);
+    for (uint32_t i = 0; i < num; ++i) {
+        FileSectionEntry e;
+        std::memcpy(&e, buf.Data() + size_t(i) * kSectionEntrySize, sizeof(e));
+        vecOut.push_back(e);
+    }
+    return true;
+}
+
+bool CLogInfoRW::WriteFileInfo(const FileSectionEntry& entry) {
+    static const char* const kMethod = "CLogInfoRW::WriteFileInfo";
+    if (!m_pFile || !m_sectorBuf || entry.dwIndex >= m_diskHead.dwFileSectionNum) {
+        DIAG_ERROR(kMethod, "dwIndex=%u,dwFileSectionNum=%u", entry.dwIndex, m_diskHead.dwFileSectionNum);
+        return false;
+    }
+    FileSectionEntry e = entry;
+    std::memset(e.abyReserved, 0, sizeof(e.abyReserved));
+    const uint64_t pos = m_ullStartPos + m_diskHead.ullFileSectionTableOffset + uint64_t(e.dwIndex) * kSectionEntrySize;
+    const uint64_t sector = pos / m_dwSectorLen * m_dwSectorLen;
+    const size_t at = static_cast<size_t>(pos - sector);
+    plat::AutoLock lock(LogWriteLock());
+    if (!m_pFile->ReadAt(sector, m_sectorBuf.Data(), m_dwSectorLen)) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    FileSectionEntry old;
+    std::memcpy(&old, m_sectorBuf.Data() + at, sizeof(old));
+    if (old.dwIndex != e.dwIndex) {
+        // A damaged entry is left as it is rather than overwritten with a guess.
+        DIAG_ERROR(kMethod, "dwIndex=%u,DiskIndex=%u", e.dwIndex, old.dwIndex);
+        return false;
+    }
+    std::memcpy(m_sectorBuf.Data() + at, &e, sizeof(e));
+    if (!m_pFile->WriteAt(sector, m_sectorBuf.Data(), m_dwSectorLen)) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    return true;
+}
+
+bool CLogInfoRW::WriteInfo(uint64_t ullAreaBase, uint64_t ullTableOffset, uint32_t dwNumber, const void* pData,
+                           uint32_t dwUnit) {
+    static const char* const kMethod = "CLogInfoRW::WriteInfo";
+    const uint32_t L = m_dwSectorLen;
+    if (!m_pFile || !m_sectorBuf || dwUnit == 0 || L < dwUnit || L % dwUnit != 0) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    const uint64_t pos = ullAreaBase + ullTableOffset + uint64_t(dwNumber) * dwUnit;
+    const uint64_t sector = pos / L * L;
+    plat::AutoLock lock(LogWriteLock());
+    if (!m_pFile->ReadAt(sector, m_sectorBuf.Data(), L)) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    std::memcpy(m_sectorBuf.Data() + (pos - sector), pData, dwUnit);
+    if (!m_pFile->WriteAt(sector, m_sectorBuf.Data(), L)) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    return true;
+}
+
+bool CLogInfoRW::WriteLogInfo(uint64_t ullAreaBase, uint64_t ullItemOffset, uint32_t dwSlot, const void* pItem16) {
+    uint8_t slot[kLogItemSize] = {};
+    std::memcpy(slot, pItem16, kLogItemDataSize);
+    return WriteInfo(ullAreaBase, ullItemOffset, dwSlot, slot, kLogItemSize);
+}
+
+bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uint64_t* pFlags, uint32_t dwWordNum,
+                          const ItemSink& sink) {
+    static const char* const kMethod = "CLogInfoRW::ReadInfo";
+    if (!m_pFile || ullAreaBase == 0 || pFlags == nullptr || dwWordNum == 0) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    plat::PageBuffer buf(kLogChunkLen);
+    if (!buf) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    for (uint32_t c = 0; uint64_t(c) * kLogChunkWords < dwWordNum; ++c) {
+        const uint32_t first = c * kLogChunkWords;
+        const uint32_t n = std::min<uint32_t>(kLogChunkWords, dwWordNum - first);
+        bool any = false;
+        for (uint32_t k = 0; k < n && !any; ++k) any = pFlags[first + k] != 0;
+        if (!any) continue;
+        if (!ReadBlockInfo(ullAreaBase, dwItemOffset, c, pFlags + first, n, buf, sink)) return false;
+    }
+    return true;
+}
+
+bool CLogInfoRW::ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, const uint64_t* pFlags,
+                               uint32_t dwWords, plat::PageBuffer& buf, const ItemSink& sink) {
+    // Only the slots that the chunk's words cover are read, so the last chunk of an area
+    // never reaches past the area's end.
+    const size_t len = RoundUpToSector(uint64_t(dwWords) * 64 * kLogItemSize, m_dwSectorLen);
+    const uint64_t pos = ullAreaBase + dwItemOffset + uint64_t(dwChunk) * kLogChunkLen;
+    if (len > buf.Size() || !m_pFile->ReadAt(pos, buf.Data(), len)) {
+        DIAG_ASSERT("CLogInfoRW::ReadBlockInfo");
+        return false;
+    }
+    const uint32_t slotBase = dwChunk * kLogChunkWords * 64;
+    for (uint32_t k = 0; k < dwWords; ++k) {
+        uint64_t w = pFlags[k];
+        while (w != 0) {
+            const uint32_t b = static_cast<uint32_t>(__builtin_ctzll(w));
+            w &= w - 1;
+            const uint32_t i = k * 64 + b;
+            sink(slotBase + i, buf.Data() + size_t(i) * kLogItemSize);
+        }
+    }
+    return true;
+}
+
+}  // namespace kelvar

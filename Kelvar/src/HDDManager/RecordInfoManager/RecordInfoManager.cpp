@@ -1,0 +1,112 @@
+#include "RecordInfoManager.h"
+
+#include "Diag.h"
+
+static const char* const kModule = "src/HDDManager/RecordInfoManager/RecordInfoManager";
+
+namespace kelvar {
+
+CRecordInfoManager::CRecordInfoManager() : m_mainLog(this, true), m_subLog(this, false), m_detailLog(this) {}
+
+CRecordInfoManager::~CRecordInfoManager() { Close(); }
+
+bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen) {
+    static const char* const kMethod = "CRecordInfoManager::InitialHDDInfo";
+    if (!OpenHDD(strPath, ullStartPos, dwSectorLen)) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    if (!m_mainLog.InitialLog() || !m_subLog.InitialLog() || !m_detailLog.InitialLog()) {
+        DIAG_ERROR(kMethod, "log load failed, szPath=%s", strPath.c_str());
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void CRecordInfoManager::Close() {
+    m_mainLog.ClearLog();
+    m_subLog.ClearLog();
+    m_detailLog.ClearLog();
+    CloseHDD();
+}
+
+bool CRecordInfoManager::QueryFileSessionList(std::vector<FileSectionInfo>& vecOut, uint16_t usHDDIndex) {
+    static const char* const kMethod = "CRecordInfoManager::QueryFileSessionList";
+    vecOut.clear();
+    std::vector<FileSectionEntry> entries;
+    if (!ReadFileInfo(entries)) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    vecOut.reserve(entries.size());
+    uint32_t bad = 0;
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        const FileSectionEntry& e = entries[i];
+        if (e.dwIndex != i) {
+            // A damaged entry is not offered for use (and so never written back).
+            if (bad++ == 0) DIAG_WARN(kMethod, "entry %u carries dwIndex=%u, ignored", i, e.dwIndex);
+            continue;
+        }
+        vecOut.push_back(FileSectionInfo{usHDDIndex, e.usFileType, e.usStatus, e.usUseCount, e.usPreRecordFlag,
+                                         e.dwIndex, e.dwStartTime, e.dwEndTime});
+    }
+    if (bad > 1) DIAG_WARN(kMethod, "%u table entries ignored", bad);
+    return true;
+}
+
+bool CRecordInfoManager::QueryFileSessionList(uint16_t usHDDIndex, std::vector<FileSectionInfo>& vecOut) {
+    std::vector<FileSectionInfo> all;
+    vecOut.clear();
+    if (!QueryFileSessionList(all, usHDDIndex)) return false;
+    for (const FileSectionInfo& f : all) {
+        if (f.usStatus == 1) vecOut.push_back(f);
+    }
+    return true;
+}
+
+bool CRecordInfoManager::WriteFileSectionInfo(const FileSectionInfo& info) {
+    FileSectionEntry e{};
+    e.usFileType = info.usFileType;
+    e.usStatus = info.usStatus;
+    e.usUseCount = info.usUseCount;
+    e.usPreRecordFlag = info.usPreRecordFlag;
+    e.dwIndex = info.dwIndex;
+    e.dwStartTime = info.dwStartTime;
+    e.dwEndTime = info.dwEndTime;
+    return WriteFileInfo(e);
+}
+
+CRecordLogInfo* CRecordInfoManager::GetRecordLog(uint32_t dwFileType) {
+    if (dwFileType == 1) return &m_mainLog;
+    if (dwFileType == 2) return &m_subLog;
+    return nullptr;
+}
+
+bool CRecordInfoManager::DeleteRecordBefore(uint32_t t) {
+    bool ok = m_mainLog.DeleteBefore(t);
+    ok &= m_subLog.DeleteBefore(t);
+    ok &= m_detailLog.DeleteBefore(t);
+    return ok;
+}
+
+bool CRecordInfoManager::CutRecordAfter(uint32_t t) {
+    bool ok = m_mainLog.CutAfter(t);
+    ok &= m_subLog.CutAfter(t);
+    ok &= m_detailLog.CutAfter(t);
+    return ok;
+}
+
+bool CRecordInfoManager::CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapChlEndTime, bool bDeleteOpen) {
+    bool ok = m_mainLog.CutByChannelTime(mapChlEndTime);
+    ok &= m_subLog.CutByChannelTime(mapChlEndTime);
+    ok &= m_detailLog.CutByChannelTime(mapChlEndTime);
+    if (bDeleteOpen) {
+        ok &= m_mainLog.DeleteOpen();
+        ok &= m_subLog.DeleteOpen();
+        ok &= m_detailLog.DeleteOpen();
+    }
+    return ok;
+}
+
+}  // namespace kelvar

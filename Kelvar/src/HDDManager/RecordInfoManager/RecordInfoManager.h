@@ -1,0 +1,58 @@
+// One added disk's index logs and file section table: the disk handle (CLogInfoRW), the
+// main and sub record logs and the detail log.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DetailLogInfo.h"
+#include "LogInfoRW.h"
+#include "RecordLogInfo.h"
+
+namespace kelvar {
+
+class CRecordInfoManager : public CLogInfoRW {
+public:
+    CRecordInfoManager();
+    ~CRecordInfoManager() override;
+
+    // Opens the disk and loads (or initialises) its three logs. False, with nothing
+    // written, when the disk is not a valid store disk or a log could not be read.
+    bool InitialHDDInfo(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen);
+    // Clears the three logs and closes the disk.
+    void Close();
+
+    // Every valid table entry (entry i carrying dwIndex i), with usHDDIndex filled in.
+    bool QueryFileSessionList(std::vector<FileSectionInfo>& vecOut, uint16_t usHDDIndex);
+    // Only the entries left being written (usStatus 1), for the repair.
+    bool QueryFileSessionList(uint16_t usHDDIndex, std::vector<FileSectionInfo>& vecOut);
+    // Writes one section record back to its table entry.
+    bool WriteFileSectionInfo(const FileSectionInfo& info);
+
+    CRecordLogInfo& GetMainLog() { return m_mainLog; }
+    CRecordLogInfo& GetSubLog() { return m_subLog; }
+    // file type 1: main, 2: sub; null otherwise.
+    CRecordLogInfo* GetRecordLog(uint32_t dwFileType);
+    CDetailLogInfo& GetDetailLog() { return m_detailLog; }
+
+    bool ModifyLogInfo(const _detail_log_item_& item) { return m_detailLog.ModifyLogInfo(item); }
+
+    // Expiration and cover: on all three logs, deletes what ended at or before t and cuts
+    // spans across t to start at t.
+    bool DeleteRecordBefore(uint32_t t);
+    // After the clock was set back and when the disk is added: nothing may lie after t.
+    bool CutRecordAfter(uint32_t t);
+    // After repairing sections left open: per channel, the time of the last frame kept.
+    // With bDeleteOpen every span still open afterwards is deleted (the disk had open
+    // sections, so no recording can still be running on it).
+    bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapChlEndTime, bool bDeleteOpen = true);
+
+private:
+    CRecordLogInfo m_mainLog;
+    CRecordLogInfo m_subLog;
+    CDetailLogInfo m_detailLog;
+};
+
+}  // namespace kelvar

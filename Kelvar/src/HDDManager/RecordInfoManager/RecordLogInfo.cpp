@@ -1,0 +1,33 @@
+#include "RecordLogInfo.h"
+
+#include "Diag.h"
+
+static const char* const kModule = "src/HDDManager/RecordInfoManager/RecordLogInfo";
+
+namespace kelvar {
+
+bool CRecordLogInfo::InitialLog() {
+    if (!m_pRW->IsOpen()) {
+        DIAG_ASSERT(m_bMain ? "CLogInfoRW::BeginMainLogInitial" : "CLogInfoRW::BeginSubLogInitial");
+        return false;
+    }
+    const DiskHead& h = m_pRW->GetDiskHead();
+    const uint64_t base = m_pRW->GetStartPos() + (m_bMain ? h.ullMainLogOffset : h.ullSubLogOffset);
+    return InitialLogInfo(base, kLogItemSize, m_bMain ? h.dwMainLogLen : h.dwSubLogLen);
+}
+
+void CRecordLogInfo::QueryRecordLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd,
+                                    std::vector<_record_log_item_>& vecOut) {
+    plat::AutoLock lock(m_lock);
+    QueryKey(usChlNo, dwBegin, dwEnd, plat::Now(), vecOut);
+}
+
+bool CRecordLogInfo::ModifyLogInfo(const _record_log_item_& item) {
+    return ModifyKey(item, [&](const RecordLogRec& r) {
+        if (r.dwIndex == item.dwIndex) return true;
+        DIAG_ERROR("CRecordLogInfo::ModifyLogInfo", "SrcSecIndex=%u,DstSecIndex=%u,", r.dwIndex, item.dwIndex);
+        return false;
+    });
+}
+
+}  // namespace kelvar

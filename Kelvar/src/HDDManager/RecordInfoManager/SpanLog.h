@@ -1,0 +1,341 @@
+// The operations shared by the record logs and the detail log: loading, adding with
+// reuse of the oldest slot when the log is full, closing an open span with merging,
+// and the deletions and cuts by time. Every change is written through to the slot and
+// its flag before the in-memory index follows, so memory and disk stay in step when a
+// write fails.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "Diag.h"
+#include "ItemLogInfo.h"
+
+namespace kelvar {
+
+template <class Traits>
+class CSpanLog : public CItemLogInfo {
+public:
+    using Rec = typename Traits::Rec;
+    using Item = typename Traits::Item;
+    using Mem = typename Traits::Mem;
+    using List = CSpanList<Rec>;
+
+    explicit CSpanLog(CLogInfoRW* pRW) : CItemLogInfo(pRW) {}
+
+    void ClearLog() override {
+        plat::AutoLock lock(m_lock);
+        CItemLogInfo::ClearLog();
+        m_mem.Clear();
+    }
+
+    bool ReadAllLogInfo() override {
+        const char* const kModule = Traits::kLogModule;
+        plat::AutoLock lock(m_lock);
+        m_mem.Clear();
+        const uint32_t sectionNum = m_pRW->GetDiskHead().dwFileSectionNum;
+        uint32_t dropped = 0, firstSlot = 0, firstValue = 0;
+        const bool ok = m_pRW->ReadInfo(m_ullAreaBase, m_head.dwItemOffset, m_flags.data(),
+                                        static_cast<uint32_t>(m_flags.size()), [&](uint32_t slot, const uint8_t* p) {
+                                            Item it;
+                                            std::memcpy(&it, p, sizeof(it));
+                                            if (!Traits::Acceptable(it, sectionNum)) {
+                                                if (dropped++ == 0) {
+                                                    firstSlot = slot;
+                                                    std::memcpy(&firstValue, p + 4, sizeof(firstValue));
+                                                }
+                                                return;
+                                            }
+                                            m_mem.LoadAppend(Traits::Key(it), Traits::MakeRec(it, slot));
+                                        });
+        m_mem.FinishLoad();
+        if (dropped != 0) {
+            DIAG_WARN(Traits::kReadAll, "%u items dropped: dwIndex outside the table (slot=%u,dwIndex=%u,dwFileSectionNum=%u)",
+                      dropped, firstSlot, firstValue, sectionNum);
+        }
+        if (!ok) DIAG_ASSERT(Traits::kReadAll);
+        return ok;
+    }
+
+    // Adds an item in the lowest free slot; a full log gives up the slot of the oldest
+    // first item of a key.
+    bool AddLog(const Item& item) {
+        const char* const kModule = Traits::kLogModule;
+        plat::AutoLock lock(m_lock);
+        if (m_flags.empty()) {
+            DIAG_ASSERT(Traits::kAddLog);
+            return false;
+        }
+        const uint64_t key = Traits::Key(item);
+        const Item it = Traits::MakeItem(key, Traits::MakeRec(item, 0));
+        uint32_t slot = 0;
+        const int added = AddItem(&it, &slot);
+        if (added > 0) {
+            m_mem.Insert(key, Traits::MakeRec(it, slot));
+            return true;
+        }
+        if (added < 0) return false;
+        // Full: the item with the smallest start among the first items of every key.
+        auto& lists = m_mem.Lists();
+        auto victim = lists.end();
+        for (auto kv = lists.begin(); kv != lists.end(); ++kv) {
+            if (!kv->second.empty() &&
+                (victim == lists.end() || kv->second.front().dwStartTime < victim->second.front().dwStartTime)) {
+                victim = kv;
+            }
+        }
+        if (victim == lists.end()) {
+            DIAG_ASSERT(Traits::kAddLog);
+            return false;
+        }
+        slot = victim->second.front().dwSlot;
+        if (!WriteItem(slot, &it)) return false;  // the old item stays, on disk and here
+        victim->second.Erase(0);
+        if (victim->second.empty()) lists.erase(victim);
+        m_mem.Insert(key, Traits::MakeRec(it, slot));
+        return true;
+    }
+
+    // Deletes what ended at or before t and cuts spans running across t to start at t;
+    // open spans stay. False when a write failed (that item is left as it was).
+    bool DeleteBefore(uint32_t t) {
+        plat::AutoLock lock(m_lock);
+        bool ok = true;
+        auto& lists = m_mem.Lists();
+        for (auto kv = lists.begin(); kv != lists.end();) {
+            const uint64_t key = kv->first;
+            List& l = kv->second;
+            const size_t k = l.LowerBound(t);
+            std::vector<Rec> cut;
+            size_t w = 0;
+            for (size_t i = 0; i < k; ++i) {
+                Rec r = l[i];
+                if (r.dwEndTime != 0 && r.dwEndTime <= t) {
+                    if (SetItemFlag(r.dwSlot, false)) continue;
+                    ok = false;
+                } else if (r.dwEndTime > t) {
+                    Rec nr = r;
+                    nr.dwStartTime = t;
+                    if (RewriteSlot(key, nr)) {
+                        cut.push_back(nr);
+                        continue;
+                    }
+                    ok = false;
+                }
+                l[w++] = r;
+            }
+            l.EraseRange(w, k - w);
+            for (const Rec& r : cut) l.Insert(r);  // after the items that already start at t
+            kv = l.empty() ? lists.erase(kv) : std::next(kv);
+        }
+        return ok;
+    }
+
+    // Cuts at t: from the last span that starts before t on, later spans are deleted and
+    // that span, when open or ending after t, ends at t.
+    bool CutAfter(uint32_t t) {
+        plat::AutoLock lock(m_lock);
+        bool ok = true;
+        auto& lists = m_mem.Lists();
+        for (auto kv = lists.begin(); kv != lists.end();) {
+            List& l = kv->second;
+            const size_t k = l.LowerBound(t);
+            ok &= RemoveIf(l, k, l.size(), [](const Rec&) { return true; });
+            if (k > 0) {
+                Rec r = l[k - 1];
+                if (r.dwEndTime == 0 || r.dwEndTime > t) {
+                    r.dwEndTime = t;
+                    if (RewriteSlot(kv->first, r)) {
+                        l[k - 1] = r;
+                    } else {
+                        ok = false;
+                    }
+                }
+            }
+            kv = l.empty() ? lists.erase(kv) : std::next(kv);
+        }
+        return ok;
+    }
+
+    // After a repair: per channel, spans from T on are deleted and spans open or running
+    // past T end at T and are merged with their neighbours.
+    bool CutByChannelTime(const std::map<uint16_t, uint32_t>& mapChlEnd) {
+        plat::AutoLock lock(m_lock);
+        bool ok = true;
+        auto& lists = m_mem.Lists();
+        for (auto kv = lists.begin(); kv != lists.end();) {
+            auto found = mapChlEnd.find(Traits::Channel(kv->first));
+            if (found == mapChlEnd.end()) {
+                ++kv;
+                continue;
+            }
+            const uint32_t T = found->second;
+            List& l = kv->second;
+            ok &= RemoveIf(l, l.LowerBound(T), l.size(), [](const Rec&) { return true; });
+            for (size_t i = 0; i < l.size(); ++i) {
+                Rec r = l[i];
+                if (r.dwEndTime != 0 && r.dwEndTime <= T) continue;
+                r.dwEndTime = T;
+                if (!RewriteSlot(kv->first, r)) {
+                    ok = false;
+                    continue;
+                }
+                l[i] = r;
+                i = MergePreItem(kv->first, l, i);
+            }
+            kv = l.empty() ? lists.erase(kv) : std::next(kv);
+        }
+        return ok;
+    }
+
+    // Deletes every span that is still open.
+    bool DeleteOpen() {
+        plat::AutoLock lock(m_lock);
+        bool ok = true;
+        auto& lists = m_mem.Lists();
+        for (auto kv = lists.begin(); kv != lists.end();) {
+            List& l = kv->second;
+            ok &= RemoveIf(l, 0, l.size(), [](const Rec& r) { return r.dwEndTime == 0; });
+            kv = l.empty() ? lists.erase(kv) : std::next(kv);
+        }
+        return ok;
+    }
+
+    size_t ItemCount() {
+        plat::AutoLock lock(m_lock);
+        return m_mem.ItemCount();
+    }
+    // Heap bytes of the flags and the index.
+    size_t MemoryBytes() {
+        plat::AutoLock lock(m_lock);
+        return m_flags.capacity() * sizeof(uint64_t) + m_mem.MemoryBytes();
+    }
+    // Every item of the index, ordered by key and start (for checks and tools).
+    std::vector<Item> Snapshot() {
+        plat::AutoLock lock(m_lock);
+        std::vector<Item> out;
+        for (const auto& kv : m_mem.Lists()) {
+            for (size_t i = 0; i < kv.second.size(); ++i) out.push_back(Traits::MakeItem(kv.first, kv.second[i]));
+        }
+        return out;
+    }
+    // The slot of the first item with this key and start (for checks and tools); -1 if none.
+    int64_t FindSlot(const Item& item) {
+        plat::AutoLock lock(m_lock);
+        const List* l = m_mem.Find(Traits::Key(item));
+        if (l == nullptr) return -1;
+        const size_t i = l->LowerBound(item.dwStartTime);
+        return i < l->size() && (*l)[i].dwStartTime == item.dwStartTime ? int64_t((*l)[i].dwSlot) : -1;
+    }
+
+protected:
+    // Appends the key's spans that overlap [b, e): from the last span starting before b
+    // while spans start before e; an open span counts while now is after b.
+    void QueryKey(uint64_t key, uint32_t b, uint32_t e, uint32_t now, std::vector<Item>& out) const {
+        const List* l = m_mem.Find(key);
+        if (l == nullptr) return;
+        size_t i = l->LowerBound(b);
+        if (i > 0) --i;
+        for (; i < l->size() && (*l)[i].dwStartTime < e; ++i) {
+            const Rec& r = (*l)[i];
+            if ((r.dwEndTime == 0 && now > b) || r.dwEndTime > b) out.push_back(Traits::MakeItem(key, r));
+        }
+    }
+
+    // Closes (or empties) the first open span with the item's key and start. pCheck may
+    // refuse the span found.
+    template <class Check>
+    bool ModifyKey(const Item& item, Check pCheck) {
+        plat::AutoLock lock(m_lock);
+        const uint64_t key = Traits::Key(item);
+        List* l = m_mem.Find(key);
+        if (l == nullptr) return false;
+        size_t i = l->LowerBound(item.dwStartTime);
+        const size_t hi = l->UpperBound(item.dwStartTime);
+        while (i < hi && (*l)[i].dwEndTime != 0) ++i;
+        if (i == hi) return false;
+        if (!pCheck((*l)[i])) return false;
+        Rec r = (*l)[i];
+        if (item.dwEndTime > r.dwStartTime) {
+            r.dwEndTime = item.dwEndTime;
+            if (!RewriteSlot(key, r)) return false;
+            (*l)[i] = r;
+            MergePreItem(key, *l, i);
+        } else {
+            // An empty span is not kept.
+            if (!SetItemFlag(r.dwSlot, false)) return false;
+            l->Erase(i);
+            m_mem.RemoveIfEmpty(key);
+        }
+        return true;
+    }
+
+    // Merges span i (just closed or shortened) into its predecessor when they touch, then
+    // merges the closed spans that start within it. Returns the span's new position.
+    size_t MergePreItem(uint64_t key, List& l, size_t i) {
+        const char* const kModule = Traits::kMemModule;
+        if (i > 0) {
+            const Rec p = l[i - 1];
+            const Rec r = l[i];
+            if (p.dwEndTime != 0 && r.dwStartTime <= p.dwEndTime && Traits::Mergeable(p, r)) {
+                if (r.dwEndTime == 0) {
+                    DIAG_ASSERT(Traits::kMerge);
+                } else {
+                    if (!Absorb(key, l, i - 1, i)) return i;
+                    --i;
+                }
+            }
+        }
+        size_t j = i + 1;
+        while (j < l.size() && l[i].dwEndTime != 0 && l[j].dwStartTime <= l[i].dwEndTime) {
+            if (l[j].dwEndTime == 0 || !Traits::Mergeable(l[i], l[j])) {
+                ++j;
+                continue;
+            }
+            if (!Absorb(key, l, i, j)) break;
+        }
+        return i;
+    }
+
+    // Extends span `into` by span `from` and deletes `from`.
+    bool Absorb(uint64_t key, List& l, size_t into, size_t from) {
+        Rec p = l[into];
+        if (l[from].dwEndTime > p.dwEndTime) {
+            p.dwEndTime = l[from].dwEndTime;
+            if (!RewriteSlot(key, p)) return false;
+            l[into] = p;
+        }
+        if (!SetItemFlag(l[from].dwSlot, false)) return false;
+        l.Erase(from);
+        return true;
+    }
+
+    bool RewriteSlot(uint64_t key, const Rec& r) {
+        const Item it = Traits::MakeItem(key, r);
+        return WriteItem(r.dwSlot, &it);
+    }
+
+    // Deletes the spans of [from, to) that match, keeping (in memory and on disk) any
+    // whose flag could not be cleared. False when one could not.
+    template <class Pred>
+    bool RemoveIf(List& l, size_t from, size_t to, Pred pred) {
+        bool ok = true;
+        size_t w = from;
+        for (size_t i = from; i < to; ++i) {
+            const Rec r = l[i];
+            if (pred(r)) {
+                if (SetItemFlag(r.dwSlot, false)) continue;
+                ok = false;
+            }
+            l[w++] = r;
+        }
+        l.EraseRange(w, to - w);
+        return ok;
+    }
+
+    Mem m_mem;
+};
+
+}  // namespace kelvar
