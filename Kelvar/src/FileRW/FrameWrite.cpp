@@ -273,25 +273,25 @@ void CFrameWrite::Close(FileSectionInfo* pInfo) {
         head.usStatus = kRecordStatusEmpty;
     }
     FlushLocked();
+    const _record_file_head_ closed = head;  // closing the file zeroes the copy
     m_file.Close();
     DIAG_INFO("CFrameWrite::Close",
               "usHDDIndex=%d, dwIndex=%u,FileType=%d,usUsedDataBlockNum=%u,dwValidKeyFrameIndexNum=%u", m_usHDDIndex,
-              m_dwIndex, head.usFileType, unsigned(head.usUsedDataBlockNum), head.dwValidKeyFrameIndexNum);
+              m_dwIndex, closed.usFileType, unsigned(closed.usUsedDataBlockNum), closed.dwValidKeyFrameIndexNum);
     if (pInfo) {
         *pInfo = FileSectionInfo{};
         pInfo->usHDDIndex = m_usHDDIndex;
         pInfo->dwIndex = m_dwIndex;
-        pInfo->usFileType = head.usFileType;
-        pInfo->usStatus = head.usStatus;
-        pInfo->usUseCount = head.usUseCount;
-        pInfo->dwStartTime = head.dwStartTime;
-        pInfo->dwEndTime = head.dwEndTime;
+        pInfo->usFileType = closed.usFileType;
+        pInfo->usStatus = closed.usStatus;
+        pInfo->usUseCount = closed.usUseCount;
+        pInfo->dwStartTime = closed.dwStartTime;
+        pInfo->dwEndTime = closed.dwEndTime;
     }
     if (m_vecBlockIndex.empty()) DIAG_ASSERT("CFrameWrite::Close");
     std::vector<_block_index_item_>().swap(m_vecBlockIndex);
     std::vector<_key_frame_index_item_>().swap(m_vecKeyFrameIndex);
     m_dwFlushedKeyFrameNum = 0;
-    head = _record_file_head_{};
     m_usHDDIndex = 0;
     m_dwIndex = 0;
     m_dwDataBlockNum = 0;
