@@ -1,0 +1,117 @@
+// One play port: a queue of frames, a decoding thread that paces the pictures by
+// their times, and the window and sound it plays into.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Display.h"
+#include "StreamData.h"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+struct SwrContext;
+
+namespace zr {
+
+class PlayPort {
+public:
+    // Queue limits: ZR_InputData answers -8 beyond them.
+    static constexpr size_t kMaxQueuedFrames = 64;
+    static constexpr size_t kMaxQueuedBytes = 32u << 20;
+
+    explicit PlayPort(const ZR_STREAM_INFO* info);
+    void SetId(uint32_t id);  // the handle, passed to the draw callback
+    ~PlayPort();
+    PlayPort(const PlayPort&) = delete;
+    PlayPort& operator=(const PlayPort&) = delete;
+
+    int32_t SetDrawCallBack(ZR_DrawCallBack cb, void* user);
+    int32_t Play(uintptr_t wid);
+    int32_t Input(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info);
+    int32_t Stop();
+    int32_t OpenSound();
+    int32_t CloseSound();
+    int32_t Refresh();
+    int32_t GetPictureSize(int32_t* w, int32_t* h);
+    int32_t ShowRect(const ZR_RECT* rect);
+    int32_t Snapshot(const char* path);
+    int32_t GetPlayTime(uint32_t* ms);
+    int32_t GetTotalTime(uint32_t* ms);
+
+private:
+    struct Queued {
+        bool audio = false;
+        std::vector<uint8_t> data;
+        int64_t timeUs = 0;
+        int encodeType = -1;
+    };
+
+    void StartThread();
+    void StopThread();
+    void ThreadMain();
+    void HandleVideo(Queued& q);
+    void HandleAudio(Queued& q);
+    void Present(AVFrame* frame);
+    bool Pace(int64_t timeUs);
+    void Publish(AVFrame* frame);
+    void DropSurface();
+    void CloseDecoders();
+    bool ToImage(AVFrame* frame, int width, int height, bool crop, SwsContext** sws, QImage* out);
+
+    std::shared_ptr<DisplayState> m_display;
+
+    // Input side (caller's thread) and the queue.
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueCv;
+    std::deque<Queued> m_queue;
+    size_t m_queuedBytes = 0;
+    bool m_stopRequested = false;
+    StreamClock m_clock;
+    std::atomic<int64_t> m_frameUs{40000};  // video frame duration used for untimed frames
+    std::atomic<int64_t> m_totalUs{-1};     // time of the last video frame received
+    std::atomic<int64_t> m_playUs{-1};      // time of the picture on screen
+    std::thread m_thread;
+    bool m_running = false;
+
+    // Decoding thread state.
+    AVCodecContext* m_video = nullptr;
+    VideoCodec m_videoCodec = VideoCodec::Unknown;
+    AVCodecContext* m_audioDec = nullptr;
+    AudioCodec m_audioCodec = AudioCodec::Unknown;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    SwsContext* m_sws = nullptr;
+    SwrContext* m_swr = nullptr;
+    int m_swrInRate = 0, m_swrInFormat = -1, m_swrInChannels = 0, m_swrOutRate = 0, m_swrOutChannels = 0;
+    bool m_anchored = false;
+    int64_t m_anchorTimeUs = 0;
+    std::chrono::steady_clock::time_point m_anchorWall;
+    int64_t m_lastPresentedUs = 0;
+
+    // Last decoded picture (snapshots, picture size) and the shown part of it.
+    std::mutex m_pictureMutex;
+    AVFrame* m_lastPicture = nullptr;
+    ZR_RECT m_crop{0, 0, 0, 0};
+    bool m_cropOn = false;
+
+    // GUI side.
+    std::mutex m_surfaceMutex;
+    VideoSurface* m_surface = nullptr;  // owned; deleted on the GUI thread
+    std::shared_ptr<SoundQueue> m_sound;
+    SoundOutput* m_soundOutput = nullptr;  // owned; GUI thread
+    std::atomic<bool> m_soundOn{false};
+    std::atomic<int> m_soundRate{0};
+    std::atomic<int> m_soundChannels{0};
+};
+
+}  // namespace zr
