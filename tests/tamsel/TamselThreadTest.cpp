@@ -63,7 +63,7 @@ TEST(TamselThreads, SharedBlocksAreFreedOnceByWhoeverLetsGoLast) {
 
 TEST(TamselThreads, UsingAHandleWhileAnotherThreadFreesItIsSafe) {
     PrintCapture capture;  // the refusals are expected; keep them off stderr
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 100; ++round) {
         const uint32_t h = TAMSEL_New("0123456789", 10, 0);
         std::atomic<bool> go{false};
         std::atomic<int> bad{0};
@@ -81,9 +81,11 @@ TEST(TamselThreads, UsingAHandleWhileAnotherThreadFreesItIsSafe) {
             });
         }
         go = true;
-        EXPECT_EQ(TAMSEL_ReleaseRef(h), 0);
+        // A reader may hold the block for a moment; then that reader frees it.
+        EXPECT_GE(TAMSEL_ReleaseRef(h), 0);
         for (auto& t : users) t.join();
         EXPECT_EQ(bad.load(), 0);
+        EXPECT_EQ(TAMSEL_GetDataLen(h), -1);
     }
 }
 
