@@ -1,0 +1,180 @@
+#include "DiskSearch.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Kelvar.h"
+#include "Norlix.h"
+#include "Platform.h"
+
+namespace DiskSearch {
+
+namespace {
+
+constexpr int kMaxItems = 1024;
+constexpr size_t kItemLen = 20;  // _rec_log_search_item_
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t readU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+StoreApi kelvarApi() {
+    return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
+                    KELVAR_IsHDDFormat,  KELVAR_AddHDD,         KELVAR_CreateRecLogSearch,
+                    KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask};
+}
+
+}  // namespace
+
+StoreApi& storeApi() {
+    static StoreApi api = kelvarApi();
+    return api;
+}
+
+void resetStoreApi() { storeApi() = kelvarApi(); }
+
+void logLine(int level, const char* message) { Tz_Write_Log(level, "PlayList::Opensearch", "%s", message); }
+
+DiskChoice chooseDisk(const QString& givenPath) {
+    DiskChoice choice;
+    const std::vector<plat::DiskInfo> disks = plat::ListDisks();
+    if (givenPath.isEmpty()) {
+        for (const plat::DiskInfo& d : disks) {
+            if (d.partitionCount != 0 || d.mountedOrClaimed || d.sizeBytes == 0) continue;
+            choice.found = true;  // later candidates replace earlier ones
+            choice.path = QString::fromStdString(d.devicePath);
+            choice.sectorLen = d.logicalSectorLen;
+            choice.capacity = d.sizeBytes;
+        }
+        return choice;
+    }
+
+    const std::string path = givenPath.toStdString();
+    plat::FileIdentity id;
+    if (!plat::IdentifyPath(path, &id)) {
+        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 does not exist.").arg(givenPath);
+        return choice;
+    }
+    choice.path = givenPath;
+    if (id.blockDevice) {
+        for (const plat::DiskInfo& d : disks) {
+            plat::FileIdentity diskId;
+            if (!plat::IdentifyPath(d.devicePath, &diskId) || diskId != id) continue;
+            if (d.mountedOrClaimed) {
+                choice.problem =
+                    QCoreApplication::translate("PlayList", "The disk %1 holds a mounted file system or is in use by the system.").arg(givenPath);
+                return choice;
+            }
+            choice.found = true;
+            choice.sectorLen = d.logicalSectorLen;
+            choice.capacity = d.sizeBytes;
+            return choice;
+        }
+    }
+    // An image file, or a device that is not a whole disk: its size, 512-byte sectors.
+    std::unique_ptr<plat::File> f = plat::File::Open(path, plat::kModeRead | plat::kModeShareRead |
+                                                               plat::kModeShareWrite | plat::kModeOpenExisting);
+    uint64_t size = 0;
+    if (f && f->GetSize(&size)) {
+        choice.found = true;
+        choice.sectorLen = 512;
+        choice.capacity = size;
+    } else if (!f && (plat::GetLastError().sysErrno == EACCES || plat::GetLastError().sysErrno == EPERM)) {
+        // Found, so that the read check below explains the refusal.
+        choice.found = true;
+        choice.sectorLen = 512;
+    } else {
+        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened.").arg(givenPath);
+    }
+    return choice;
+}
+
+bool canRead(const QString& path, QString* message) {
+    std::unique_ptr<plat::File> f = plat::File::Open(
+        path.toStdString(), plat::kModeRead | plat::kModeShareRead | plat::kModeShareWrite | plat::kModeOpenExisting);
+    if (f) return true;
+    const int err = plat::GetLastError().sysErrno;
+    if (err == EACCES || err == EPERM)
+        *message = QCoreApplication::translate("PlayList", "You have no permission to read %1. Add your user to the group \"disk\" "
+                               "or give it read access with a udev rule, then log in again.")
+                       .arg(path);
+    else
+        *message = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
+    return false;
+}
+
+QString entryText(uint16_t chlNo, uint32_t startTime, uint32_t endTime) {
+    const QString format = "yyyy-MM-dd hh:mm:ss";
+    return QDateTime::fromSecsSinceEpoch(startTime).toString(format) + " -  " + QString::number(chlNo) + "  - " +
+           QDateTime::fromSecsSinceEpoch(endTime).toString(format);
+}
+
+bool storeInitial() {
+    if (storeApi().Initial() != 0) {
+        logLine(300, "KELVAR_Initial failed!");
+        return false;
+    }
+    logLine(700, "KELVAR_Initial successed!");
+    return true;
+}
+
+bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_t capacity) {
+    const QByteArray devicePath = path.toLocal8Bit();
+    if (storeApi().IsHDDFormat(devicePath.constData(), sectorLen, capacity) == -1) {
+        logLine(300, "KELVAR_IsHDDFormat failed!");
+        return false;
+    }
+    logLine(700, "KELVAR_IsHDDFormat successed!");
+    // The store opens the disk for writing when it adds it (it repairs open record
+    // files); a read-only way to add a disk replaces this call once the store has one.
+    storeApi().AddHDD(index, devicePath.constData(), sectorLen, capacity);
+    return true;
+}
+
+bool storeStart() { return storeApi().Start() == 0; }
+
+QStringList searchRecordings() {
+    const uint16_t channels[4] = {0, 1, 2, 3};
+    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, -1);
+
+    QByteArray items(kMaxItems * static_cast<int>(kItemLen), '\0');
+    int count = 0;
+    int32_t result = 0;
+    do {
+        void* data = nullptr;
+        result = storeApi().GetTaskNextData(task, &data);
+        if (result == -1) break;
+        if (data) {
+            const auto* p = static_cast<const uint8_t*>(data);
+            while (count < kMaxItems && readU32(p + 4) != 0) {
+                memcpy(items.data() + count * kItemLen, p, kItemLen);
+                ++count;
+                p += kItemLen;
+            }
+        }
+        QThread::msleep(10);
+    } while (result >= 0);
+    storeApi().DestoryTask(task);
+
+    QStringList list;
+    for (int i = 0; i < count; ++i) {
+        const auto* item = reinterpret_cast<const uint8_t*>(items.constData()) + i * kItemLen;
+        const QString text = entryText(readU16(item), readU32(item + 4), readU32(item + 8));
+        qDebug().noquote() << text;
+        list << text;
+    }
+    qDebug().noquote() << list;
+    return list;
+}
+
+void storeStop() { storeApi().Stop(); }
+void storeQuit() { storeApi().Quit(); }
+
+}  // namespace DiskSearch

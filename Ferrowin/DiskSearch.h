@@ -1,0 +1,66 @@
+// Finding the recorder disk and the viewer's calls into the store.
+//
+// Every store call of the disk search is made here, so the way a disk is attached
+// (and the order Initial, IsHDDFormat, AddHDD, Start) is decided in one place.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace DiskSearch {
+
+// The store's number of the one disk the viewer attaches (usHDDIndex).
+constexpr uint16_t kDiskIndex = 1;
+
+struct DiskChoice {
+    bool found = false;
+    QString path;
+    uint32_t sectorLen = 0;
+    uint64_t capacity = 0;
+    QString problem;  // why a disk given on the command line cannot be used
+};
+
+// Without a given path: the last whole disk without partitions that holds no mounted
+// file system and is not claimed by another device. With a path (a device or an image
+// file): that one.
+DiskChoice chooseDisk(const QString& givenPath);
+
+// Whether the current user can read the disk; when not, a message for the user.
+bool canRead(const QString& path, QString* message);
+
+// The playlist text of a recording period: "start -  channel  - end".
+QString entryText(uint16_t chlNo, uint32_t startTime, uint32_t endTime);
+
+// The store functions the viewer calls. They are the Kelvar library's; tests put
+// their own in their place.
+struct StoreApi {
+    int32_t (*Initial)();
+    int32_t (*Start)();
+    void (*Stop)();
+    void (*Quit)();
+    int32_t (*IsHDDFormat)(const char*, uint32_t, uint64_t);
+    int32_t (*AddHDD)(uint16_t, const char*, uint32_t, uint64_t);
+    uint32_t (*CreateRecLogSearch)(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t);
+    uint32_t (*CreatePlayback)(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t);
+    int32_t (*GetTaskNextData)(uint32_t, void**);
+    uint8_t (*DestoryTask)(uint32_t);
+};
+StoreApi& storeApi();
+void resetStoreApi();
+
+// Store calls. Logging goes to the program's log under "PlayList::Opensearch".
+bool storeInitial();
+// Checks that the disk is a store disk and adds it to the store. False (and logged)
+// when it is not a store disk.
+bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_t capacity);
+bool storeStart();
+// Searches the main-stream record logs of channels 0 to 3; at most 1024 periods.
+QStringList searchRecordings();
+void storeStop();
+void storeQuit();
+
+void logLine(int level, const char* message);
+
+}  // namespace DiskSearch

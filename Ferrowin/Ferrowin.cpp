@@ -1,0 +1,498 @@
+#include "Ferrowin.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStyleOption>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include "AppPaths.h"
+#include "BasicSetBox.h"
+#include "BasicSettings.h"
+#include "DiskSearch.h"
+#include "Language.h"
+#include "LayoutItem.h"
+#include "MsgBox.h"
+#include "PlayCtrl.h"
+#include "PlayList.h"
+#include "PlayView.h"
+#include "StretchWnd.h"
+#include "TitleBar.h"
+#include "VideoName.h"
+
+namespace {
+
+// An entry text: "yyyy-MM-dd hh:mm:ss -  N  - yyyy-MM-dd hh:mm:ss".
+struct Entry {
+    uint16_t chlNo = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+};
+
+Entry parseEntry(const QString& text) {
+    const QString format = "yyyy-MM-dd hh:mm:ss";
+    Entry e;
+    const QDateTime t1 = QDateTime::fromString(text.left(19), format);
+    const QDateTime t2 = QDateTime::fromString(text.right(19), format);
+    e.start = static_cast<uint32_t>(t1.toSecsSinceEpoch());
+    e.end = static_cast<uint32_t>(t2.toSecsSinceEpoch());
+    e.chlNo = static_cast<uint16_t>(text.mid(21, 5).simplified().remove(' ').toInt());
+    qDebug() << "time_1 = " << text.left(19) << "time_2 = " << text.right(19);
+    qDebug() << "timeT1 = " << e.start << "timeT2 = " << e.end;
+    qDebug() << "chlNo = " << e.chlNo;
+    return e;
+}
+
+// The version and program groups come with the installation. When play.ini lives in
+// the user's configuration directory, the installed one in the program directory
+// supplies them.
+QString installedValue(const QString& key) {
+    const QString value = QSettings(AppPaths::playIni(), QSettings::IniFormat).value(key).toString();
+    const QString installed = AppPaths::programDir() + "/play.ini";
+    if (!value.isEmpty() || AppPaths::dataDir() == AppPaths::programDir()) return value;
+    return QSettings(installed, QSettings::IniFormat).value(key).toString();
+}
+
+}  // namespace
+
+Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
+    // 1. Window flags, icon, title bar, size, drops, background.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setWindowIcon(QIcon(AppPaths::skin("/Skin/player/mainicon_ico.ico")));
+    setWindowTitle("Ferrowin");
+    titleBar = new TitleBar(this);
+    installEventFilter(titleBar);
+    setMinimumSize(920, 646);
+    resize(1100, 700);
+    setAcceptDrops(true);
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setBrush(group, QPalette::Window, QBrush(QColor(45, 45, 45)));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // 2. Playlist, bars, view stack and the right-hand column.
+    playList = new PlayList(this);
+    playList->setDiskPath(diskPath);
+    videoName = new VideoName(this);
+    playCtrl = new PlayCtrl(this);
+    translator = new QTranslator(this);
+    viewStack = new QStackedWidget(this);
+    viewStack->setObjectName("MainLayout");
+    viewStack->setStyleSheet("#MainLayout{background-color:#000000;}");
+    viewStack->setFocusPolicy(Qt::NoFocus);
+    rightPane = new QWidget(this);
+    rightPane->setObjectName("rightPane");
+    auto* rightLayout = new QVBoxLayout(rightPane);
+    rightLayout->setSpacing(0);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(videoName);
+    rightLayout->addWidget(viewStack, 1);
+    rightLayout->addWidget(playCtrl);
+    stretchWnd = new StretchWnd(this);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(rightPane, 1);
+    column->addWidget(stretchWnd);
+
+    // 3. The play view, with the program name of play.ini.
+    playView = new PlayView(installedValue("program/name"), viewStack);
+
+    // 4. The floating full-screen bars and their animations.
+    fullVideoName = new VideoName(playView);
+    fullVideoName->setGeometry(QRect());
+    fullVideoName->hide();
+    fullVideoName->fullScreenButton()->setShortcut(QKeySequence("Esc"));
+    fullPlayCtrl = new PlayCtrl(playView);
+    fullPlayCtrl->setGeometry(QRect());
+    fullPlayCtrl->hide();
+    nameAnimation = new QPropertyAnimation(fullVideoName, "geometry", playView);
+    ctrlAnimation = new QPropertyAnimation(fullPlayCtrl, "geometry", playView);
+    barAnimation = new QParallelAnimationGroup(this);
+    barAnimation->addAnimation(nameAnimation);
+    barAnimation->addAnimation(ctrlAnimation);
+    playView->setVideoNames(videoName, fullVideoName);
+    playCtrl->setViews(playView, playList);
+    fullPlayCtrl->setViews(playView, playList);
+
+    // 5. One play window fills the view.
+    viewStack->addWidget(playView);
+    playView->setLayoutMode(0);
+    viewStack->setCurrentWidget(playView);
+
+    // 6. Layouts.
+    auto* horizontal = new QHBoxLayout;
+    horizontal->setSpacing(0);
+    horizontal->setContentsMargins(0, 0, 0, 0);
+    horizontal->addWidget(playList);
+    horizontal->addLayout(column, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(titleBar);
+    outer->addLayout(horizontal, 1);
+
+    // 7-10. Saved list, language, settings, version.
+    readSavedList();
+    loadStartLanguage();
+    loadSettings();
+    titleBar->setVersion(installedValue("version/number"));
+
+    // 11. Connections.
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
+        connect(ctrl, &PlayCtrl::startPlay, this, &Ferrowin::playControl);
+        connect(ctrl, &PlayCtrl::soundCtrl, this, &Ferrowin::muteCtrl);
+        connect(ctrl, &PlayCtrl::stopPlay, this, &Ferrowin::stop);
+    }
+    connect(videoName, &VideoName::fullScreen, this, &Ferrowin::fullScreen);
+    connect(fullVideoName, &VideoName::fullScreen, this, &Ferrowin::fullScreen);
+    connect(titleBar->settingsAction(), &QAction::triggered, this, &Ferrowin::basicSet);
+    connect(playList, &PlayList::deleteCurOver, this, &Ferrowin::stopCurPlay);
+    connect(playList, &PlayList::deleteAllOver, this, &Ferrowin::stopAllPlay);
+    connect(playList, &PlayList::doubleClicked, this, &Ferrowin::doubleClickedAutoPlay);
+    connect(playView, &PlayView::toolBarY, this, &Ferrowin::fullScreenCtrl);
+    connect(playView, &PlayView::ctrlBtnEnabled, this, &Ferrowin::setCtrlBtnEnabled);
+    connect(playView, &PlayView::isAnyVideoPlay, this, &Ferrowin::setStickOnTop);
+    connect(this, &Ferrowin::stickChange, this, &Ferrowin::setStickOnTop);
+    connect(playList, &PlayList::startDownload, this, &Ferrowin::downloadFile);
+    connect(titleBar, &TitleBar::curlanCode, this, &Ferrowin::curSelectedLan);
+}
+
+Ferrowin::~Ferrowin() {
+    // A window destroyed without being closed still leaves the store shut down.
+    stopFlag = true;
+    playList->shutdownStore();
+}
+
+void Ferrowin::readSavedList() {
+    QSettings ini(AppPaths::playIni(), QSettings::IniFormat);
+    playList->savedList.clear();
+    for (int i = 0;; ++i) {
+        const QString text = ini.value(QString("path/filePath%1").arg(i)).toString();
+        if (text.isEmpty()) break;
+        playList->savedList << text;
+    }
+}
+
+void Ferrowin::loadStartLanguage() {
+    QSettings ini(AppPaths::playIni(), QSettings::IniFormat);
+    const QString code = ini.value("language/currentLanCode").toString();
+    const QString name = titleBar->language()->nameOf(code);
+    const QList<lanItem*> items = titleBar->languageItems();
+    const int pos = name.isEmpty() ? -1 : titleBar->language()->names.indexOf(name);
+    if (pos >= 0 && pos < items.size())
+        items[pos]->setChecked(true);
+    else if (!items.isEmpty())
+        items.first()->setChecked(true);
+    if (translator->load("ferrowin_" + code + ".qm", AppPaths::translationDir())) qApp->installTranslator(translator);
+    playList->lanCode = code;
+    retranslateAll();
+}
+
+void Ferrowin::loadSettings() {
+    loadBasicSet(AppPaths::basicSetIni());
+    copySettings();
+    applyStickOnTop();
+}
+
+void Ferrowin::copySettings() {
+    const BasicSetBlock& b = settingsBlock();
+    captureMode = b.captureSet.captureMode;
+    captureFormat = b.captureSet.captureFormat;
+    savePath = b.captureSet.savePath;
+    interval = b.captureSet.interval;
+    maxCaptureNum = b.captureSet.maxCaptureNum;
+    stickOnTopWhenPlay = b.basicSet.stickOnTopWhenPlay;
+    neverStickOnTop = b.basicSet.neverStickOnTop;
+    alwaysOnTop = b.basicSet.alwaysOnTop;
+    locateByTimestamp = b.basicSet.locateByTimestamp;
+    locateByFrame = b.basicSet.locateByFrame;
+    saveListWhenLeave = b.basicSet.saveListWhenLeave;
+}
+
+bool Ferrowin::stickOnTopNow() const { return windowFlags() & Qt::WindowStaysOnTopHint; }
+
+void Ferrowin::setTopMost(bool on) {
+    if (stickOnTopNow() == on) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();  // changing the flags hides the window
+}
+
+void Ferrowin::applyStickOnTop() {
+    if (alwaysOnTop)
+        setTopMost(true);
+    else if (neverStickOnTop)
+        setTopMost(false);
+}
+
+void Ferrowin::setStickOnTop(bool isAnyVideoPlay) {
+    if (!stickOnTopWhenPlay) return;
+    setTopMost(isAnyVideoPlay);
+}
+
+void Ferrowin::retranslateAll() {
+    titleBar->retranslate();
+    playList->retranslate();
+    videoName->retranslate();
+    playCtrl->retranslate();
+    fullPlayCtrl->retranslate();
+    fullVideoName->retranslate();
+    playView->retranslate();
+}
+
+void Ferrowin::curSelectedLan(QString lanCode, int) {
+    if (translator->load("ferrowin_" + lanCode + ".qm", AppPaths::translationDir())) qApp->installTranslator(translator);
+    curLanCode = lanCode;
+    playList->lanCode = lanCode;
+    retranslateAll();
+}
+
+void Ferrowin::basicSet() {
+    BasicSetBox box(this, settingPage);
+    const int answer = MsgBox::runDialog(&box, tr("Setting"), 1, true);
+    settingPage = box.currentPage();
+    if (answer == 0) {
+        copySettings();
+        emit stickChange(playView->anyPlaying(16));
+        applyStickOnTop();
+    }
+    if (!saveBasicSet(AppPaths::basicSetIni()))
+        MsgBox::showMessage(this, tr("Remind"), tr("The settings could not be saved to %1.").arg(AppPaths::basicSetIni()),
+                            0, false);
+}
+
+void Ferrowin::waitProcessingEvents(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+}
+
+void Ferrowin::pollStoreTask(uint32_t task, const std::function<void(void*, int)>& onRecord) {
+    DiskSearch::StoreApi& api = DiskSearch::storeApi();
+    ++loopDepth;
+    for (;;) {
+        waitProcessingEvents(20);
+        // A stop or a close handled while events were processed ends the loop before
+        // it asks the store again.
+        if (stopFlag) break;
+        qDebug() << "get frame data";
+        void* record = nullptr;
+        const int n = api.GetTaskNextData(task, &record);
+        if (n > 0) {
+            qDebug() << "recv data len = " << n;
+            onRecord(record, n);
+        } else if (n == 0) {
+            qDebug() << "recv no data, ret = " << 0;
+        } else if (n == -1) {
+            qDebug() << "recv data finish = " << -1;
+            onRecord(nullptr, -1);
+            break;
+        }
+        QThread::msleep(10);
+        if (n < 0 || stopFlag) break;
+    }
+    api.DestoryTask(task);
+    --loopDepth;
+    if (loopDepth == 0 && closePending) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void Ferrowin::playEntry(const QString& text) {
+    if (closePending || playList->storeShutDown()) return;
+    stopFlag = false;
+    qDebug().noquote() << text;
+    const Entry e = parseEntry(text);
+    if (!playList->entryTexts().contains(text)) return;
+    const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
+    // The current play window decodes and shows the records once the player library is
+    // attached to it.
+    pollStoreTask(task, [](void*, int) {});
+}
+
+void Ferrowin::exportEntry(const QString& text) {
+    if (closePending || playList->storeShutDown()) return;
+    stopFlag = false;
+    setCtrlBtnEnabled(true);
+    qDebug().noquote() << text;
+    const Entry e = parseEntry(text);
+    if (!playList->entryTexts().contains(text)) return;
+    const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
+    pollStoreTask(task, [this](void*, int) { playCtrl->setStatus(tr("Downloading...")); });
+    playCtrl->setStatus(tr("Download completes!"));
+}
+
+void Ferrowin::playControl() {
+    const QString entry = playList->currentEntryText();
+    if (!entry.isEmpty()) playEntry(entry);
+}
+
+void Ferrowin::downloadFile() {
+    const QString entry = playList->currentEntryText();
+    if (!entry.isEmpty()) exportEntry(entry);
+}
+
+void Ferrowin::muteCtrl(bool isOpenSound) { soundOn = isOpenSound; }
+
+void Ferrowin::stop() {
+    stopFlag = true;
+    afterStop();
+}
+
+void Ferrowin::doubleClickedAutoPlay(QModelIndex) {
+    stopFlag = true;
+    afterStop();
+    const QString entry = playList->currentEntryText();
+    if (!entry.isEmpty()) playEntry(entry);
+}
+
+void Ferrowin::stopCurPlay() {
+    if (playView->visibleCount() == 1) afterStop();
+}
+
+void Ferrowin::stopAllPlay() {
+    playView->stopAll();
+    if (playView->visibleCount() == 1) afterStop();
+}
+
+void Ferrowin::afterStop() {
+    if (playView->visibleCount() == 1) {
+        playView->setLayoutMode(0);
+        viewStack->setCurrentWidget(playView);
+    }
+    if (playView->anyPlaying(PlayView::kMaxItems)) return;
+    if (fullScreenOn) {
+        leaveFullScreen();
+    } else {
+        fullVideoName->hide();
+        videoName->setFullScreenEnabled(false);
+    }
+}
+
+void Ferrowin::setCtrlBtnEnabled(bool on) {
+    playCtrl->setStopEnabled(on);
+    fullPlayCtrl->setStopEnabled(on);
+}
+
+void Ferrowin::fullScreen() {
+    if (!fullScreenOn) {
+        viewStack->setWindowFlags(Qt::Dialog);
+        viewStack->showFullScreen();
+        fullVideoName->show();
+        fullPlayCtrl->show();
+        fullVideoName->setFullScreenEnabled(true);
+        fullPlayCtrl->setSoundState(soundOn);
+        fullScreenOn = true;
+        const int w = viewStack->width(), h = viewStack->height();
+        fullVideoName->setGeometry(QRect(QPoint(0, -33), QPoint(w - 1, -1)));
+        fullPlayCtrl->setGeometry(QRect(QPoint(0, h), QPoint(w - 1, h + 99)));
+        barsHidden = true;
+    } else {
+        viewStack->setWindowFlags(Qt::SubWindow);
+        viewStack->showNormal();
+        playCtrl->setSoundState(soundOn);
+        fullVideoName->hide();
+        fullPlayCtrl->hide();
+        fullScreenOn = false;
+        barsHidden = true;
+    }
+}
+
+void Ferrowin::leaveFullScreen() {
+    viewStack->setWindowFlags(Qt::SubWindow);
+    viewStack->showNormal();
+    fullScreenOn = false;
+    fullVideoName->hide();
+    videoName->setFullScreenEnabled(false);
+}
+
+void Ferrowin::animateBars(bool show) {
+    const int w = viewStack->width(), h = viewStack->height();
+    const QRect ctrlIn(QPoint(0, h - 100), QPoint(w - 1, h - 1)), ctrlOut(QPoint(0, h), QPoint(w - 1, h + 99));
+    const QRect nameIn(QPoint(0, 0), QPoint(w - 1, 32)), nameOut(QPoint(0, -33), QPoint(w - 1, -1));
+    nameAnimation->setDuration(300);
+    ctrlAnimation->setDuration(300);
+    nameAnimation->setStartValue(show ? nameOut : nameIn);
+    nameAnimation->setEndValue(show ? nameIn : nameOut);
+    ctrlAnimation->setStartValue(show ? ctrlOut : ctrlIn);
+    ctrlAnimation->setEndValue(show ? ctrlIn : ctrlOut);
+    barAnimation->start();
+    barsHidden = !show;
+}
+
+void Ferrowin::fullScreenCtrl(int pos) {
+    if (!fullScreenOn) return;
+    videoName->setFullScreenEnabled(true);
+    fullVideoName->setFullScreenEnabled(true);
+    const int h = viewStack->height();
+    if (pos > 36 && pos < h - 120) {
+        if (!barsHidden) animateBars(false);
+    } else if (barsHidden) {
+        animateBars(true);
+    }
+}
+
+void Ferrowin::savePlayIni(const QString& path, bool saveList) {
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup("path");
+    ini.remove("");
+    if (saveList) {
+        const QStringList texts = playList->entryTexts();
+        for (int i = 0; i < texts.size(); ++i) ini.setValue(QString("filePath%1").arg(i), texts[i]);
+    }
+    ini.endGroup();
+    if (!playList->lanCode.isEmpty()) ini.setValue("language/currentLanCode", playList->lanCode);
+    ini.sync();
+}
+
+void Ferrowin::clearThumbnailDir(const QString& dir) {
+    QDir d(dir);
+    if (!d.exists()) return;
+    const QFileInfoList entries =
+        d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : entries) {
+        if (fi.isSymLink() || !fi.isDir()) {
+            QFile::remove(fi.absoluteFilePath());  // a link is removed, never followed
+        } else {
+            clearThumbnailDir(fi.absoluteFilePath());
+            d.rmdir(fi.fileName());  // only succeeds when it was left empty
+        }
+    }
+}
+
+void Ferrowin::closeEvent(QCloseEvent* event) {
+    // Any running play or export loop must end before the store goes down.
+    stopFlag = true;
+    if (loopDepth > 0) {
+        closePending = true;
+        event->ignore();
+        return;
+    }
+    playList->shutdownStore();
+    if (curLanCode.isEmpty())
+        curLanCode = QSettings(AppPaths::playIni(), QSettings::IniFormat).value("language/currentLanCode").toString();
+    playList->lanCode = curLanCode;
+    savePlayIni(AppPaths::playIni(), saveListWhenLeave);
+    clearThumbnailDir(AppPaths::thumbnailDir());
+    event->accept();
+}
+
+void Ferrowin::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }

@@ -1,0 +1,125 @@
+// The main window: title bar, playlist, play area with its bars, resize strip.
+#pragma once
+
+#include <QModelIndex>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QParallelAnimationGroup;
+class QPropertyAnimation;
+class QStackedWidget;
+class QTranslator;
+class PlayCtrl;
+class PlayList;
+class PlayView;
+class StretchWnd;
+class TitleBar;
+class VideoName;
+
+class Ferrowin : public QWidget {
+    Q_OBJECT
+public:
+    // diskPath: a disk or image to search instead of discovering one (may be empty).
+    explicit Ferrowin(const QString& diskPath = QString(), QWidget* parent = nullptr);
+    ~Ferrowin() override;
+
+    // Plays or exports an entry text of the playlist; the stream is pulled from the
+    // store on the GUI thread until it ends or stopFlag is set.
+    void playEntry(const QString& text);
+    void exportEntry(const QString& text);
+    void afterStop();
+    void waitProcessingEvents(int ms);
+    void leaveFullScreen();
+
+    // Pulls the records of a store task until the store answers -1, the answer is
+    // negative or stopFlag is set, handing each to onRecord; then destroys the task.
+    // A close that arrives meanwhile is carried out once the loop has ended.
+    void pollStoreTask(uint32_t task, const std::function<void(void* record, int len)>& onRecord);
+    bool loopRunning() const { return loopDepth > 0; }
+
+    TitleBar* titleBarWidget() const { return titleBar; }
+    PlayList* playListWidget() const { return playList; }
+    PlayView* playViewWidget() const { return playView; }
+    PlayCtrl* playCtrlWidget() const { return playCtrl; }
+    VideoName* videoNameWidget() const { return videoName; }
+    StretchWnd* stretchWidget() const { return stretchWnd; }
+    QString currentLanguage() const { return curLanCode; }
+    int lastSettingPage() const { return settingPage; }
+    bool isStopRequested() const { return stopFlag; }
+    bool stickOnTopNow() const;
+
+    // Writes play.ini's playlist (when saveList is set) and language.
+    void savePlayIni(const QString& path, bool saveList);
+    // Empties the thumbnail folder without following symbolic links; the folder stays.
+    static void clearThumbnailDir(const QString& dir);
+
+signals:
+    void stickChange(bool isChange);
+
+public slots:
+    void playControl();
+    void downloadFile();
+    void muteCtrl(bool isOpenSound);
+    void stop();
+    void fullScreen();
+    void basicSet();
+    void doubleClickedAutoPlay(QModelIndex);
+    void stopCurPlay();
+    void stopAllPlay();
+    void fullScreenCtrl(int pos);
+    void setCtrlBtnEnabled(bool isCtrlBtnEnabled);
+    void setStickOnTop(bool isAnyVideoPlay);
+    void curSelectedLan(QString lanCode, int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void readSavedList();
+    void loadStartLanguage();
+    void loadSettings();
+    void copySettings();
+    void applyStickOnTop();
+    void setTopMost(bool on);
+    void retranslateAll();
+    void animateBars(bool show);
+
+    TitleBar* titleBar;
+    PlayList* playList;
+    VideoName* videoName;
+    QStackedWidget* viewStack;
+    PlayView* playView;
+    PlayCtrl* playCtrl;
+    QWidget* rightPane;
+    StretchWnd* stretchWnd;
+    VideoName* fullVideoName;
+    PlayCtrl* fullPlayCtrl;
+    QPropertyAnimation* nameAnimation;
+    QPropertyAnimation* ctrlAnimation;
+    QParallelAnimationGroup* barAnimation;
+    QTranslator* translator;
+
+    QString curLanCode;
+    bool stopFlag = false;
+    bool fullScreenOn = false;
+    bool barsHidden = true;
+    bool soundOn = false;
+    int settingPage = 0;
+    int captureMode = 0;
+    int captureFormat = 0;
+    QString savePath;
+    int interval = 0;
+    int maxCaptureNum = 0;
+    bool stickOnTopWhenPlay = false;
+    bool neverStickOnTop = false;
+    bool alwaysOnTop = false;
+    bool locateByTimestamp = false;
+    bool locateByFrame = false;
+    bool saveListWhenLeave = false;
+
+    int loopDepth = 0;
+    bool closePending = false;
+};

@@ -1,0 +1,162 @@
+#include "PlayList.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+#include "DiskSearch.h"
+#include "MsgBox.h"
+#include "PlayListDelegate.h"
+#include "PlayListModel.h"
+#include "StyleHelper.h"
+
+namespace {
+
+QPushButton* listButton(QWidget* parent, const QString& name, const QString& normal, const QString& hover) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFixedSize(30, 30);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(StyleHelper::imageButton(name, normal, hover));
+    return b;
+}
+
+}  // namespace
+
+PlayList::PlayList(QWidget* parent) : QWidget(parent) {
+    setObjectName("PlayList");
+    setFixedWidth(249);
+    setStyleSheet("#PlayList{border-bottom:1px solid #000000;border-left:1px solid #000000;}");
+
+    auto* top = new QWidget(this);
+    top->setObjectName("playListTop");
+    top->setFixedHeight(34);
+    top->setAttribute(Qt::WA_StyledBackground);
+    top->setStyleSheet(
+        "#playListTop{background-color:#383838;border:1px solid #000000;border-left:none;border-right:none;}");
+    label = new QLabel(top);
+    label->setObjectName("playListLabel");
+    deleteFile = listButton(top, "deleteFile", "/Skin/player/videoList/btn_delt_nor.png",
+                            "/Skin/player/videoList/btn_delt_press.png");
+    selectFile = listButton(top, "selectFile", "/Skin/player/videoList/btn_mode_nor.png",
+                            "/Skin/player/videoList/btn_mode_press.png");
+    searchFile = listButton(top, "searchFile", "/Skin/player/videoList/btn_search_nor.png",
+                            "/Skin/player/videoList/btn_search_press.png");
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(label);
+    topLayout->addStretch();
+    topLayout->addWidget(deleteFile);
+    topLayout->addWidget(selectFile);
+    topLayout->addWidget(searchFile);
+
+    listModel = new PlayListModel;
+    listModel->setParent(this);  // freed with the pane
+    listView = new QListView(this);
+    listView->setObjectName("playListBottom");
+    QAbstractItemDelegate* defaultDelegate = listView->itemDelegate();
+    delegate = new PlayListDelegate(this);
+    listView->setItemDelegate(delegate);
+    delete defaultDelegate;
+    listView->setModel(listModel);
+    listView->setDragEnabled(true);
+    listView->setDragDropMode(QAbstractItemView::DragOnly);
+    listView->setFocusPolicy(Qt::NoFocus);
+    listView->setFrameShape(QFrame::NoFrame);
+    listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    listView->setMouseTracking(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 0, 0, 1);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(listView);
+
+    connect(searchFile, &QPushButton::clicked, this, &PlayList::Opensearch);
+    connect(deleteFile, &QPushButton::clicked, this, &PlayList::clearCurFileList);
+    connect(selectFile, &QPushButton::clicked, this, &PlayList::startDownload);
+    connect(listView, &QListView::pressed, this, &PlayList::getModelIndex);
+    connect(listView, &QListView::doubleClicked, this, &PlayList::doubleClicked);
+
+    retranslate();
+}
+
+void PlayList::retranslate() {
+    label->setText(tr("playList"));
+    deleteFile->setToolTip(tr("Clear File List"));
+    selectFile->setToolTip(tr("Export File"));
+    searchFile->setToolTip(tr("Search File"));
+}
+
+QStringList PlayList::entryTexts() const { return listModel->texts(); }
+
+void PlayList::appendEntries(const QStringList& texts) {
+    QVector<MyModelItem> items;
+    items.reserve(texts.size());
+    for (const QString& text : texts) {
+        MyModelItem item;
+        item.text = text;
+        items << item;
+    }
+    listModel->append(items);
+}
+
+void PlayList::getModelIndex(QModelIndex index) {
+    if (MyModelItem* item = PlayListModel::itemOf(index)) currentEntry = item->text;
+}
+
+void PlayList::clearCurFileList() {
+    if (listModel->rowCount() < 1) return;
+    if (MsgBox::showMessage(window(), tr("Remind"), tr("The Playlist will be clear,are you sure?"), 1, true) != 0)
+        return;
+    listModel->clear();
+    emit deleteAllOver();
+}
+
+void PlayList::Opensearch() {
+    if (storeClosed) return;
+    const DiskSearch::DiskChoice disk = DiskSearch::chooseDisk(diskPath);
+    if (!disk.problem.isEmpty()) {
+        MsgBox::showMessage(window(), tr("Remind"), disk.problem, 0, false);
+        return;
+    }
+    if (!disk.found) {
+        DiskSearch::logLine(400, "Disk index = 0 ");
+        return;
+    }
+    QString message;
+    if (!DiskSearch::canRead(disk.path, &message)) {
+        DiskSearch::logLine(300, message.toUtf8().constData());
+        MsgBox::showMessage(window(), tr("Remind"), message, 0, false);
+        return;
+    }
+
+    if (!storeInitialised) {
+        if (!DiskSearch::storeInitial()) return;
+        storeInitialised = true;
+        if (!DiskSearch::attachDisk(DiskSearch::kDiskIndex, disk.path, disk.sectorLen, disk.capacity)) return;
+        if (!DiskSearch::storeStart()) return;
+        storeStarted = true;
+    }
+    appendEntries(DiskSearch::searchRecordings());
+}
+
+void PlayList::shutdownStore() {
+    if (storeClosed) return;
+    storeClosed = true;
+    if (storeStarted) DiskSearch::storeStop();
+    if (storeInitialised) DiskSearch::storeQuit();
+}
+
+void PlayList::paintEvent(QPaintEvent*) {
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+}

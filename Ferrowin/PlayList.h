@@ -1,0 +1,65 @@
+// The playlist pane: search, export and clear buttons over the list of recordings.
+#pragma once
+
+#include <QModelIndex>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QPushButton;
+class PlayListDelegate;
+class PlayListModel;
+
+class PlayList : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayList(QWidget* parent = nullptr);
+
+    QString currentEntryText() const { return currentEntry; }
+    QStringList entryTexts() const;
+    void appendEntries(const QStringList& texts);
+    void retranslate();
+
+    // The disk or image to search instead of discovering one (command line).
+    void setDiskPath(const QString& path) { diskPath = path; }
+    // Stops and quits the store when it was brought up; runs once.
+    void shutdownStore();
+    bool storeShutDown() const { return storeClosed; }
+
+    PlayListModel* model() const { return listModel; }
+    QListView* view() const { return listView; }
+
+    QString lanCode;
+    QStringList savedList;
+    bool storeInitialised = false;
+    bool storeStarted = false;
+
+signals:
+    void deleteCurOver();
+    void deleteAllOver();
+    void rightPlay();
+    void doubleClicked(QModelIndex);
+    void endSearch();
+    void startDownload();
+
+public slots:
+    void Opensearch();
+    void getModelIndex(QModelIndex index);
+    void clearCurFileList();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* label;
+    QPushButton* deleteFile;
+    QPushButton* selectFile;
+    QPushButton* searchFile;
+    QListView* listView;
+    PlayListModel* listModel;
+    PlayListDelegate* delegate;
+    QString currentEntry;
+    QString diskPath;
+    bool storeClosed = false;
+};

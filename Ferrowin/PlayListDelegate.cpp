@@ -1,0 +1,37 @@
+#include "PlayListDelegate.h"
+
+#include <QPainter>
+
+#include "AppPaths.h"
+#include "PlayListModel.h"
+
+void PlayListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // Positions are relative to the row moved one pixel to the right.
+    const QRect r = option.rect.translated(1, 0);
+    const bool lit = (option.state & QStyle::State_Selected) || (option.state & QStyle::State_MouseOver);
+    painter->save();
+    painter->fillRect(r, lit ? QColor("#6e6767") : QColor(60, 60, 60));
+    MyModelItem* item = PlayListModel::itemOf(index);
+    if (item) {
+        const QRect thumbRect(QPoint(r.left() + 10, r.top() + 10), QPoint(r.left() + 39, r.top() + 39));
+        if (item->thumbnail.isNull())
+            painter->drawPixmap(thumbRect, QPixmap(AppPaths::skin("/Skin/player/img.png")));
+        else
+            painter->drawPixmap(thumbRect, item->thumbnail);
+        QFont font("Microsoft YaHei");
+        font.setPointSize(10);
+        font.setWeight(QFont::Normal);
+        painter->setFont(font);
+        painter->setPen(QColor("#cccccc"));
+        painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 10), QPoint(r.left() + 199, r.top() + 29)),
+                          item->text.left(19), QTextOption());
+        painter->setPen(QColor("#aaaaaa"));
+        painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 30), QPoint(r.left() + 199, r.top() + 49)),
+                          item->text.right(19), QTextOption());
+        painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 50), QPoint(r.left() + 169, r.top() + 69)), item->text3,
+                          QTextOption());
+    }
+    painter->restore();
+}
+
+QSize PlayListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return QSize(250, 82); }

@@ -1,0 +1,113 @@
+#include "PlayView.h"
+
+#include <QMouseEvent>
+
+#include "LayoutItem.h"
+#include "MainLayout.h"
+#include "VideoName.h"
+#include "VideoWidget.h"
+
+PlayView::PlayView(const QString& programName, QWidget* parent) : QWidget(parent) {
+    setObjectName("PlayView");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    items.reserve(kMaxItems);
+    for (int i = 0; i < kMaxItems; ++i) {
+        auto* item = new LayoutItem(programName, this);
+        item->setIndex(i);
+        item->hide();
+        item->emptyPanel()->hide();
+        connect(item, &LayoutItem::toolBarStatus, this, &PlayView::posy);
+        connect(item, &LayoutItem::startPlayItem, this, &PlayView::playThen);
+        connect(item, &LayoutItem::endPlayItem, this, &PlayView::stopThen);
+        items << item;
+    }
+}
+
+bool PlayView::arrange(int r, int c) {
+    if (r <= 0 || c <= 0 || r * c > kMaxItems) return false;
+    rows = r;
+    columns = c;
+    showCount = r * c;
+    for (int i = showCount; i < kMaxItems; ++i)
+        if (items[i]->isVisible()) items[i]->hide();
+    const double cellW = double(width()) / c;
+    const double cellH = double(height()) / r;
+    for (int i = 0; i < showCount; ++i) {
+        items[i]->setGeometry(int(cellW * (i % c)), int(cellH * (i / c)), int(cellW), int(cellH));
+        items[i]->show();
+    }
+    return true;
+}
+
+void PlayView::setLayoutMode(int m) {
+    if (m < 0 || m > 3) return;
+    mode = m;
+    arrange(m + 1, m + 1);
+    if (m == 0) {
+        items[0]->emptyPanel()->setVisible(!items[0]->playing());
+        select(items[0]);
+    }
+}
+
+void PlayView::select(LayoutItem* item) {
+    if (curItem == item) {
+        item->setSelected(true);
+        return;
+    }
+    if (curItem) curItem->setSelected(false);
+    curItem = item;
+    curItem->setSelected(true);
+    emit ctrlBtnEnabled(curItem->playing());
+}
+
+bool PlayView::anyPlaying(int first) const {
+    for (int i = 0; i < first && i < kMaxItems; ++i)
+        if (items[i]->playing()) return true;
+    return false;
+}
+
+void PlayView::stopAll() {
+    // Stopping a window closes its player port; the player library is attached later.
+}
+
+void PlayView::retranslate() {
+    if (mode == 0) items[0]->emptyPanel()->retranslate();
+}
+
+void PlayView::posy(VideoWidget* item, QPoint p) {
+    const int r = rows > 0 ? rows : 1;
+    emit toolBarY(p.y() + (item->index / r) * item->height());
+}
+
+void PlayView::playThen(LayoutItem* item) {
+    if (item != curItem) return;
+    items[0]->emptyPanel()->hide();
+    emit ctrlBtnEnabled(true);
+    if (videoName) videoName->setFullScreenEnabled(true);
+    emit isAnyVideoPlay(true);
+}
+
+void PlayView::stopThen(LayoutItem* item) {
+    if (item != curItem) return;
+    emit ctrlBtnEnabled(false);
+    anyPlayingFlag = anyPlaying(16);
+    emit isAnyVideoPlay(anyPlayingFlag);
+}
+
+void PlayView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(mode + 1, mode + 1);
+}
+
+void PlayView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        for (int i = 0; i < showCount; ++i) {
+            if (items[i]->geometry().contains(event->pos())) {
+                select(items[i]);
+                break;
+            }
+        }
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,12 @@
+// The OK and Cancel buttons of the viewer's dialogs (60 x 28, skin images).
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace PromptButtons {
+QPushButton* ok(QWidget* parent, const QString& objectName);
+QPushButton* cancel(QWidget* parent, const QString& objectName);
+}  // namespace PromptButtons

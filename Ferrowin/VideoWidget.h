@@ -1,0 +1,17 @@
+// The surface a play window's picture is drawn on.
+#pragma once
+
+#include <QWidget>
+
+class VideoWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoWidget(QWidget* parent = nullptr);
+    int index = 0;
+
+signals:
+    void toolBarShow(VideoWidget* item, QPoint pos);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
