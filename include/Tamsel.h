@@ -1,4 +1,7 @@
-/* Tamsel: reference-counted byte buffers known by opaque 32-bit handles. */
+/* Tamsel: reference-counted byte buffers known by opaque 32-bit handles.
+ * A handle that does not name a live buffer (freed, made up, 0) is refused with an error
+ * print: the functions returning a handle give 0, the others -1. Lengths are 0..2^30 per
+ * call and a buffer never holds more than INT32_MAX bytes. */
 #ifndef TAMSEL_H
 #define TAMSEL_H
 
