@@ -1,0 +1,91 @@
+// The record file writer and frames used from several threads at once: the writer
+// thread flushes a file while its write task writes blocks, and frames are released
+// on whichever thread holds the last reference.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "BlockManager/WriteBlock.h"
+#include "FileRW/FrameWrite.h"
+#include "FrameData.h"
+#include "PrintCapture.h"
+#include "RecordTestUtil.h"
+#include "TaskManager/WriteTask.h"
+
+using namespace kelvar;
+
+namespace {
+
+TEST(RecordThreads, FlushesWhileBlocksAreWritten) {
+    PrintCapture prints;
+    rectest::TestDisk disk;
+    ASSERT_TRUE(disk.Ok());
+    CWriteBlockPool pool;
+    ASSERT_EQ(pool.AddBlocks(1), 1u);
+    std::list<CWriteBlock*> got;
+    ASSERT_TRUE(pool.GetFreeBlocks(1, got));
+    CWriteBlock* b = got.front();
+    b->m_pTrailer->dwChlNo = 2;
+    b->m_pTrailer->dwValidDataLen = kBlockDataCapacity;
+
+    CFrameWrite fw;
+    ASSERT_TRUE(fw.Open(rectest::TestDisk::kHDDIndex, 1, 1));
+    std::atomic<bool> done{false};
+    std::thread flusher([&] {
+        while (!done.load()) {
+            fw.Flush();
+            std::this_thread::yield();
+        }
+    });
+    constexpr uint32_t kBlocks = 24;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+        b->m_dwFirstTime = b->m_dwLastTime = 500 + i;
+        _key_frame_index_item_ item{};
+        item.dwTimeSec = 500 + i;
+        item.usBlockNum = 1;
+        item.usChlNo = 2;
+        b->m_vecKeyFrameIndex.assign(1, item);
+        ASSERT_EQ(fw.WriteBlockDataToFile(b), WRITE_BLOCK_OK);
+    }
+    done = true;
+    flusher.join();
+    fw.Close(nullptr);
+    pool.PutBackFreeBlocks(got);
+
+    const _record_file_head_ h = disk.ReadRecordHead(1);
+    EXPECT_TRUE(IsConsistentRecordHead(h, disk.SectionLen(1)));
+    EXPECT_EQ(h.usUsedDataBlockNum, kBlocks);
+    EXPECT_EQ(h.dwValidKeyFrameIndexNum, kBlocks);
+    EXPECT_EQ(h.dwStartTime, 500u);
+    EXPECT_EQ(h.dwEndTime, 500u + kBlocks - 1);
+    std::vector<uint8_t> kf = disk.ReadFileBlock(1, 2);
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+        _key_frame_index_item_ it;
+        std::memcpy(&it, kf.data() + i * 16, 16);
+        EXPECT_EQ(it.dwTimeSec, 500 + i);
+        EXPECT_EQ(it.usBlockNo, i);
+    }
+    EXPECT_EQ(prints.Count("ASSERT"), 0u);
+}
+
+TEST(RecordThreads, LastReleaseOnAnyThreadFreesTheFrameOnce) {
+    std::vector<uint8_t> bytes = rectest::MakeFrame(rectest::Kind::H264Head, 4096, 1);
+    for (int round = 0; round < 50; ++round) {
+        auto* frame = new CFrameData(bytes.data(), int32_t(bytes.size()), true);
+        constexpr int kThreads = 4;
+        for (int i = 0; i < kThreads; ++i) frame->AddRef();
+        std::atomic<int> zeros{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&] {
+                if (frame->IsStreamHead() && frame->Release() == 0) zeros++;
+            });
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(zeros.load(), 1);
+    }
+}
+
+}  // namespace
