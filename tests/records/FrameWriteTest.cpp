@@ -480,3 +480,57 @@ TEST_F(FrameWriteTest, IndexReadsAndWritesWholeBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameWriteTest, ReaderSeesWhatTheWriterFlushed) {
+    CFrameWrite fw;
+    ASSERT_TRUE(fw.Open(kDisk, kBig, 2));
+    ASSERT_EQ(Write(fw, MakeBlock(4, 70, 71, 2)), WRITE_BLOCK_OK);
+    InjectWriteFault(kBig, 1, EIO);
+    CWriteBlock* b = MakeBlock(9, 72, 73, 1);
+    ASSERT_EQ(Write(fw, b), WRITE_BLOCK_SKIPPED);
+    ASSERT_EQ(Write(fw, b), WRITE_BLOCK_OK);
+    ASSERT_TRUE(fw.Flush());
+
+    CRecordReadWrite rd;
+    ASSERT_TRUE(rd.Open(kDisk, kBig, kRecordReadMode));
+    plat::PageBuffer buf(kRecordBlockLen);
+    ASSERT_TRUE(rd.ReadHead(buf.Data(), kRecordBlockLen));
+    ASSERT_TRUE(rd.IsHeadConsistent());
+    std::vector<_block_index_item_> bi;
+    std::vector<_key_frame_index_item_> kf;
+    ASSERT_TRUE(rd.ReadBlockIndex(bi, buf.Data(), kRecordBlockLen));
+    ASSERT_TRUE(rd.ReadKeyFrameIndex(kf, buf.Data(), kRecordBlockLen));
+    ASSERT_EQ(bi.size(), 3u);
+    EXPECT_EQ(bi[0].usChlNo, 4);
+    EXPECT_EQ(bi[1].usChlNo, kBadBlockMark);
+    EXPECT_EQ(bi[2].usChlNo, 9);
+    ASSERT_EQ(kf.size(), 3u);
+    for (const _key_frame_index_item_& it : kf) EXPECT_TRUE(IsValidKeyFrameItem(it, rd.m_head));
+    EXPECT_EQ(kf[2].usBlockNo, 2);
+    EXPECT_EQ(kf[2].usChlNo, 9);
+    ASSERT_TRUE(rd.ReadDataBlock(2, buf.Data(), kRecordBlockLen));
+    _block_trailer_ t;
+    std::memcpy(&t, buf.Data() + kBlockDataCapacity, sizeof(t));
+    EXPECT_TRUE(IsValidTrailer(t));
+    EXPECT_EQ(0, std::memcmp(t.abyFileGuid, rd.m_head.abyFileGuid, 16));
+    // The reader cannot write.
+    EXPECT_FALSE(rd.WriteDataBlock(3, buf.Data(), kRecordBlockLen));
+    rd.Close();
+
+    // A head whose counts do not fit is not used to read anything.
+    _record_file_head_ h = disk.ReadRecordHead(kBig);
+    h.usUsedDataBlockNum = 9000;
+    disk.Write(disk.SectionBase(kBig), &h, sizeof(h));
+    ASSERT_TRUE(rd.Open(kDisk, kBig, kRecordReadMode));
+    ASSERT_TRUE(rd.ReadHead(buf.Data(), kRecordBlockLen));
+    EXPECT_FALSE(rd.IsHeadConsistent());
+    std::vector<_block_index_item_> none;
+    EXPECT_FALSE(rd.ReadBlockIndex(none, buf.Data(), kRecordBlockLen));
+    EXPECT_TRUE(none.empty());
+    rd.Close();
+    fw.Close(nullptr);
+}
+
+}  // namespace

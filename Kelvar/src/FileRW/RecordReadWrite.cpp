@@ -47,3 +47,40 @@ bool CRecordReadWrite::WriteDataBlock(uint32_t dwDataBlockNo, const uint8_t* pBu
     }
     return WriteAt(DataBlockOffset(m_head, dwDataBlockNo), pBuf, dwBufLen);
 }
+
+bool CRecordReadWrite::ReadBlockIndex(std::vector<_block_index_item_>& arr, uint8_t* pBuf, uint32_t dwBufLen) {
+    if (!IsHeadConsistent()) {
+        DIAG_ASSERT("CRecordReadWrite::ReadBlockIndex");
+        return false;
+    }
+    return ReadIndexInfo(BlockIndexOffset(m_head), arr, m_head.usUsedDataBlockNum, pBuf, dwBufLen);
+}
+
+bool CRecordReadWrite::ReadKeyFrameIndex(std::vector<_key_frame_index_item_>& arr, uint8_t* pBuf,
+                                         uint32_t dwBufLen) {
+    if (!IsHeadConsistent()) {
+        DIAG_ASSERT("CRecordReadWrite::ReadKeyFrameIndex");
+        return false;
+    }
+    return ReadIndexInfo(KeyFrameIndexOffset(m_head), arr, m_head.dwValidKeyFrameIndexNum, pBuf, dwBufLen);
+}
+
+bool CRecordReadWrite::WriteBlockIndex(const std::vector<_block_index_item_>& arr, uint8_t* pBuf,
+                                       uint32_t dwBufLen) {
+    if (!IsHeadConsistent() || arr.size() < m_head.usUsedDataBlockNum) {
+        DIAG_ASSERT("CRecordReadWrite::WriteBlockIndex");
+        return false;
+    }
+    return WriteIndexInfo(BlockIndexOffset(m_head), arr.data(), m_head.usUsedDataBlockNum, kBlockIndexItemLen, pBuf,
+                          dwBufLen);
+}
+
+bool CRecordReadWrite::WriteKeyFrameIndex(const std::vector<_key_frame_index_item_>& arr, uint8_t* pBuf,
+                                          uint32_t dwBufLen) {
+    if (!IsHeadConsistent() || arr.size() < m_head.dwValidKeyFrameIndexNum) {
+        DIAG_ASSERT("CRecordReadWrite::WriteKeyFrameIndex");
+        return false;
+    }
+    return WriteIndexInfo(KeyFrameIndexOffset(m_head), arr.data(), m_head.dwValidKeyFrameIndexNum,
+                          kKeyFrameIndexItemLen, pBuf, dwBufLen);
+}

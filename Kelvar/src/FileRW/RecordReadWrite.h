@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "FileRW/ReadWriteBase.h"
 #include "FileRW/RecordFileFormat.h"
@@ -27,6 +28,18 @@ public:
     bool ReadHead(uint8_t* pBuf, uint32_t dwBufLen);
     // m_head into block 0, rest of the block zero.
     bool WriteHead(uint8_t* pBuf, uint32_t dwBufLen);
+
+    // The head copy passes every check against this section's length; nothing it
+    // counts may be used before this holds.
+    bool IsHeadConsistent() const { return kelvar::IsConsistentRecordHead(m_head, GetFileLen()); }
+
+    // The indexes as far as the head copy counts them (arr must be empty; pBuf holds
+    // one block). The head copy must be consistent.
+    bool ReadBlockIndex(std::vector<kelvar::_block_index_item_>& arr, uint8_t* pBuf, uint32_t dwBufLen);
+    bool ReadKeyFrameIndex(std::vector<kelvar::_key_frame_index_item_>& arr, uint8_t* pBuf, uint32_t dwBufLen);
+    bool WriteBlockIndex(const std::vector<kelvar::_block_index_item_>& arr, uint8_t* pBuf, uint32_t dwBufLen);
+    bool WriteKeyFrameIndex(const std::vector<kelvar::_key_frame_index_item_>& arr, uint8_t* pBuf,
+                            uint32_t dwBufLen);
 
     // Data block n of the file (file block byDataStartBlock + n of m_head), whole blocks.
     bool ReadDataBlock(uint32_t dwDataBlockNo, uint8_t* pBuf, uint32_t dwBufLen);
