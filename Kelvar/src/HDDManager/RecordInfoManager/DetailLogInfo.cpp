@@ -6,13 +6,15 @@ static const char* const kModule = "src/HDDManager/RecordInfoManager/DetailLogIn
 
 namespace kelvar {
 
-bool CDetailLogInfo::InitialLog() {
+bool CDetailLogInfo::GetArea(uint64_t* pBase, uint64_t* pLen) {
     if (!m_pRW->IsOpen()) {
         DIAG_ASSERT("CLogInfoRW::BeginDetailLogInitial");
         return false;
     }
     const DiskHead& h = m_pRW->GetDiskHead();
-    return InitialLogInfo(m_pRW->GetStartPos() + h.ullDetailLogOffset, kLogItemSize, h.dwDetailLogLen);
+    *pBase = m_pRW->GetStartPos() + h.ullDetailLogOffset;
+    *pLen = h.dwDetailLogLen;
+    return true;
 }
 
 void CDetailLogInfo::QueryDetailLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd, uint32_t dwEventMask,

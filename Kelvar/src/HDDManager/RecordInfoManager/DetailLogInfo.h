@@ -13,8 +13,6 @@ public:
     explicit CDetailLogInfo(CLogInfoRW* pRW) : CSpanLog(pRW) {}
     ~CDetailLogInfo() override = default;
 
-    bool InitialLog() override;
-
     // Appends the channel's spans overlapping [dwBegin, dwEnd) of every event type that
     // has a bit in dwEventMask, event types in ascending order.
     void QueryDetailLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd, uint32_t dwEventMask,
@@ -23,6 +21,9 @@ public:
     bool ModifyLogInfo(const _detail_log_item_& item);
 
     const CDetailLogInfoMem& GetMem() const { return m_mem; }
+
+protected:
+    bool GetArea(uint64_t* pBase, uint64_t* pLen) override;
 };
 
 }  // namespace kelvar

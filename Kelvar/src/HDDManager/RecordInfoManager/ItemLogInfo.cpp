@@ -21,32 +21,59 @@ bool CItemLogInfo::IsSlotUsed(uint32_t dwSlot) const {
     return w < m_flags.size() && (m_flags[w] >> (dwSlot % 64) & 1) != 0;
 }
 
-bool CItemLogInfo::InitialLogInfo(uint64_t ullAreaBase, uint32_t dwItemSize, uint64_t ullAreaLen) {
+bool CItemLogInfo::InitialLog() {
+    switch (ProbeLog()) {
+        case HeadState::Valid:
+            return LoadLog();
+        case HeadState::Invalid:
+            return CreateLog();
+        default:
+            return false;
+    }
+}
+
+CItemLogInfo::HeadState CItemLogInfo::ProbeLog() {
     plat::AutoLock lock(m_lock);
-    m_ullAreaBase = ullAreaBase;
+    uint64_t base = 0, len = 0;
+    if (!GetArea(&base, &len)) {
+        DIAG_ASSERT("CItemLogInfo::InitialLogInfo");
+        return HeadState::Unreadable;
+    }
+    m_ullAreaBase = base;
     LogHead head{};
     if (!ReadLogHeadInfo(&head)) {
         // An unreadable head is not taken for an empty log: nothing is written.
         DIAG_ERROR("CItemLogInfo::InitialLogInfo", "log head unreadable, ullAreaBase=%llu",
-                   static_cast<unsigned long long>(ullAreaBase));
+                   static_cast<unsigned long long>(base));
+        ClearLog();
+        return HeadState::Unreadable;
+    }
+    if (!IsValidLogHead(head, kLogItemSize, len, m_pRW->GetSectorLen())) {
+        if (head.dwLogMagic != 0) {
+            DIAG_WARN("CItemLogInfo::InitialLogInfo", "invalid log head initialised, ullAreaBase=%llu",
+                      static_cast<unsigned long long>(base));
+        }
+        return HeadState::Invalid;
+    }
+    m_head = head;
+    return HeadState::Valid;
+}
+
+bool CItemLogInfo::LoadLog() {
+    plat::AutoLock lock(m_lock);
+    m_flags.assign(m_head.dwFlagWordNum, 0);
+    m_dwFreeHint = 0;
+    if (m_ullAreaBase == 0 || m_head.dwLogMagic != kLogMagic || !ReadFlag() || !ReadAllLogInfo()) {
         ClearLog();
         return false;
     }
-    if (!IsValidLogHead(head, dwItemSize, ullAreaLen, m_pRW->GetSectorLen())) {
-        if (head.dwLogMagic != 0) {
-            DIAG_WARN("CItemLogInfo::InitialLogInfo", "invalid log head initialised, ullAreaBase=%llu",
-                      static_cast<unsigned long long>(ullAreaBase));
-        }
-        if (!InitialLogHeadInfo(dwItemSize, ullAreaLen)) {
-            ClearLog();
-            return false;
-        }
-        return true;
-    }
-    m_head = head;
-    m_flags.assign(m_head.dwFlagWordNum, 0);
-    m_dwFreeHint = 0;
-    if (!ReadFlag() || !ReadAllLogInfo()) {
+    return true;
+}
+
+bool CItemLogInfo::CreateLog() {
+    plat::AutoLock lock(m_lock);
+    uint64_t base = 0, len = 0;
+    if (!GetArea(&base, &len) || base != m_ullAreaBase || !InitialLogHeadInfo(kLogItemSize, len)) {
         ClearLog();
         return false;
     }

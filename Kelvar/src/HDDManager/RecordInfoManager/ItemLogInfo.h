@@ -19,7 +19,14 @@ public:
 
     // Opens the log's area on its disk: loads it, or initialises it when its head is not
     // valid. False when the area could not be read or initialised.
-    virtual bool InitialLog() = 0;
+    virtual bool InitialLog();
+
+    // The same in steps, so that a disk's logs are all read before any is written:
+    // ProbeLog reads the head; then LoadLog (valid head) or CreateLog (invalid head).
+    enum class HeadState { Unreadable, Invalid, Valid };
+    HeadState ProbeLog();
+    bool LoadLog();
+    bool CreateLog();
     // Forgets the area: base, head, flags (derived logs also empty their index).
     virtual void ClearLog();
     // Loads every flagged slot into memory.
@@ -33,7 +40,8 @@ public:
     bool IsSlotUsed(uint32_t dwSlot) const;
 
 protected:
-    bool InitialLogInfo(uint64_t ullAreaBase, uint32_t dwItemSize, uint64_t ullAreaLen);
+    // The log's area on its disk (absolute start, length). False when the disk is not open.
+    virtual bool GetArea(uint64_t* pBase, uint64_t* pLen) = 0;
     bool ReadLogHeadInfo(LogHead* pHead);
     bool InitialLogHeadInfo(uint32_t dwItemSize, uint64_t ullAreaLen);
     bool ReadFlag();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "Diag.h"
 
@@ -196,30 +198,55 @@ bool CLogInfoRW::WriteLogInfo(uint64_t ullAreaBase, uint64_t ullItemOffset, uint
 }
 
 bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uint64_t* pFlags, uint32_t dwWordNum,
-                          const ItemSink& sink) {
+                          const ChunkSink& sink) {
     static const char* const kMethod = "CLogInfoRW::ReadInfo";
     if (!m_pFile || ullAreaBase == 0 || pFlags == nullptr || dwWordNum == 0) {
         DIAG_ASSERT(kMethod);
         return false;
     }
-    plat::PageBuffer buf(kLogChunkLen);
-    if (!buf) {
-        DIAG_ASSERT(kMethod);
-        return false;
-    }
+    std::vector<uint32_t> chunks;
     for (uint32_t c = 0; uint64_t(c) * kLogChunkWords < dwWordNum; ++c) {
         const uint32_t first = c * kLogChunkWords;
         const uint32_t n = std::min<uint32_t>(kLogChunkWords, dwWordNum - first);
-        bool any = false;
-        for (uint32_t k = 0; k < n && !any; ++k) any = pFlags[first + k] != 0;
-        if (!any) continue;
-        if (!ReadBlockInfo(ullAreaBase, dwItemOffset, c, pFlags + first, n, buf, sink)) return false;
+        for (uint32_t k = 0; k < n; ++k) {
+            if (pFlags[first + k] != 0) {
+                chunks.push_back(c);
+                break;
+            }
+        }
     }
-    return true;
+    if (chunks.empty()) return true;
+    plat::PageBuffer bufs[2] = {plat::PageBuffer(kLogChunkLen), plat::PageBuffer(kLogChunkLen)};
+    if (!bufs[0] || !bufs[1]) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
+    auto words = [&](uint32_t c) { return std::min<uint32_t>(kLogChunkWords, dwWordNum - c * kLogChunkWords); };
+    auto read = [&](size_t i) { return ReadBlockInfo(ullAreaBase, dwItemOffset, chunks[i], words(chunks[i]), bufs[i % 2]); };
+    // One chunk is read ahead on a helper thread while the sink takes the current one.
+    auto launch = [&](size_t i) {
+        try {
+            return std::async(std::launch::async, read, i);
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, read, i);  // no thread to spare: read in turn
+        }
+    };
+    std::future<bool> next = launch(0);
+    bool ok = true;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        if (!next.get()) {
+            ok = false;
+            break;
+        }
+        if (i + 1 < chunks.size()) next = launch(i + 1);
+        const uint32_t c = chunks[i];
+        sink(c * kLogChunkWords * 64, pFlags + size_t(c) * kLogChunkWords, words(c), bufs[i % 2].Data());
+    }
+    return ok;
 }
 
-bool CLogInfoRW::ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, const uint64_t* pFlags,
-                               uint32_t dwWords, plat::PageBuffer& buf, const ItemSink& sink) {
+bool CLogInfoRW::ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, uint32_t dwWords,
+                               plat::PageBuffer& buf) {
     // Only the slots that the chunk's words cover are read, so the last chunk of an area
     // never reaches past the area's end.
     const size_t len = RoundUpToSector(uint64_t(dwWords) * 64 * kLogItemSize, m_dwSectorLen);
@@ -227,16 +254,6 @@ bool CLogInfoRW::ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint
     if (len > buf.Size() || !m_pFile->ReadAt(pos, buf.Data(), len)) {
         DIAG_ASSERT("CLogInfoRW::ReadBlockInfo");
         return false;
-    }
-    const uint32_t slotBase = dwChunk * kLogChunkWords * 64;
-    for (uint32_t k = 0; k < dwWords; ++k) {
-        uint64_t w = pFlags[k];
-        while (w != 0) {
-            const uint32_t b = static_cast<uint32_t>(__builtin_ctzll(w));
-            w &= w - 1;
-            const uint32_t i = k * 64 + b;
-            sink(slotBase + i, buf.Data() + size_t(i) * kLogItemSize);
-        }
     }
     return true;
 }

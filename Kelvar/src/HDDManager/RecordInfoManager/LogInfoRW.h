@@ -110,15 +110,19 @@ public:
     bool ReadAt(uint64_t ullPos, void* pBuf, size_t len);
     bool WriteAt(uint64_t ullPos, const void* pBuf, size_t len);
 
-    // Hands every flagged slot of an area to pfnSink in slot order. Chunks whose flag words
-    // are all clear are not read. False on a read error (the sink has seen what was read).
-    using ItemSink = std::function<void(uint32_t dwSlot, const uint8_t* pItem16)>;
+    // Hands every chunk of slots that has a flagged slot to the sink, in slot order:
+    // the chunk's first slot number, its flag words, their count and the chunk's bytes
+    // (32 bytes per slot). Chunks whose flag words are all clear are not read; the next
+    // chunk is read while the sink works on the current one. False on a read error (the
+    // sink has then seen the chunks before it).
+    using ChunkSink =
+        std::function<void(uint32_t dwFirstSlot, const uint64_t* pFlags, uint32_t dwWords, const uint8_t* pSlots)>;
     bool ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uint64_t* pFlags, uint32_t dwWordNum,
-                  const ItemSink& sink);
+                  const ChunkSink& sink);
 
 private:
-    bool ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, const uint64_t* pFlags,
-                       uint32_t dwWords, plat::PageBuffer& buf, const ItemSink& sink);
+    bool ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, uint32_t dwWords,
+                       plat::PageBuffer& buf);
 
     std::unique_ptr<plat::File> m_pFile;
     uint64_t m_ullStartPos = 0;

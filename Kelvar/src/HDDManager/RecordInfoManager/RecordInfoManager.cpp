@@ -1,5 +1,8 @@
 #include "RecordInfoManager.h"
 
+#include <future>
+#include <system_error>
+
 #include "Diag.h"
 
 static const char* const kModule = "src/HDDManager/RecordInfoManager/RecordInfoManager";
@@ -16,7 +19,36 @@ bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ull
         DIAG_ASSERT(kMethod);
         return false;
     }
-    if (!m_mainLog.InitialLog() || !m_subLog.InitialLog() || !m_detailLog.InitialLog()) {
+    // Every log is read before any is written: a disk that cannot be read completely is
+    // refused as it is, instead of having a log it could not read initialised afresh.
+    CItemLogInfo* logs[3] = {&m_mainLog, &m_subLog, &m_detailLog};
+    CItemLogInfo::HeadState state[3];
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        state[i] = logs[i]->ProbeLog();
+        ok &= state[i] != CItemLogInfo::HeadState::Unreadable;
+    }
+    if (ok) {
+        // The logs are independent (own areas, locks and buffers; positioned reads), so
+        // the sub and detail logs load on helper threads while the main log loads here.
+        auto load = [&](int i) { return state[i] != CItemLogInfo::HeadState::Valid || logs[i]->LoadLog(); };
+        auto launch = [&](int i) {
+            try {
+                return std::async(std::launch::async, load, i);
+            } catch (const std::system_error&) {
+                return std::async(std::launch::deferred, load, i);
+            }
+        };
+        std::future<bool> sub = launch(1);
+        std::future<bool> detail = launch(2);
+        ok = load(0);
+        ok &= sub.get();
+        ok &= detail.get();
+    }
+    for (int i = 0; i < 3 && ok; ++i) {
+        if (state[i] == CItemLogInfo::HeadState::Invalid) ok = logs[i]->CreateLog();
+    }
+    if (!ok) {
         DIAG_ERROR(kMethod, "log load failed, szPath=%s", strPath.c_str());
         Close();
         return false;

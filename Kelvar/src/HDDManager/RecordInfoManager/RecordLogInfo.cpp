@@ -6,14 +6,15 @@ static const char* const kModule = "src/HDDManager/RecordInfoManager/RecordLogIn
 
 namespace kelvar {
 
-bool CRecordLogInfo::InitialLog() {
+bool CRecordLogInfo::GetArea(uint64_t* pBase, uint64_t* pLen) {
     if (!m_pRW->IsOpen()) {
         DIAG_ASSERT(m_bMain ? "CLogInfoRW::BeginMainLogInitial" : "CLogInfoRW::BeginSubLogInitial");
         return false;
     }
     const DiskHead& h = m_pRW->GetDiskHead();
-    const uint64_t base = m_pRW->GetStartPos() + (m_bMain ? h.ullMainLogOffset : h.ullSubLogOffset);
-    return InitialLogInfo(base, kLogItemSize, m_bMain ? h.dwMainLogLen : h.dwSubLogLen);
+    *pBase = m_pRW->GetStartPos() + (m_bMain ? h.ullMainLogOffset : h.ullSubLogOffset);
+    *pLen = m_bMain ? h.dwMainLogLen : h.dwSubLogLen;
+    return true;
 }
 
 void CRecordLogInfo::QueryRecordLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd,

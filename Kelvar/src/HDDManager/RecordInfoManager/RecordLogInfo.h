@@ -14,7 +14,6 @@ public:
     CRecordLogInfo(CLogInfoRW* pRW, bool bMain) : CSpanLog(pRW), m_bMain(bMain) {}
     ~CRecordLogInfo() override = default;
 
-    bool InitialLog() override;
     bool IsMain() const { return m_bMain; }
 
     // Appends the channel's records overlapping [dwBegin, dwEnd) in start order.
@@ -24,6 +23,9 @@ public:
     bool ModifyLogInfo(const _record_log_item_& item);
 
     const CRecordLogInfoMem& GetMem() const { return m_mem; }
+
+protected:
+    bool GetArea(uint64_t* pBase, uint64_t* pLen) override;
 
 private:
     bool m_bMain;

@@ -35,21 +35,30 @@ public:
         const char* const kModule = Traits::kLogModule;
         plat::AutoLock lock(m_lock);
         m_mem.Clear();
+        uint64_t flagged = 0;
+        for (uint64_t w : m_flags) flagged += static_cast<uint64_t>(__builtin_popcountll(w));
+        m_mem.BeginLoad(flagged);
         const uint32_t sectionNum = m_pRW->GetDiskHead().dwFileSectionNum;
         uint32_t dropped = 0, firstSlot = 0, firstValue = 0;
-        const bool ok = m_pRW->ReadInfo(m_ullAreaBase, m_head.dwItemOffset, m_flags.data(),
-                                        static_cast<uint32_t>(m_flags.size()), [&](uint32_t slot, const uint8_t* p) {
-                                            Item it;
-                                            std::memcpy(&it, p, sizeof(it));
-                                            if (!Traits::Acceptable(it, sectionNum)) {
-                                                if (dropped++ == 0) {
-                                                    firstSlot = slot;
-                                                    std::memcpy(&firstValue, p + 4, sizeof(firstValue));
-                                                }
-                                                return;
-                                            }
-                                            m_mem.LoadAppend(Traits::Key(it), Traits::MakeRec(it, slot));
-                                        });
+        const bool ok = m_pRW->ReadInfo(
+            m_ullAreaBase, m_head.dwItemOffset, m_flags.data(), static_cast<uint32_t>(m_flags.size()),
+            [&](uint32_t firstSlot0, const uint64_t* pFlags, uint32_t dwWords, const uint8_t* pSlots) {
+                for (uint32_t k = 0; k < dwWords; ++k) {
+                    for (uint64_t w = pFlags[k]; w != 0; w &= w - 1) {
+                        const uint32_t i = k * 64 + static_cast<uint32_t>(__builtin_ctzll(w));
+                        Item it;
+                        std::memcpy(&it, pSlots + size_t(i) * kLogItemSize, sizeof(it));
+                        if (!Traits::Acceptable(it, sectionNum)) {
+                            if (dropped++ == 0) {
+                                firstSlot = firstSlot0 + i;
+                                std::memcpy(&firstValue, reinterpret_cast<const uint8_t*>(&it) + 4, sizeof(firstValue));
+                            }
+                            continue;
+                        }
+                        m_mem.LoadAppend(Traits::Key(it), Traits::MakeRec(it, firstSlot0 + i));
+                    }
+                }
+            });
         m_mem.FinishLoad();
         if (dropped != 0) {
             DIAG_WARN(Traits::kReadAll, "%u items dropped: dwIndex outside the table (slot=%u,dwIndex=%u,dwFileSectionNum=%u)",
