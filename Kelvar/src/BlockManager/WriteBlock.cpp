@@ -74,6 +74,7 @@ void CWriteBlockPool::RemoveBlocks(uint32_t n) {
 
 bool CWriteBlockPool::GetFreeBlocks(int64_t lNeed, std::list<CWriteBlock*>& lstBlocks) {
     lstBlocks.clear();
+    if (lNeed < 1) return true;  // fits where it is: the pool is not touched
     plat::AutoLock lock(m_lock);
     while (lNeed >= 1) {
         if (m_lstFree.empty()) {
