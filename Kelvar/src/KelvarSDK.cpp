@@ -3,8 +3,8 @@
 // Every export passes the export gate in shared mode; KELVAR_Quit takes it exclusively
 // to destroy the manager, so no export ever runs on a manager being freed. An export
 // called during Quit waits and then finds a fresh manager.
-#include <atomic>
-#include <shared_mutex>
+#include <condition_variable>
+#include <mutex>
 
 #include "Diag.h"
 #include "Kelvar.h"
@@ -15,8 +15,42 @@ static const char* const kModule = "src/KelvarSDK";
 
 namespace {
 
-std::shared_mutex& Gate() {
-    static std::shared_mutex* g = new std::shared_mutex();  // used until the process ends
+// Shared for exports, exclusive for destroying the manager. A waiting Quit holds new
+// exports back, so a steady stream of calls cannot starve it.
+class ExportGate {
+public:
+    void lock_shared() {
+        std::unique_lock<std::mutex> lk(m_mutex);
+        m_cv.wait(lk, [this] { return !m_writer && m_writersWaiting == 0; });
+        ++m_readers;
+    }
+    void unlock_shared() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (--m_readers == 0) m_cv.notify_all();
+    }
+    void lock() {
+        std::unique_lock<std::mutex> lk(m_mutex);
+        ++m_writersWaiting;
+        m_cv.wait(lk, [this] { return !m_writer && m_readers == 0; });
+        --m_writersWaiting;
+        m_writer = true;
+    }
+    void unlock() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_writer = false;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_readers = 0;
+    int m_writersWaiting = 0;
+    bool m_writer = false;
+};
+
+ExportGate& Gate() {
+    static ExportGate* g = new ExportGate();  // used until the process ends
     return *g;
 }
 
@@ -77,7 +111,7 @@ void KELVAR_Quit(void) {
         CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
         if (m && m->IsStarted()) m->Stop();
     }
-    std::unique_lock<std::shared_mutex> exclusive(Gate());
+    std::unique_lock<ExportGate> exclusive(Gate());
     t_gateDepth = 1;  // the manager's own calls below must not take the gate again
     CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
     if (!m) m = CSingleTon<CKelvarManager>::GetInstance();  // Quit without Initial still clears the registry
