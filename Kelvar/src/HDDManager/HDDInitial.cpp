@@ -93,7 +93,7 @@ bool CHDDInitial::ClearDiskHead() {
     }
     const uint32_t len = kClearedHeadSectors * m_dwSectorLen;
     CVirtualAllocBuf buf(len);
-    return buf.IsValid() && m_file->WriteAt(0, buf.GetBuf(), len) && m_file->Flush();
+    return buf.IsValid() && m_file->WriteAt(0, buf.GetBuf(), len);  // made durable with the format
 }
 
 bool CHDDInitial::WriteZeroArea(uint64_t ullOffset, uint64_t ullLen, const char* szFailMsg) {
