@@ -80,6 +80,21 @@ bool CItemLogInfo::CreateLog() {
     return true;
 }
 
+bool CItemLogInfo::CreateEmptyLog() {
+    plat::AutoLock lock(m_lock);
+    uint64_t base = 0, len = 0;
+    LogHead head{};
+    if (!GetArea(&base, &len) || base != m_ullAreaBase ||
+        !ComputeLogHead(kLogItemSize, len, m_pRW->GetSectorLen(), &head)) {
+        ClearLog();
+        return false;
+    }
+    m_head = head;
+    m_flags.assign(head.dwFlagWordNum, 0);
+    m_dwFreeHint = 0;
+    return true;
+}
+
 bool CItemLogInfo::ReadLogHeadInfo(LogHead* pHead) {
     const uint32_t len = static_cast<uint32_t>(RoundUpToSector(kLogHeadSize, m_pRW->GetSectorLen()));
     plat::PageBuffer buf(len);

@@ -27,6 +27,8 @@ public:
     HeadState ProbeLog();
     bool LoadLog();
     bool CreateLog();
+    // For a disk opened read-only: an invalid head gives an empty log in memory only.
+    bool CreateEmptyLog();
     // Forgets the area: base, head, flags (derived logs also empty their index).
     virtual void ClearLog();
     // Loads every flagged slot into memory.

@@ -53,7 +53,7 @@ CLogInfoRW::CLogInfoRW() = default;
 
 CLogInfoRW::~CLogInfoRW() { CloseHDD(); }
 
-bool CLogInfoRW::OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen) {
+bool CLogInfoRW::OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen, bool bReadOnly) {
     static const char* const kMethod = "CLogInfoRW::OpenHDD";
     if (m_pFile) {
         DIAG_ASSERT(kMethod);
@@ -63,9 +63,9 @@ bool CLogInfoRW::OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint3
         DIAG_ERROR(kMethod, "dwSectorLen=%u", dwSectorLen);
         return false;
     }
-    m_pFile = plat::File::Open(strPath, plat::kModeRead | plat::kModeWrite | plat::kModeShareRead |
-                                            plat::kModeShareWrite | plat::kModeOpenExisting |
-                                            plat::kModeUnbuffered);
+    m_pFile = plat::File::Open(strPath, plat::kModeRead | (bReadOnly ? 0u : uint32_t(plat::kModeWrite)) |
+                                            plat::kModeShareRead | plat::kModeShareWrite |
+                                            plat::kModeOpenExisting | plat::kModeUnbuffered);
     if (!m_pFile) {
         DIAG_ASSERT(kMethod);
         return false;

@@ -85,7 +85,8 @@ public:
 
     // Opens the disk read-write (unbuffered), reads its head and requires a recognised,
     // self-consistent head that fits the device. False (nothing written) otherwise.
-    bool OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen);
+    // With bReadOnly the disk is opened without write access: every write then fails.
+    bool OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen, bool bReadOnly = false);
     void CloseHDD();
     bool IsOpen() const { return m_pFile != nullptr; }
 

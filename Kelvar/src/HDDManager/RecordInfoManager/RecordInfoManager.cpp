@@ -13,9 +13,10 @@ CRecordInfoManager::CRecordInfoManager() : m_mainLog(this, true), m_subLog(this,
 
 CRecordInfoManager::~CRecordInfoManager() { Close(); }
 
-bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen) {
+bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen,
+                                        bool bReadOnly) {
     static const char* const kMethod = "CRecordInfoManager::InitialHDDInfo";
-    if (!OpenHDD(strPath, ullStartPos, dwSectorLen)) {
+    if (!OpenHDD(strPath, ullStartPos, dwSectorLen, bReadOnly)) {
         DIAG_ASSERT(kMethod);
         return false;
     }
@@ -46,7 +47,7 @@ bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ull
         ok &= detail.get();
     }
     for (int i = 0; i < 3 && ok; ++i) {
-        if (state[i] == CItemLogInfo::HeadState::Invalid) ok = logs[i]->CreateLog();
+        if (state[i] == CItemLogInfo::HeadState::Invalid) ok = bReadOnly ? logs[i]->CreateEmptyLog() : logs[i]->CreateLog();
     }
     if (!ok) {
         DIAG_ERROR(kMethod, "log load failed, szPath=%s", strPath.c_str());

@@ -20,7 +20,10 @@ public:
 
     // Opens the disk and loads (or initialises) its three logs. False, with nothing
     // written, when the disk is not a valid store disk or a log could not be read.
-    bool InitialHDDInfo(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen);
+    // With bReadOnly the disk is opened without write access and an invalid log head is
+    // taken as an empty log in memory; nothing is ever written.
+    bool InitialHDDInfo(const std::string& strPath, uint64_t ullStartPos, uint32_t dwSectorLen,
+                        bool bReadOnly = false);
     // Clears the three logs and closes the disk.
     void Close();
 
