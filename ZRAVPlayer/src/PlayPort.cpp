@@ -295,7 +295,7 @@ bool PlayPort::ToImage(AVFrame* frame, int width, int height, bool crop, SwsCont
         return false;
     }
     *sws = sws_getCachedContext(*sws, src->width, src->height, AVPixelFormat(src->format), width, height,
-                                AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     bool ok = false;
     if (*sws) {
         QImage img(width, height, QImage::Format_RGB32);
