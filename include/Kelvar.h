@@ -30,6 +30,9 @@ KELVAR_API void     KELVAR_Quit(void);
 
 /* Disks and retention */
 KELVAR_API int32_t  KELVAR_AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity);
+/* Adds a disk only to look at it: opened without write access, nothing on it is repaired,
+ * cleared, expired or written, and nothing is recorded onto it. */
+KELVAR_API int32_t  KELVAR_AddHDDReadOnly(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity);
 KELVAR_API int32_t  KELVAR_RemoveHDD(uint16_t usHDDIndex);
 KELVAR_API int32_t  KELVAR_IsHDDFormat(const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity);
 KELVAR_API int32_t  KELVAR_FormatHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "Diag.h"
 #include "DiskLayout.h"
@@ -113,6 +114,8 @@ void CKelvarManager::Quit() {
         DetachHDD(idx);
         space.RemoveHDD(idx);
     }
+    // Every disk's record state is closed and freed.
+    m_hddManager.Quit();
     m_bInitialized = false;
 }
 
@@ -129,23 +132,33 @@ void CKelvarManager::StartAfterChangeSysTime() {
     plat::AutoLock lock(m_lock);
     DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime Begin time=%s",
               plat::FormatTime(plat::Now()).c_str());
-    // Hook: the disk manager deletes expired records and clears everything dated after
-    // the new current time on every disk (DeleteOldRecord, ClearAhead).
+    m_hddManager.DeleteOldRecord();
+    m_hddManager.ClearAhead();
     Start(true);
     DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime End time=%s",
               plat::FormatTime(plat::Now()).c_str());
 }
 
 bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
-    (void)usHDDIndex;
-    // Hooks, in order: the read-write manager removes the disk (its result is returned),
-    // the picture write task closes a file open on it (reason 2) and the quota registry
-    // forgets it, the face manager drops it from its set.
+    // The read-write manager's place: it closes the files open on the disk and removes it
+    // from the disk manager (its result is returned).
+    if (m_hddManager.IsHDDExist(usHDDIndex)) m_hddManager.RemoveHDD(usHDDIndex);
+    // Hooks, in order: the picture write task closes a file open on it (reason 2) and the
+    // quota registry forgets it, the face manager drops it from its set.
     return true;
 }
 
 int32_t CKelvarManager::AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
-    const char* const method = "CKelvarManager::AddHDD";
+    return AddHDDImpl("CKelvarManager::AddHDD", usHDDIndex, szPath, dwSectorLen, ullCapacity, false);
+}
+
+int32_t CKelvarManager::AddHDDReadOnly(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
+                                       uint64_t ullCapacity) {
+    return AddHDDImpl("CKelvarManager::AddHDDReadOnly", usHDDIndex, szPath, dwSectorLen, ullCapacity, true);
+}
+
+int32_t CKelvarManager::AddHDDImpl(const char* method, uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
+                                   uint64_t ullCapacity, bool bReadOnly) {
     DIAG_INFO(method, "usHDDIndex=%d,szPath=%s,dwSectorLen=%d,ullCapacity=%llu", usHDDIndex, szPath ? szPath : "(null)",
               static_cast<int>(dwSectorLen), static_cast<unsigned long long>(ullCapacity));
     if (!CheckPath(method, szPath) || !CheckSectorLen(method, dwSectorLen)) return -1;
@@ -174,10 +187,17 @@ int32_t CKelvarManager::AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t
         }
         if (!space.AddHDD(usHDDIndex, szPath, dwSectorLen, kelvar::kStartPos, ullCapacity, id)) return -1;
     }
-    // Hooks, in order: the picture quota registry counts the disk, the face manager adds
-    // the index to its set, and the read-write manager hands the disk to the disk manager
-    // (which validates the head fully and writes nothing to a disk that fails) and starts
-    // the writer for the first disk.
+    if (bReadOnly) {
+        // Looked at only: no picture or face storage, no writer.
+        m_hddManager.AddHDD(usHDDIndex, true);
+        return 0;
+    }
+    // Hooks, in order: the picture quota registry counts the disk and the face manager
+    // adds the index to its set.
+    // The read-write manager's place: it hands the disk to the disk manager and starts the
+    // writer for the first disk. The disk manager validates the head fully and writes
+    // nothing to a disk that fails; a disk it cannot take still counts as added.
+    m_hddManager.AddHDD(usHDDIndex, false);
     return 0;
 }
 
@@ -327,22 +347,35 @@ int32_t CKelvarManager::GetHDDCapacity(uint16_t usHDDIndex, uint64_t* pullTotalC
         DIAG_ERROR(method, "HDD %s open fail", path.c_str());
         return -1;
     }
-    *pullTotalCapacity = kelvar::DataAreaLen(disk.GetHead());
-    // Free space is the sum of the free sections the disk manager reports (with the
-    // expiration cut-off); until the disk manager takes the disk it is reported as 0.
-    *pullFreeCapacity = 0;
+    const kelvar::DiskHead& head = disk.GetHead();
+    *pullTotalCapacity = kelvar::DataAreaLen(head);
+    // Free space: the free sections the disk manager reports (with the expiration
+    // cut-off); a disk the disk manager could not take has none.
+    std::vector<uint32_t> vecFree;
+    if (m_hddManager.GetFreeFileSectionIndex(usHDDIndex, vecFree)) {
+        for (uint32_t i : vecFree) {
+            if (i < head.dwFileSectionNum) *pullFreeCapacity += kelvar::SectionLen(head, i);
+        }
+    }
     disk.Close();
     return 0;
 }
 
 void CKelvarManager::SetExpirationTime(uint32_t dwExpirationTime) {
     DIAG_INFO("CKelvarManager::SetExpirationTime", "ExpirationTime=%u,", dwExpirationTime);
-    m_hddSettings.m_dwExpirationTime.store(dwExpirationTime);
-    // Hook: a non-zero value makes the disk manager delete the log entries that ended
-    // before now - dwExpirationTime on every disk.
+    m_hddManager.SetExpirationTime(dwExpirationTime);
 }
 
 void CKelvarManager::SetCover(uint8_t IsCover) {
     DIAG_INFO("CKelvarManager::SetCover", "IsCover=%u,", IsCover);
-    m_hddSettings.m_byCover.store(IsCover);
+    m_hddManager.SetCover(IsCover);
+}
+
+int32_t CKelvarManager::GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwSubHDDIndex) {
+    if (!pdwMainHDDIndex || !pdwSubHDDIndex) {
+        DIAG_ERROR("CKelvarManager::GetChlRecordHDDIndex", "a result pointer is null");
+        return -1;
+    }
+    m_hddManager.GetChlRecordHDDIndex(pdwMainHDDIndex, pdwSubHDDIndex);
+    return 0;
 }

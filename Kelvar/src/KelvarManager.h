@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "HDDSettings.h"
+#include "HDDManager.h"
 #include "Platform.h"
 
 class CKelvarManager {
@@ -27,6 +27,9 @@ public:
 
     // Disks
     int32_t AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity);
+    // Registers and adds a disk opened without write access: nothing is repaired, cleared,
+    // expired or written; the disk offers no section for writing.
+    int32_t AddHDDReadOnly(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity);
     int32_t RemoveHDD(uint16_t usHDDIndex);
     int32_t IsHDDFormat(const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity);
     int32_t FormatHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity,
@@ -36,9 +39,11 @@ public:
     // Retention
     void SetExpirationTime(uint32_t dwExpirationTime);
     void SetCover(uint8_t IsCover);
-    uint32_t GetExpirationTime() const { return m_hddSettings.m_dwExpirationTime.load(); }
-    uint8_t GetCover() const { return m_hddSettings.m_byCover.load(); }
-    CHDDSettings& GetHDDSettings() { return m_hddSettings; }
+    uint32_t GetExpirationTime() const { return m_hddManager.GetExpirationTime(); }
+    uint8_t GetCover() const { return m_hddManager.GetCover(); }
+    CHDDManager& GetHDDManager() { return m_hddManager; }
+    // Disks on which a main and a sub section is being written (0xFFFFFFFF: none).
+    int32_t GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwSubHDDIndex);
 
     bool IsStarted() const { return m_bStarted; }
 
@@ -46,9 +51,11 @@ private:
     // Takes a registered disk out of every member (steps shared by RemoveHDD and
     // FormatHDD); the caller holds the CHDDSpace lock and erases the entry itself.
     bool DetachHDD(uint16_t usHDDIndex);
+    int32_t AddHDDImpl(const char* method, uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
+                       uint64_t ullCapacity, bool bReadOnly);
 
     plat::Lock m_lock;           // manager lock (re-entrant)
-    CHDDSettings m_hddSettings;  // taken over by the disk manager
+    CHDDManager m_hddManager;    // the added disks, expiration and cover
     bool m_bStarted = false;     // between Start and Stop
     bool m_bInitialized = false;
 };

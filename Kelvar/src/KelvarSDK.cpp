@@ -137,6 +137,12 @@ int32_t KELVAR_AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSector
     return m ? m->AddHDD(usHDDIndex, szPath, dwSectorLen, ullCapacity) : -1;
 }
 
+int32_t KELVAR_AddHDDReadOnly(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_AddHDDReadOnly");
+    return m ? m->AddHDDReadOnly(usHDDIndex, szPath, dwSectorLen, ullCapacity) : -1;
+}
+
 int32_t KELVAR_RemoveHDD(uint16_t usHDDIndex) {
     SharedGate gate;
     CKelvarManager* m = Manager("KELVAR_RemoveHDD");
@@ -213,7 +219,11 @@ int32_t KELVAR_SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK) {
     KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordStatusCallBackFunc", -1);
 }
 int32_t KELVAR_GetChlRecordStatus(uint16_t, uint32_t*, uint32_t*) { KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordStatus", -1); }
-int32_t KELVAR_GetChlRecordHDDIndex(uint32_t*, uint32_t*) { KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordHDDIndex", -1); }
+int32_t KELVAR_GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwSubHDDIndex) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_GetChlRecordHDDIndex");
+    return m ? m->GetChlRecordHDDIndex(pdwMainHDDIndex, pdwSubHDDIndex) : -1;
+}
 void KELVAR_NotifyRecordStateToDisplay(void) {
     SharedGate gate;
     Manager("KELVAR_NotifyRecordStateToDisplay");
