@@ -451,6 +451,7 @@ void Ferrowin::fullScreenCtrl(int pos) {
 }
 
 void Ferrowin::savePlayIni(const QString& path, bool saveList) {
+    if (!QFile::exists(path)) QFile(path).open(QIODevice::WriteOnly);  // written even when it stays empty
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup("path");
     ini.remove("");

@@ -281,75 +281,75 @@
     <name>TitleBar</name>
     <message>
         <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>English</source>
-        <translation>English</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation>Русский</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation>한국어</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Polish</source>
-        <translation>Polski</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>French</source>
-        <translation>Français</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation>日本語</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Spanish</source>
-        <translation>Español</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation>Português</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Italian</source>
-        <translation>Italiano</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation>עברית</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turkish</source>
-        <translation>Türkçe</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bulgaria</source>
-        <translation>Български</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Persian</source>
-        <translation>فارسی</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>German</source>
-        <translation>Deutsch</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dutch</source>
-        <translation>Nederlands</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ukraine</source>
-        <translation>Українська</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minimize</source>

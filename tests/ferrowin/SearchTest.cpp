@@ -1,0 +1,221 @@
+// The search button: disk choice, the store calls and their order, the list it
+// builds, the log lines, and that looking leaves the disk's bytes as they were.
+#include <QCryptographicHash>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "CustomizeMsgBox.h"
+#include "Ferrowin.h"
+#include "Norlix.h"
+#include "PlayList.h"
+#include "PlayListModel.h"
+#include "TestEnv.h"
+
+namespace {
+
+QString g_logPath;
+
+QString logText() {
+    QFile f(g_logPath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A disk image that is not a store disk: sparse, with some data here and there.
+QString makeImage(const QTemporaryDir& dir, qint64 size) {
+    const QString path = dir.path() + "/disk.img";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(size)) return QString();
+    for (qint64 at : {qint64(0), qint64(512), size / 3, size - 4096}) {
+        f.seek(at);
+        f.write(QByteArray(4096, char(0x5a + at % 7)));
+    }
+    return path;
+}
+
+QByteArray sha256(const QString& path) {
+    QFile f(path);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (f.open(QIODevice::ReadOnly)) h.addData(&f);
+    return h.result();
+}
+
+void pressSearch(Ferrowin& w) { w.playListWidget()->findChild<QPushButton*>("searchFile")->click(); }
+
+}  // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void entryTextFormat();
+    void searchListsPeriodsUpToEachBlocksEnd();
+    void searchKeepsAtMost1024Periods();
+    void diskThatIsNotFormattedIsNotAdded();
+    void givenPathThatDoesNotExistIsReported();
+    void clearingAsksFirst_data();
+    void clearingAsksFirst();
+    void realStoreRefusesForeignDiskAndLeavesItUnchanged();
+
+private:
+    QTemporaryDir logDir;
+};
+
+void SearchTest::initTestCase() {
+    g_logPath = logDir.path() + "/Ferrowin.log";
+    Tz_Set_Log_File(g_logPath.toUtf8().constData(), 10485760, 20, "");
+    Tz_Set_Log_Level(600);
+}
+
+void SearchTest::entryTextFormat() {
+    QCOMPARE(localEntry(2, 8, 9), QString("2019-03-01 08:00:00 -  2  - 2019-03-01 09:00:00"));
+    const QString wide = localEntry(12, 22, 23);
+    QCOMPARE(wide.left(19), QString("2019-03-01 22:00:00"));
+    QCOMPARE(wide.right(19), QString("2019-03-01 23:00:00"));
+    QCOMPARE(wide.mid(21, 5).trimmed(), QString("12"));  // where playing reads the channel
+}
+
+void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
+    TestDirs dirs;
+    FakeStore store;
+    const QString image = makeImage(dirs.data, 1 << 20);
+    const auto fill = [] {
+        const QByteArray first = searchItem(2, 1551427200, 1551430800) + searchItem(0, 1551430800, 1551434400) +
+                                 searchItem(0, 0, 0) + searchItem(3, 1, 2);  // after the end: not listed
+        FakeStore::answers() << qMakePair(int32_t(1), first) << qMakePair(int32_t(0), QByteArray())
+                             << qMakePair(int32_t(1), searchItem(1, 1551434400, 0) + searchItem(0, 0, 0));
+    };
+    fill();
+    Ferrowin w(image);
+    pressSearch(w);
+    const QStringList expected = {DiskSearch::entryText(2, 1551427200, 1551430800),
+                                  DiskSearch::entryText(0, 1551430800, 1551434400),
+                                  DiskSearch::entryText(1, 1551434400, 0)};
+    QCOMPARE(w.playListWidget()->entryTexts(), expected);
+    QCOMPARE(FakeStore::calls(), QStringList({"Initial", "IsHDDFormat", "AddHDD", "Start", "CreateRecLogSearch",
+                                              "GetTaskNextData", "GetTaskNextData", "GetTaskNextData",
+                                              "GetTaskNextData", "DestoryTask"}));
+    QVERIFY(w.playListWidget()->storeInitialised);
+    QVERIFY(w.playListWidget()->storeStarted);
+
+    // A second press searches again without bringing the store up again.
+    FakeStore::calls().clear();
+    fill();
+    pressSearch(w);
+    QCOMPARE(w.playListWidget()->entryTexts(), expected + expected);
+    QCOMPARE(FakeStore::calls().first(), QString("CreateRecLogSearch"));
+    QVERIFY(!FakeStore::calls().contains("AddHDD"));
+    QVERIFY(logText().contains("KELVAR_IsHDDFormat") == false);  // level 700 lines are below the log level
+}
+
+void SearchTest::searchKeepsAtMost1024Periods() {
+    TestDirs dirs;
+    FakeStore store;
+    QByteArray block;
+    for (uint32_t i = 0; i < 1500; ++i) block += searchItem(uint16_t(i % 4), 1000000 + i * 60, 1000000 + i * 60 + 30);
+    block += searchItem(0, 0, 0);
+    FakeStore::answers() << qMakePair(int32_t(1), block) << qMakePair(int32_t(1), searchItem(0, 5, 6));
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    pressSearch(w);
+    const QStringList list = w.playListWidget()->entryTexts();
+    QCOMPARE(list.size(), 1024);
+    QCOMPARE(list.last(), DiskSearch::entryText(1023 % 4, 1000000 + 1023 * 60, 1000000 + 1023 * 60 + 30));
+    // The rest is still read from the store, then dropped.
+    QCOMPARE(FakeStore::calls().count("GetTaskNextData"), 3);
+}
+
+void SearchTest::diskThatIsNotFormattedIsNotAdded() {
+    TestDirs dirs;
+    FakeStore store;
+    FakeStore::formatAnswer() = -1;
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    pressSearch(w);
+    QCOMPARE(FakeStore::calls(), QStringList({"Initial", "IsHDDFormat"}));
+    QVERIFY(w.playListWidget()->storeInitialised);
+    QVERIFY(!w.playListWidget()->storeStarted);
+    QVERIFY(w.playListWidget()->entryTexts().isEmpty());
+    QVERIFY(logText().contains("<ERROR><PlayList::Opensearch>:KELVAR_IsHDDFormat failed!"));
+
+    // The next press searches the store without a disk.
+    FakeStore::calls().clear();
+    pressSearch(w);
+    QCOMPARE(FakeStore::calls(), QStringList({"CreateRecLogSearch", "GetTaskNextData", "DestoryTask"}));
+    w.close();
+    QCOMPARE(FakeStore::calls().mid(3), QStringList({"Quit"}));
+}
+
+void SearchTest::givenPathThatDoesNotExistIsReported() {
+    TestDirs dirs;
+    FakeStore store;
+    Ferrowin w(dirs.data.path() + "/no-such-disk");
+    w.show();
+    pressSearch(w);
+    CustomizeMsgBox* box = nullptr;
+    QTRY_VERIFY((box = w.findChild<CustomizeMsgBox*>()) && box->isVisible());
+    QVERIFY(box->text().contains("no-such-disk"));
+    QVERIFY(FakeStore::calls().isEmpty());
+    box->close();
+    w.close();
+}
+
+void SearchTest::clearingAsksFirst_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void SearchTest::clearingAsksFirst() {
+    QFETCH(bool, confirm);
+    TestDirs dirs;
+    Ferrowin w;
+    w.show();
+    PlayList* list = w.playListWidget();
+    const QStringList entries = {localEntry(0, 1, 2), localEntry(1, 3, 4)};
+    list->appendEntries(entries);
+    // Pressing a row makes it the current entry.
+    QListView* view = list->view();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(1, 0)).center());
+    QCOMPARE(list->currentEntryText(), entries[1]);
+    QCOMPARE(view->visualRect(view->model()->index(0, 0)).height(), 82);
+
+    QSignalSpy cleared(list, &PlayList::deleteAllOver);
+    QString question;
+    whenShown<CustomizeMsgBox>([&](CustomizeMsgBox* box) {
+        question = box->text();
+        (confirm ? box->okButton() : box->cancelButton())->click();
+    });
+    list->findChild<QPushButton*>("deleteFile")->click();
+    QCOMPARE(question, QString("The Playlist will be clear,are you sure?"));
+    QCOMPARE(list->entryTexts(), confirm ? QStringList() : entries);
+    QCOMPARE(cleared.size(), confirm ? 1 : 0);
+    QCOMPARE(list->currentEntryText(), entries[1]);  // kept, but no longer among the entries
+
+    // An empty list asks nothing.
+    if (confirm) {
+        list->findChild<QPushButton*>("deleteFile")->click();
+        QVERIFY(!w.findChild<CustomizeMsgBox*>());
+    }
+    w.close();
+}
+
+void SearchTest::realStoreRefusesForeignDiskAndLeavesItUnchanged() {
+    TestDirs dirs;
+    const QString image = makeImage(dirs.data, 64 << 20);
+    QVERIFY(!image.isEmpty());
+    const QByteArray before = sha256(image);
+    {
+        Ferrowin w(image);
+        w.show();
+        pressSearch(w);
+        QVERIFY2(logText().contains("<ERROR><PlayList::Opensearch>:KELVAR_IsHDDFormat failed!"), qPrintable(logText()));
+        QVERIFY(w.playListWidget()->entryTexts().isEmpty());
+        pressSearch(w);  // searches the store without a disk: still nothing
+        QVERIFY(w.playListWidget()->entryTexts().isEmpty());
+        w.close();
+    }
+    QCOMPARE(sha256(image), before);
+}
+
+QTEST_MAIN(SearchTest)
+#include "SearchTest.moc"
