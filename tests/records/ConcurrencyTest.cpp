@@ -88,4 +88,41 @@ TEST(RecordThreads, LastReleaseOnAnyThreadFreesTheFrameOnce) {
     }
 }
 
+TEST(RecordThreads, PackingOverlapsWithWritingAndReturningBlocks) {
+    CWriteBlockPool pool;
+    ASSERT_EQ(pool.AddBlocks(6), 6u);
+    CWriteTask task(&pool);
+    std::atomic<bool> done{false};
+    uint64_t outBytes = 0, outSum = 0;
+    std::thread writer([&] {
+        while (!done.load() || task.GetQueuedCount() > 0) {
+            CWriteBlock* b = task.PopFrontBlock();
+            if (!b) {
+                std::this_thread::yield();
+                continue;
+            }
+            for (uint32_t i = 0; i < b->GetValidDataLen(); ++i) outSum += b->m_pBuf[i];
+            outBytes += b->GetValidDataLen();
+            pool.ReturnBlock(b);
+        }
+    });
+    uint64_t inBytes = 0, inSum = 0;
+    for (uint32_t i = 0; i < 60; ++i) {
+        const uint32_t len = 1000 + (i * 7919u) % 200000;
+        std::vector<uint8_t> bytes = rectest::MakeFrame(i % 25 == 0 ? rectest::Kind::H264Head : rectest::Kind::Video,
+                                                        len, 100 + i, uint8_t(i));
+        CFrameData frame(bytes.data(), int32_t(len), false);
+        while (!task.WriteFrameDataToBlock(1, &frame)) std::this_thread::yield();
+        inBytes += len;
+        for (uint8_t v : bytes) inSum += v;
+    }
+    task.FlushChlBlocks(1);
+    done = true;
+    writer.join();
+    EXPECT_EQ(outBytes, inBytes);
+    EXPECT_EQ(outSum, inSum);
+    EXPECT_EQ(pool.GetQueued(), 0u);
+    EXPECT_EQ(pool.GetFreeCount(), 6u);
+}
+
 }  // namespace
