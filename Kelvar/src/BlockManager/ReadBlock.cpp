@@ -1,0 +1,128 @@
+#include "ReadBlock.h"
+
+#include <cstring>
+
+#include "Diag.h"
+
+static const char* const kModule = "src/BlockManager/ReadBlock";
+
+using kelvar::_block_trailer_;
+using kelvar::kBlockTrailerLen;
+using kelvar::kRecordBlockLen;
+
+CReadBlock::CReadBlock() : CBlockBuffer(kRecordBlockLen) {
+    if (!m_pBuf || m_dwBufLen <= kBlockTrailerLen) {
+        DIAG_ASSERT("CReadBlock::CReadBlock");
+        return;
+    }
+    m_pTrailer = reinterpret_cast<_block_trailer_*>(m_pBuf + m_dwBufLen - kBlockTrailerLen);
+    std::memset(m_pTrailer, 0, kBlockTrailerLen);
+    m_dwBlockOffset = 0;
+}
+
+CReadBlock::~CReadBlock() = default;
+
+bool CReadBlock::SetBlockOffset(uint32_t dwBlockOffset) {
+    if (!m_pTrailer) {
+        DIAG_ASSERT("CReadBlock::SetBlockOffset");
+        return false;
+    }
+    if (uint64_t(dwBlockOffset) + kBlockTrailerLen > m_dwBufLen) {
+        DIAG_ERROR("CReadBlock::SetBlockOffset", "m_dwBufLen=%u,dwBlockOffset=%u", m_dwBufLen, dwBlockOffset);
+        return false;
+    }
+    if (dwBlockOffset < m_dwBlockOffset) {
+        DIAG_ERROR("CReadBlock::SetBlockOffset", "dwBlockOffset=%u,m_dwBlockOffset=%u", dwBlockOffset, m_dwBlockOffset);
+        return false;
+    }
+    const uint32_t dwMove = dwBlockOffset - m_dwBlockOffset;
+    if (dwMove > m_pTrailer->dwValidDataLen) {
+        DIAG_ERROR("CReadBlock::SetBlockOffset", "dwValidLen=%u,dwBlockOffset=%u,m_dwBlockOffset=%u",
+                   m_pTrailer->dwValidDataLen, dwBlockOffset, m_dwBlockOffset);
+        return false;
+    }
+    m_pTrailer->dwValidDataLen -= dwMove;
+    m_dwBlockOffset = dwBlockOffset;
+    return true;
+}
+
+void CReadBlock::Reset() {
+    if (m_pTrailer) std::memset(m_pTrailer, 0, kBlockTrailerLen);
+    m_dwBlockOffset = 0;
+    usSeqNo = 0;
+    usBlockNo = 0;
+}
+
+CReadBlockPool::~CReadBlockPool() { Clear(); }
+
+void CReadBlockPool::AddBlocks(uint32_t n) {
+    plat::AutoLock lock(m_lock);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (m_dwTotal >= MAX_READ_BLOCK_NUM) {
+            m_dwShortfall += n - i;
+            return;
+        }
+        CReadBlock* pBlock = new CReadBlock();
+        if (!pBlock->IsUsable()) {
+            // Out of page memory: counts as not created, like the limit.
+            delete pBlock;
+            m_dwShortfall += n - i;
+            return;
+        }
+        ++m_dwTotal;
+        m_listFree.push_back(pBlock);
+    }
+}
+
+void CReadBlockPool::RemoveBlocks(uint32_t n) {
+    plat::AutoLock lock(m_lock);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (m_listFree.empty()) return;
+        if (m_dwShortfall > 0) {
+            --m_dwShortfall;
+            continue;
+        }
+        CReadBlock* pBlock = m_listFree.front();
+        m_listFree.pop_front();
+        delete pBlock;
+        --m_dwTotal;
+    }
+}
+
+CReadBlock* CReadBlockPool::TakeBlock() {
+    plat::AutoLock lock(m_lock);
+    if (m_listFree.empty()) return nullptr;
+    CReadBlock* pBlock = m_listFree.front();
+    m_listFree.pop_front();
+    return pBlock;
+}
+
+void CReadBlockPool::ReturnBlock(CReadBlock* pBlock) {
+    if (!pBlock) return;
+    pBlock->Reset();
+    plat::AutoLock lock(m_lock);
+    m_listFree.push_back(pBlock);
+}
+
+void CReadBlockPool::Clear() {
+    plat::AutoLock lock(m_lock);
+    for (CReadBlock* pBlock : m_listFree) delete pBlock;
+    m_listFree.clear();
+    m_dwTotal = 0;
+    m_dwShortfall = 0;
+}
+
+uint32_t CReadBlockPool::GetTotal() {
+    plat::AutoLock lock(m_lock);
+    return m_dwTotal;
+}
+
+uint32_t CReadBlockPool::GetShortfall() {
+    plat::AutoLock lock(m_lock);
+    return m_dwShortfall;
+}
+
+uint32_t CReadBlockPool::GetFreeCount() {
+    plat::AutoLock lock(m_lock);
+    return uint32_t(m_listFree.size());
+}

@@ -1,0 +1,64 @@
+// Read blocks: 512 KiB page-aligned buffers into which one data block of a record file
+// is read for playback, and the pool that all playback tasks share.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "BlockManager/WriteBlock.h"
+#include "FileRW/RecordFileFormat.h"
+#include "Platform/Platform.h"
+
+// No more read blocks than this exist at once (72 MiB of buffers).
+constexpr uint32_t MAX_READ_BLOCK_NUM = 144;
+
+class CReadBlock : public CBlockBuffer {
+public:
+    CReadBlock();
+    ~CReadBlock() override;
+
+    bool IsUsable() const { return m_pTrailer != nullptr; }
+    // Unread bytes from m_dwBlockOffset on (the trailer's dwValidDataLen).
+    uint32_t GetValidLen() const { return m_pTrailer ? m_pTrailer->dwValidDataLen : 0; }
+    // First unread byte.
+    const uint8_t* GetData() const { return m_pBuf + m_dwBlockOffset; }
+    // Moves the start of the unread data forward to dwBlockOffset. A move backwards,
+    // past the buffer or past the unread data is reported and refused (false).
+    bool SetBlockOffset(uint32_t dwBlockOffset);
+    // Back to the state of a fresh block: zero trailer, offset 0.
+    void Reset();
+
+    kelvar::_block_trailer_* m_pTrailer = nullptr;
+    uint16_t usSeqNo = 0;
+    uint16_t usBlockNo = 0;
+    uint32_t m_dwBlockOffset = 0;
+};
+
+// Free read blocks shared by the playback tasks; the frame mergers take and return
+// them, the read-stream tasks reserve and release their share.
+class CReadBlockPool {
+public:
+    CReadBlockPool() = default;
+    ~CReadBlockPool();
+    CReadBlockPool(const CReadBlockPool&) = delete;
+    CReadBlockPool& operator=(const CReadBlockPool&) = delete;
+
+    // Creates up to n blocks within MAX_READ_BLOCK_NUM; those refused count as shortfall.
+    void AddBlocks(uint32_t n);
+    // Destroys up to n free blocks, cancelling shortfall first.
+    void RemoveBlocks(uint32_t n);
+    CReadBlock* TakeBlock();
+    void ReturnBlock(CReadBlock* pBlock);
+    // Destroys every free block and zeroes the counts.
+    void Clear();
+
+    uint32_t GetTotal();
+    uint32_t GetShortfall();
+    uint32_t GetFreeCount();
+
+private:
+    plat::Lock m_lock;
+    std::deque<CReadBlock*> m_listFree;
+    uint32_t m_dwTotal = 0;
+    uint32_t m_dwShortfall = 0;
+};

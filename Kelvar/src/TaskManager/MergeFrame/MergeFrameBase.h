@@ -1,0 +1,172 @@
+// Frame mergers: rebuild whole stream frames (36-byte head plus payload) from the
+// blocks of one record file as its reader delivers them, filter them for the play mode
+// and queue them for the playback task.
+//
+// Two threads work on a merger. The writer's reader thread calls GetNextBlock, which
+// reads the next listed block into a pooled read block and queues it. The polling
+// thread calls GetNextFrame, which merges the queued blocks into frames, returns the
+// used-up blocks to the pool and hands out the first frame. Lock order: merge lock,
+// then block list lock; the file lock is never held while either is taken.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "BlockManager/ReadBlock.h"
+#include "FileRW/RecordReadBase.h"
+#include "FrameData.h"
+#include "Platform/Platform.h"
+
+// Frames longer than this (head included) are refused as damaged.
+constexpr uint32_t MAX_FRAME_DATA_LEN = 0x200000;
+
+enum FrameStatus : int {
+    FRAME_READY = 1,
+    FRAME_WAIT = 2,
+    FRAME_END = 3,
+};
+
+enum MergeBlockStatus : int {
+    MERGE_BLOCK_READ = 1,
+    NO_FREE_BLOCK = 2,
+    MERGE_READ_END = 3,
+};
+
+// What a merger needs from the writer: writing the head of the record file it is
+// recording into on that section, if any, so a growing file can be followed.
+class IWriteFileFlusher {
+public:
+    virtual ~IWriteFileFlusher() = default;
+    virtual void FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) = 0;
+};
+
+// One step of merging, kept for diagnostics.
+struct _merge_trace_ {
+    uint32_t dwCount;
+    uint16_t usChlNo;
+    uint16_t usHDDIndex;
+    uint32_t dwIndex;
+    uint32_t dwPos;
+    uint32_t dwBlockNo;
+    uint32_t dwBlockOffset;
+    uint32_t dwCurOffset;
+    uint32_t dwValidLen;
+    uint32_t dwHeadLen;
+    uint32_t dwFrameLen;
+    uint32_t dwFrameValidLen;
+    uint32_t dwStrAdd;
+    uint32_t dwRemain;
+    uint32_t dwBlockNum;
+};
+
+constexpr uint32_t kMergeTraceKeep = 100;
+
+// The frame under construction. It belongs to the playback task, which hands it to
+// each merger in turn, so that a frame cut off at the end of one record file can be
+// completed from the next.
+struct _frame_merge_state_ {
+    _frame_merge_state_() { Reset(); }
+    ~_frame_merge_state_() { Reset(); }
+    _frame_merge_state_(const _frame_merge_state_&) = delete;
+    _frame_merge_state_& operator=(const _frame_merge_state_&) = delete;
+    // Frees the frame under construction and forgets a pending head; keeps the trace.
+    void Reset();
+
+    uint8_t pStreamHeadBuf[kStreamFrameHeadLen];
+    uint32_t nStreamHeadBufValidLen = 0;
+    uint8_t* pFrameData = nullptr;
+    uint32_t nFrameDataLen = 0;
+    uint32_t nFrameDataValidLen = 0;
+    int32_t nLastSeqNo = -1;
+    uint32_t hFrameBuf = 0;
+    std::deque<_merge_trace_> m_listMergeTrace;
+};
+
+// A rebuilt frame: its bytes live in a Tamsel buffer owned by whoever holds the frame.
+struct _merged_frame_ {
+    uint32_t hBuffer;
+    uint8_t* pData;
+    uint32_t dwLen;
+    uint32_t dwTimeSec;
+    uint32_t dwTimeUsec;
+};
+
+class CMergeFrameBase {
+public:
+    CMergeFrameBase(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, std::unique_ptr<CRecordReadBase> pReader,
+                    _frame_merge_state_* pState, CReadBlockPool* pPool);
+    // Closes the file if still open, returns every block and frees queued frames.
+    virtual ~CMergeFrameBase();
+    CMergeFrameBase(const CMergeFrameBase&) = delete;
+    CMergeFrameBase& operator=(const CMergeFrameBase&) = delete;
+
+    // Reader thread: reads and queues the next block (MergeBlockStatus).
+    int GetNextBlock(IWriteFileFlusher* pWriter);
+    // Polling thread: the next frame (FrameStatus); the caller owns its buffer after
+    // FRAME_READY.
+    int GetNextFrame(_merged_frame_* pFrame);
+    // The span end lies in this file (normal play).
+    virtual bool IsPlayEnd() { return false; }
+    // Ends reading: closes the reader's file once, whoever asks first (disk removal,
+    // writer stop, destruction, damage).
+    void CloseReadFile();
+
+    int32_t GetPriority() const { return m_nPriority.load(); }
+    uint16_t GetChlNo() const { return m_usChlNo; }
+    uint16_t GetHDDIndex() const { return m_usHDDIndex; }
+    uint32_t GetIndex() const { return m_dwIndex; }
+    bool IsReadEnd() const { return m_bReadEnd.load(); }
+    bool IsMergeFrameEnd() const { return m_bMergeFrameEnd; }
+    bool IsReadToEnd() const { return m_bReadToEnd.load(); }
+    int32_t GetMergeFrameNum() const { return m_nMergeFrameNum; }
+    uint32_t GetLastTimeSec() const { return m_dwLastTimeSec; }
+    uint32_t GetLastTimeUsec() const { return m_dwLastTimeUsec; }
+    // Blocks held (queued and in merging).
+    uint32_t GetHeldBlockCount();
+    void PrintDebugInfo();
+
+protected:
+    virtual bool IsNeedFrame(const CFrameData& frame) = 0;
+    virtual bool RefreshFileHead(IWriteFileFlusher* pWriter);
+    virtual void AddFrame(const _merged_frame_& frame);
+    void MergeFrameFromBlockList();
+    // Merges for GetNextFrame when no frame waits.
+    virtual void MergeForFrames() { MergeFrameFromBlockList(); }
+    void QueueReadBlock(CReadBlock* pBlock);
+    void UpdatePriority();
+    // Completes the frame under construction: queued when wanted, else freed.
+    void FinishFrame();
+    // Damaged frame data: drops the partial frame and ends this file.
+    void GiveUpOnDamage(const char* szWhat);
+    void Trace(uint32_t dwPos, const CReadBlock* pBlock, uint32_t dwCurOffset, uint64_t ullRemain, size_t nBlocks);
+    void ReleaseFrames(std::deque<_merged_frame_>& frames);
+    static uint64_t TimeOf(uint32_t dwSec, uint32_t dwUsec) { return uint64_t(dwSec) * 1000000u + dwUsec; }
+
+    std::deque<_merged_frame_> m_listFrame;
+    int32_t m_nMergeFrameNum = 0;
+    uint32_t m_dwLastTimeSec = 0;
+    uint32_t m_dwLastTimeUsec = 0;
+    std::unique_ptr<CRecordReadBase> m_pReader;
+    _frame_merge_state_* m_pState;
+    const uint16_t m_usHDDIndex;
+    const uint32_t m_dwIndex;
+    const uint16_t m_usChlNo;
+    plat::Lock m_blockLock;  // m_listReadBlock
+    std::list<CReadBlock*> m_listReadBlock;
+    plat::Lock m_mergeLock;  // m_listMergeBlock, the merge state and the merge
+    std::list<CReadBlock*> m_listMergeBlock;
+    plat::Lock m_fileLock;  // the reader and its file
+    CReadBlockPool* m_pPool;
+    std::atomic<bool> m_bReadEnd{false};
+    bool m_bMergeFrameEnd = false;
+    bool m_bDamaged = false;
+    std::atomic<int32_t> m_nPriority{4};
+    std::atomic<bool> m_bReadToEnd{true};
+    uint32_t m_dwTraceCount = 1;
+    const char* m_szGetNextFrame = "CMergeFrameBase::GetNextFrame";
+    std::atomic<uint32_t>* m_pWaitCounter;
+};
