@@ -1,6 +1,7 @@
 #include "KelvarManager.h"
 
 #include <cstring>
+#include <list>
 #include <set>
 #include <vector>
 
@@ -69,15 +70,20 @@ bool IdentifyDisk(const char* method, const char* szPath, plat::FileIdentity* id
 
 }  // namespace
 
-CKelvarManager::CKelvarManager() = default;
+CKelvarManager::CKelvarManager() { m_rwManager.SetStatusManager(&m_statusManager); }
 
-CKelvarManager::~CKelvarManager() = default;
+CKelvarManager::~CKelvarManager() {
+    // Members stop before any of them is destroyed: they call one another.
+    if (m_bStarted) Stop();
+    m_rwManager.Quit();
+}
 
 int32_t CKelvarManager::Initial() {
     DIAG_INFO("CKelvarManager::Initial", "Initial");
     plat::AutoLock lock(m_lock);
-    // Task handles restart at 1, the status manager learns its manager and the picture
-    // write-task holder and quota registry are created here once those members exist.
+    // Task handles restart at 1 and the picture write-task holder and quota registry are
+    // created here once those members exist.
+    m_statusManager.SetStoreManager(this);
     m_bInitialized = true;
     return 0;
 }
@@ -85,8 +91,18 @@ int32_t CKelvarManager::Initial() {
 int32_t CKelvarManager::Start(bool bChangeSysTime) {
     DIAG_INFO("CKelvarManager::Start", "IsChangeSysTime=%d,", bChangeSysTime ? 1 : 0);
     plat::AutoLock lock(m_lock);
-    // Read-write manager, status manager, status watch, picture started flag, face
-    // manager and the channels' audio status tasks start here once they exist.
+    if (m_bStarted) {
+        DIAG_WARN("CKelvarManager::Start", "the store is already started");
+        return 0;
+    }
+    m_rwManager.Start();
+    m_statusManager.Start();
+    m_statusWatch.Start(bChangeSysTime);
+    // Hooks: the picture started flag and the face manager start here.
+    std::list<uint16_t> chls;
+    m_chlInfo.GetAllChl(chls);
+    for (uint16_t usChlNo : chls) m_statusManager.QueueAudioTask(usChlNo, false);
+    m_statusManager.Signal();
     m_bStarted = true;
     return 0;
 }
@@ -94,8 +110,14 @@ int32_t CKelvarManager::Start(bool bChangeSysTime) {
 void CKelvarManager::Stop() {
     DIAG_INFO("CKelvarManager::Stop", "Stop");
     plat::AutoLock lock(m_lock);
-    // Status watch, status manager, open tasks, read-write manager, picture write task
-    // and face manager stop here, in this order, once they exist.
+    if (!m_bStarted) return;
+    m_statusWatch.Stop();
+    // Closes every stream; what the streams had accepted is packed before they go.
+    m_statusManager.Stop();
+    // Hook: the task manager ends and deletes every open task.
+    // Writes every queued and partly filled block and closes the record files.
+    m_rwManager.Stop();
+    // Hooks: the picture write task and the face manager stop here.
     m_bStarted = false;
 }
 
@@ -114,8 +136,11 @@ void CKelvarManager::Quit() {
         DetachHDD(idx);
         space.RemoveHDD(idx);
     }
+    m_statusManager.Quit();
+    m_rwManager.Quit();
     // Every disk's record state is closed and freed.
     m_hddManager.Quit();
+    m_chlInfo.Clear();
     m_bInitialized = false;
 }
 
@@ -140,12 +165,12 @@ void CKelvarManager::StartAfterChangeSysTime() {
 }
 
 bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
-    // The read-write manager's place: it closes the files open on the disk and removes it
-    // from the disk manager (its result is returned).
-    if (m_hddManager.IsHDDExist(usHDDIndex)) m_hddManager.RemoveHDD(usHDDIndex);
+    // The read-write manager closes the files open on the disk and removes it from the
+    // disk manager; the writer goes with the last disk.
+    const bool bOk = m_rwManager.RemoveHDD(usHDDIndex);
     // Hooks, in order: the picture write task closes a file open on it (reason 2) and the
     // quota registry forgets it, the face manager drops it from its set.
-    return true;
+    return bOk;
 }
 
 int32_t CKelvarManager::AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen, uint64_t ullCapacity) {
@@ -194,10 +219,10 @@ int32_t CKelvarManager::AddHDDImpl(const char* method, uint16_t usHDDIndex, cons
     }
     // Hooks, in order: the picture quota registry counts the disk and the face manager
     // adds the index to its set.
-    // The read-write manager's place: it hands the disk to the disk manager and starts the
-    // writer for the first disk. The disk manager validates the head fully and writes
-    // nothing to a disk that fails; a disk it cannot take still counts as added.
-    m_hddManager.AddHDD(usHDDIndex, false);
+    // The read-write manager hands the disk to the disk manager and starts the writer for
+    // the first disk. The disk manager validates the head fully and writes nothing to a
+    // disk that fails; a disk it cannot take still counts as added.
+    m_rwManager.AddHDD(usHDDIndex);
     return 0;
 }
 
@@ -379,3 +404,115 @@ int32_t CKelvarManager::GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t
     m_hddManager.GetChlRecordHDDIndex(pdwMainHDDIndex, pdwSubHDDIndex);
     return 0;
 }
+
+// ---------------------------------------------------------------- channels, events, streams
+int32_t CKelvarManager::AddChl(uint16_t usChlNo, const _chl_record_info_* pInfo) {
+    const char* const method = "CKelvarManager::AddChl";
+    DIAG_INFO(method, "usChlNo=%u,", usChlNo);
+    if (!pInfo) {
+        DIAG_ERROR(method, "usChlNo=%u: no channel record", usChlNo);
+        return -1;
+    }
+    if (usChlNo == CReadWriteManager::kInvalidChl) {
+        DIAG_ERROR(method, "usChlNo=%u is reserved", usChlNo);
+        return -1;
+    }
+    plat::AutoLock lock(m_lock);
+    // A channel added twice would get its write blocks and watches twice.
+    if (!m_chlInfo.AddChl(usChlNo, *pInfo)) return -1;
+    m_rwManager.AddChl(usChlNo);
+    m_statusWatch.AddChlWatch(usChlNo, m_chlInfo.GetChlRecordTypeMask(usChlNo));
+    if (pInfo->usPreRecordTime != 0) m_statusManager.QueuePreRecordTask(usChlNo);
+    return 0;
+}
+
+int32_t CKelvarManager::RemoveChl(uint16_t usChlNo) {
+    const char* const method = "CKelvarManager::RemoveChl";
+    DIAG_INFO(method, "usChlNo=%u,", usChlNo);
+    plat::AutoLock lock(m_lock);
+    if (!m_chlInfo.IsChlExist(usChlNo)) {
+        DIAG_ERROR(method, "usChlNo=%u is not configured", usChlNo);
+        return -1;
+    }
+    DIAG_INFO(method, "usChlNo=%d,begin", usChlNo);
+    m_statusWatch.DelChlWatch(usChlNo, m_chlInfo.GetChlRecordTypeMask(usChlNo));
+    m_rwManager.RemoveChl(usChlNo);
+    m_logWrite.RemoveChl(usChlNo);
+    m_statusManager.QueueRemoveChlTask(usChlNo);
+    // Hook: the face store forgets the channel.
+    m_chlInfo.RemoveChl(usChlNo);
+    DIAG_INFO(method, "usChlNo=%d,end", usChlNo);
+    return 0;
+}
+
+int32_t CKelvarManager::SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecordType, const _schedule_period_* pPeriod,
+                                             uint32_t dwPeriodNum) {
+    DIAG_INFO("CKelvarManager::SetChlRecordSchedule", "usChlNo=%u, RecordType=%u, dwPeriodNum=%u", usChlNo, dwRecordType,
+              dwPeriodNum);
+    m_chlInfo.SetChlRecordSchedule(usChlNo, dwRecordType, pPeriod, dwPeriodNum);
+    return 0;
+}
+
+int32_t CKelvarManager::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime) {
+    DIAG_INFO("CKelvarManager::SetChlRecordPreRecordTime", "usChlNo=%u, usPreRecordTime=%d,", usChlNo, usPreRecordTime);
+    plat::AutoLock lock(m_lock);
+    const uint16_t usOld = m_chlInfo.GetChlPreRecordTime(usChlNo);
+    if (usOld == usPreRecordTime) return -1;
+    if (!m_chlInfo.SetChlRecordPreRecordTime(usChlNo, usPreRecordTime)) return 0;
+    if (usOld == 0 || usPreRecordTime == 0) m_statusManager.QueuePreRecordTask(usChlNo);
+    return 0;
+}
+
+int32_t CKelvarManager::SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPostRecordTime) {
+    DIAG_INFO("CKelvarManager::SetChlRecordPostRecordTime", "usChlNo=%u, dwPostRecordTime=%d,", usChlNo,
+              static_cast<int>(dwPostRecordTime));
+    m_chlInfo.SetChlRecordPostRecordTime(usChlNo, dwPostRecordTime);
+    return 0;
+}
+
+int32_t CKelvarManager::SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAudio) {
+    DIAG_INFO("CKelvarManager::SetChlRecordAudio", "usChlNo=%u, IsOpenAudio=%d,", usChlNo, IsOpenAudio);
+    plat::AutoLock lock(m_lock);
+    const bool bNew = IsOpenAudio != 0;
+    if (m_chlInfo.IsChlOpenAudio(usChlNo) == bNew) return -1;
+    if (!m_chlInfo.SetChlRecordAudio(usChlNo, bNew)) return 0;
+    m_statusManager.QueueAudioTask(usChlNo);
+    return 0;
+}
+
+int32_t CKelvarManager::StartEvent(uint16_t usChlNo, uint32_t dwEventType) {
+    DIAG_INFO("CKelvarManager::StartEvent", "usChlNo=%u, EventType=%u,", usChlNo, dwEventType);
+    plat::AutoLock lock(m_lock);
+    return m_statusWatch.StartEvent(usChlNo, dwEventType);
+}
+
+int32_t CKelvarManager::StopEvent(uint16_t usChlNo, uint32_t dwEventType) {
+    DIAG_INFO("CKelvarManager::StopEvent", "usChlNo=%u, EventType=%u,", usChlNo, dwEventType);
+    plat::AutoLock lock(m_lock);
+    return m_statusWatch.StopEvent(usChlNo, dwEventType);
+}
+
+int32_t CKelvarManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, const void* pFrame, int32_t nLen) {
+    return m_rwManager.InputStream(usChlNo, usStreamType, pFrame, nLen);
+}
+
+uint8_t CKelvarManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
+    m_rwManager.AbnormalCloseStream(usChlNo, usStreamType);
+    return 1;
+}
+
+int32_t CKelvarManager::SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK pfn) {
+    return m_statusManager.GetStreamManager().SetChlStreamOptCallBackFunc(pfn) ? 0 : -1;
+}
+
+int32_t CKelvarManager::SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK pfn) {
+    return m_notify.SetChlRecordStatusCallBackFunc(pfn) ? 0 : -1;
+}
+
+int32_t CKelvarManager::GetChlRecordStatus(uint16_t usChlNo, uint32_t* pdwRecordStatusType, uint32_t* pdwRecordType) {
+    if (!m_chlInfo.IsChlExist(usChlNo)) return -1;
+    m_notify.GetChlRecordStatus(usChlNo, pdwRecordStatusType, pdwRecordType);
+    return 0;
+}
+
+void CKelvarManager::NotifyRecordStateToDisplay() { m_notify.NotifyRecordStateToDisplay(); }

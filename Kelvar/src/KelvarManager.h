@@ -6,7 +6,15 @@
 #include <mutex>
 #include <set>
 
+#include "ChlRecordInfo.h"
+#include "ChlRecordStatusManager.h"
 #include "HDDManager.h"
+#include "Kelvar.h"
+#include "LogWriteManager.h"
+#include "ReadWriteManager.h"
+#include "StatusNotifyManager.h"
+#include "StoreDiskAccess.h"
+#include "StoreMode/StatusWatch.h"
 #include "Platform.h"
 
 class CKelvarManager {
@@ -47,6 +55,30 @@ public:
 
     bool IsStarted() const { return m_bStarted; }
 
+    // Channels, events, streams and record status
+    int32_t AddChl(uint16_t usChlNo, const _chl_record_info_* pInfo);
+    int32_t RemoveChl(uint16_t usChlNo);
+    int32_t SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecordType, const _schedule_period_* pPeriod,
+                                 uint32_t dwPeriodNum);
+    int32_t SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime);
+    int32_t SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPostRecordTime);
+    int32_t SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAudio);
+    int32_t StartEvent(uint16_t usChlNo, uint32_t dwEventType);
+    int32_t StopEvent(uint16_t usChlNo, uint32_t dwEventType);
+    int32_t InputStream(uint16_t usChlNo, uint16_t usStreamType, const void* pFrame, int32_t nLen);
+    uint8_t CloseStream(uint16_t usChlNo, uint16_t usStreamType);
+    int32_t SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK pfn);
+    int32_t SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK pfn);
+    int32_t GetChlRecordStatus(uint16_t usChlNo, uint32_t* pdwRecordStatusType, uint32_t* pdwRecordType);
+    void NotifyRecordStateToDisplay();
+
+    CChlRecordInfo& GetChlRecordInfo() { return m_chlInfo; }
+    CReadWriteManager& GetReadWriteManager() { return m_rwManager; }
+    CLogWriteManager& GetLogWriteManager() { return m_logWrite; }
+    CChlRecordStatusManager& GetStatusManager() { return m_statusManager; }
+    CStatusNotifyManager& GetStatusNotifyManager() { return m_notify; }
+    CStatusWatch& GetStatusWatch() { return m_statusWatch; }
+
 private:
     // Takes a registered disk out of every member (steps shared by RemoveHDD and
     // FormatHDD); the caller holds the CHDDSpace lock and erases the entry itself.
@@ -55,7 +87,14 @@ private:
                        uint64_t ullCapacity, bool bReadOnly);
 
     plat::Lock m_lock;           // manager lock (re-entrant)
+    CChlRecordInfo m_chlInfo;    // channel settings
     CHDDManager m_hddManager;    // the added disks, expiration and cover
+    CHDDManagerDiskAccess m_diskAccess{&m_hddManager};
+    CStatusNotifyManager m_notify;
+    CLogWriteManager m_logWrite{&m_diskAccess, &m_chlInfo};
+    CChlRecordStatusManager m_statusManager{&m_notify, &m_chlInfo, &m_rwManager};
+    CReadWriteManager m_rwManager{&m_logWrite, &m_diskAccess, &m_notify, &m_chlInfo};
+    CStatusWatch m_statusWatch{&m_chlInfo, &m_logWrite, &m_statusManager};
     bool m_bStarted = false;     // between Start and Stop
     bool m_bInitialized = false;
 };

@@ -195,30 +195,56 @@ uint32_t KELVAR_CreateFrameNumSearch(void) {
         return result;                     \
     } while (0)
 
-int32_t KELVAR_InputStream(uint16_t, uint16_t, const void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_InputStream", -1); }
-uint8_t KELVAR_CloseStream(uint16_t, uint16_t) { KELVAR_NOT_AVAILABLE("KELVAR_CloseStream", 0); }
+// ---------------------------------------------------------------- streams and channels
+// Forwards to the manager; `fail` when the manager could not be had.
+#define KELVAR_FORWARD(name, fail, call) \
+    do {                                 \
+        SharedGate gate;                 \
+        CKelvarManager* m = Manager(name); \
+        return m ? m->call : fail;       \
+    } while (0)
 
-int32_t KELVAR_AddChl(uint16_t, const _chl_record_info_*) { KELVAR_NOT_AVAILABLE("KELVAR_AddChl", -1); }
-int32_t KELVAR_RemoveChl(uint16_t) { KELVAR_NOT_AVAILABLE("KELVAR_RemoveChl", -1); }
-int32_t KELVAR_SetChlRecordSchedule(uint16_t, uint32_t, const _schedule_period_*, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordSchedule", -1);
+int32_t KELVAR_InputStream(uint16_t usChlNo, uint16_t usStreamType, const void* pFrame, int32_t nLen) {
+    KELVAR_FORWARD("KELVAR_InputStream", -1, InputStream(usChlNo, usStreamType, pFrame, nLen));
 }
-int32_t KELVAR_SetChlRecordPreRecordTime(uint16_t, uint16_t) { KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordPreRecordTime", -1); }
-int32_t KELVAR_SetChlRecordPostRecordTime(uint16_t, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordPostRecordTime", -1);
+uint8_t KELVAR_CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
+    KELVAR_FORWARD("KELVAR_CloseStream", 1, CloseStream(usChlNo, usStreamType));
 }
-int32_t KELVAR_SetChlRecordAudio(uint16_t, uint8_t) { KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordAudio", -1); }
 
-int32_t KELVAR_StartEvent(uint16_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_StartEvent", -1); }
-int32_t KELVAR_StopEvent(uint16_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_StopEvent", -1); }
+int32_t KELVAR_AddChl(uint16_t usChlNo, const _chl_record_info_* pInfo) {
+    KELVAR_FORWARD("KELVAR_AddChl", -1, AddChl(usChlNo, pInfo));
+}
+int32_t KELVAR_RemoveChl(uint16_t usChlNo) { KELVAR_FORWARD("KELVAR_RemoveChl", -1, RemoveChl(usChlNo)); }
+int32_t KELVAR_SetChlRecordSchedule(uint16_t usChlNo, uint32_t RecordType, const _schedule_period_* pPeriod,
+                                    uint32_t dwPeriodNum) {
+    KELVAR_FORWARD("KELVAR_SetChlRecordSchedule", -1, SetChlRecordSchedule(usChlNo, RecordType, pPeriod, dwPeriodNum));
+}
+int32_t KELVAR_SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime) {
+    KELVAR_FORWARD("KELVAR_SetChlRecordPreRecordTime", -1, SetChlRecordPreRecordTime(usChlNo, usPreRecordTime));
+}
+int32_t KELVAR_SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPostRecordTime) {
+    KELVAR_FORWARD("KELVAR_SetChlRecordPostRecordTime", -1, SetChlRecordPostRecordTime(usChlNo, dwPostRecordTime));
+}
+int32_t KELVAR_SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAudio) {
+    KELVAR_FORWARD("KELVAR_SetChlRecordAudio", -1, SetChlRecordAudio(usChlNo, IsOpenAudio));
+}
 
-int32_t KELVAR_SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK) {
-    KELVAR_NOT_AVAILABLE("KELVAR_SetChlStreamOptCallBackFunc", -1);
+int32_t KELVAR_StartEvent(uint16_t usChlNo, uint32_t dwEventType) {
+    KELVAR_FORWARD("KELVAR_StartEvent", -1, StartEvent(usChlNo, dwEventType));
 }
-int32_t KELVAR_SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK) {
-    KELVAR_NOT_AVAILABLE("KELVAR_SetChlRecordStatusCallBackFunc", -1);
+int32_t KELVAR_StopEvent(uint16_t usChlNo, uint32_t dwEventType) {
+    KELVAR_FORWARD("KELVAR_StopEvent", -1, StopEvent(usChlNo, dwEventType));
 }
-int32_t KELVAR_GetChlRecordStatus(uint16_t, uint32_t*, uint32_t*) { KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordStatus", -1); }
+
+int32_t KELVAR_SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK pfn) {
+    KELVAR_FORWARD("KELVAR_SetChlStreamOptCallBackFunc", -1, SetChlStreamOptCallBackFunc(pfn));
+}
+int32_t KELVAR_SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK pfn) {
+    KELVAR_FORWARD("KELVAR_SetChlRecordStatusCallBackFunc", -1, SetChlRecordStatusCallBackFunc(pfn));
+}
+int32_t KELVAR_GetChlRecordStatus(uint16_t usChlNo, uint32_t* pdwRecordStatusType, uint32_t* pdwRecordType) {
+    KELVAR_FORWARD("KELVAR_GetChlRecordStatus", -1, GetChlRecordStatus(usChlNo, pdwRecordStatusType, pdwRecordType));
+}
 int32_t KELVAR_GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwSubHDDIndex) {
     SharedGate gate;
     CKelvarManager* m = Manager("KELVAR_GetChlRecordHDDIndex");
@@ -226,8 +252,7 @@ int32_t KELVAR_GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwSubH
 }
 void KELVAR_NotifyRecordStateToDisplay(void) {
     SharedGate gate;
-    Manager("KELVAR_NotifyRecordStateToDisplay");
-    NotAvailable("KELVAR_NotifyRecordStateToDisplay");
+    if (CKelvarManager* m = Manager("KELVAR_NotifyRecordStateToDisplay")) m->NotifyRecordStateToDisplay();
 }
 
 int32_t KELVAR_GetTaskNextData(uint32_t, void** ppData) {

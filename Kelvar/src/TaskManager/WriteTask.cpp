@@ -15,7 +15,44 @@ CWriteTask::CWriteTask(CWriteBlockPool* pPool) : m_pPool(pPool) {
     if (!m_pPool) DIAG_ASSERT("CWriteTask::CWriteTask");
 }
 
-CWriteTask::~CWriteTask() { DropAllBlocks(); }
+CWriteTask::~CWriteTask() {
+    if (m_pFile) {
+        DIAG_ASSERT("CWriteTask::~CWriteTask");
+        CloseWriteFile(nullptr);
+    }
+    DropAllBlocks();
+}
+
+bool CWriteTask::OpenWriteFile(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwFileType) {
+    if (m_pFile) {
+        DIAG_ASSERT("CWriteTask::OpenWriteFile");
+        return false;
+    }
+    auto* pFile = new CFrameWrite();
+    if (!pFile->Open(usHDDIndex, dwIndex, static_cast<uint16_t>(dwFileType))) {
+        delete pFile;
+        return false;
+    }
+    m_pFile = pFile;
+    m_usHDDIndex = usHDDIndex;
+    m_dwIndex = dwIndex;
+    m_dwBlocksWritten = 0;
+    return true;
+}
+
+void CWriteTask::CloseWriteFile(kelvar::FileSectionInfo* pInfo) {
+    if (!m_pFile) {
+        DIAG_ASSERT("CWriteTask::CloseWriteFile");
+        if (pInfo) *pInfo = kelvar::FileSectionInfo{};
+        return;
+    }
+    m_pFile->Close(pInfo);
+    delete m_pFile;
+    m_pFile = nullptr;
+    m_usHDDIndex = 0;
+    m_dwIndex = 0;
+    m_dwBlocksWritten = 0;
+}
 
 namespace {
 

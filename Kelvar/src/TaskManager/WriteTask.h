@@ -1,8 +1,5 @@
-// One record file type of a writer: the block each channel is filling and the queue
-// of full blocks waiting to be written to the record file.
-//
-// This holds the packing side. The record file side of the task (OpenWriteFile,
-// CloseWriteFile, the file section being written) comes with the writer threads.
+// One record file type of a writer: the block each channel is filling, the queue of
+// full blocks waiting to be written, and the record file they are written to.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +7,7 @@
 #include <map>
 
 #include "BlockManager/WriteBlock.h"
+#include "FileRW/FrameWrite.h"
 #include "FrameData.h"
 #include "Platform/Platform.h"
 
@@ -39,12 +37,28 @@ public:
     // Gives every current and queued block back to the pool.
     void DropAllBlocks();
 
+    // The record file: opened on a section, closed with the section's record filled
+    // from the file head. Used under the writer's write lock.
+    bool OpenWriteFile(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwFileType);
+    void CloseWriteFile(kelvar::FileSectionInfo* pInfo);
+    bool HasFile() const { return m_pFile != nullptr; }
+    CFrameWrite* GetFile() const { return m_pFile; }
+    uint16_t GetHDDIndex() const { return m_usHDDIndex; }
+    uint32_t GetIndex() const { return m_dwIndex; }
+    // Blocks written into the open file since it was opened.
+    uint32_t GetBlocksWritten() const { return m_dwBlocksWritten; }
+    void NoteBlockWritten() { ++m_dwBlocksWritten; }
+
     uint32_t GetQueuedCount();
     // The channel's current block, or null (under the task-map lock).
     CWriteBlock* GetChlBlock(uint16_t usChlNo) const;
 
 private:
     CWriteBlockPool* m_pPool;
+    uint16_t m_usHDDIndex = 0;
+    uint32_t m_dwIndex = 0;
+    CFrameWrite* m_pFile = nullptr;
+    uint32_t m_dwBlocksWritten = 0;
     plat::Lock m_lock;  // guards the write queue and its count
     std::deque<CWriteBlock*> m_queWrite;
     uint32_t m_dwQueuedCount = 0;

@@ -1,0 +1,448 @@
+#include "ReadWriteControl.h"
+
+#include <vector>
+
+#include "ChlRecordInfo.h"
+#include "ChlRecordStatusManager.h"
+#include "Diag.h"
+#include "LogWriteManager.h"
+#include "StatusNotifyManager.h"
+
+static const char* const kModule = "src/StoreManager/ReadWriteControl";
+
+namespace {
+constexpr uint32_t kPassLimitMs = 16000;
+constexpr uint32_t kHeadFlushMs = 6000;
+constexpr uint32_t kMaxTriesPerBlock = 64;  // bad block slots skipped in a row, new sections
+}  // namespace
+
+CReadWriteControl::CReadWriteControl(IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify, CLogWriteManager* pLog,
+                                     CChlRecordStatusManager* pStatus)
+    : m_pDisks(pDisks), m_pNotify(pNotify), m_pLog(pLog), m_pStatus(pStatus) {}
+
+CReadWriteControl::~CReadWriteControl() {
+    if (m_hThread) {
+        m_bRunning.store(0);
+        GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteControl::~CReadWriteControl");
+        m_hThread = 0;
+    }
+    if (!m_mapTask.empty()) {
+        DIAG_ASSERT("CReadWriteControl::~CReadWriteControl");
+        for (auto& kv : m_mapTask) {
+            if (kv.second->HasFile()) CloseTaskFile(kv.second, 2);
+            delete kv.second;
+        }
+        m_mapTask.clear();
+    }
+    m_pool.Clear();
+}
+
+int32_t CReadWriteControl::AddRef() { return m_nRefCount.fetch_add(1) + 1; }
+
+int32_t CReadWriteControl::Release() {
+    const int32_t n = m_nRefCount.fetch_sub(1) - 1;
+    if (n == 0) delete this;
+    return n;
+}
+
+bool CReadWriteControl::Start() {
+    m_bRunning.store(1);
+    if (m_hThread) {
+        DIAG_ASSERT("CReadWriteControl::Start");
+        return false;
+    }
+    m_hThread = GRINDEL_CreateThread(&CReadWriteControl::ThreadProc, this, 8, kModule, __LINE__,
+                                     "CReadWriteControl::Start", "Read Write Ctrl Thread");
+    if (!m_hThread) {
+        DIAG_ASSERT("CReadWriteControl::Start");
+        return false;
+    }
+    return true;
+}
+
+void CReadWriteControl::Stop() {
+    m_bRunning.store(0);
+    plat::AutoLock write(m_writeLock);
+    if (m_pLog) m_pLog->Flush();
+    {
+        plat::AutoLock taskMap(m_taskMapLock);
+        for (auto& kv : m_mapTask) {
+            StopWriteTaskFile(static_cast<uint32_t>(kv.first), kv.second);
+            kv.second->DropAllBlocks();
+            delete kv.second;
+        }
+        m_mapTask.clear();
+    }
+    // Sections closed by the teardown reach the logs now.
+    if (m_pLog) m_pLog->Flush();
+    {
+        plat::AutoLock sec(m_sectionLock);
+        m_lstPreRecord.clear();
+        m_lstKeep.clear();
+    }
+    plat::AutoLock read(m_readLock);
+    for (auto& kv : m_mapReader) kv.second->CloseReadFile();
+    m_mapReader.clear();
+}
+
+void CReadWriteControl::Quit() {
+    if (m_bRunning.load() || !m_hThread) DIAG_ASSERT("CReadWriteControl::Quit");
+    if (m_hThread) {
+        GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteControl::Quit");
+        m_hThread = 0;
+    }
+    m_pool.Clear();
+}
+
+bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
+    bool bNone;
+    {
+        plat::AutoLock write(m_writeLock);
+        plat::AutoLock taskMap(m_taskMapLock);
+        for (auto& kv : m_mapTask)
+            if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second, 2);
+        if (m_pLog) m_pLog->Flush();
+        bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
+    }
+    {
+        plat::AutoLock sec(m_sectionLock);
+        m_lstPreRecord.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
+        m_lstKeep.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
+    }
+    plat::AutoLock read(m_readLock);
+    for (auto it = m_mapReader.begin(); it != m_mapReader.end();) {
+        if (it->second->IsOnHDD(usHDDIndex)) {
+            it->second->CloseReadFile();
+            it = m_mapReader.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return bNone;
+}
+
+bool CReadWriteControl::WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame) {
+    plat::AutoLock taskMap(m_taskMapLock);
+    CWriteTask*& pTask = m_mapTask[static_cast<int32_t>(dwFileType)];
+    if (!pTask) pTask = new CWriteTask(&m_pool);
+    return pTask->WriteFrameDataToBlock(usChlNo, pFrame);
+}
+
+CWriteTask* CReadWriteControl::FindTask(uint32_t dwFileType) {
+    plat::AutoLock taskMap(m_taskMapLock);
+    auto it = m_mapTask.find(static_cast<int32_t>(dwFileType));
+    return it != m_mapTask.end() ? it->second : nullptr;
+}
+
+void CReadWriteControl::FlushChlBlocks(uint16_t usChlNo) {
+    plat::AutoLock taskMap(m_taskMapLock);
+    for (auto& kv : m_mapTask) kv.second->FlushChlBlocks(usChlNo);
+}
+
+void CReadWriteControl::SetChlRecordStatus(uint32_t dwStatus) {
+    if (dwStatus == 0) return;
+    plat::AutoLock sec(m_sectionLock);
+    if (m_lstPreRecord.empty()) return;
+    const uint32_t now = plat::Now();
+    for (const auto& item : m_lstPreRecord) {
+        if (now < item.dwEndTime) DIAG_ASSERT("CReadWriteControl::SetChlRecordStatus");
+        if (item.dwEndTime == 0 || now < item.dwEndTime + kPreRecordKeepSec) m_lstKeep.push_back(item);
+    }
+    m_lstPreRecord.clear();
+}
+
+void CReadWriteControl::KeepPreRecordSections() {
+    std::list<_pre_record_section_> keep;
+    {
+        plat::AutoLock sec(m_sectionLock);
+        keep.swap(m_lstKeep);
+    }
+    for (const auto& item : keep)
+        if (m_pDisks) m_pDisks->KeepPreRecordFileSection(item.usHDDIndex, item.dwIndex);
+}
+
+std::list<_pre_record_section_> CReadWriteControl::GetPreRecordList() {
+    plat::AutoLock sec(m_sectionLock);
+    return m_lstPreRecord;
+}
+
+bool CReadWriteControl::AddReadTask(uint32_t dwID, IRecordBlockReader* pReader) {
+    if (!pReader) return false;
+    plat::AutoLock read(m_readLock);
+    m_mapReader.emplace(dwID, pReader);
+    return true;
+}
+
+bool CReadWriteControl::RemoveReadTask(uint32_t dwID) {
+    plat::AutoLock read(m_readLock);
+    return m_mapReader.erase(dwID) != 0;
+}
+
+size_t CReadWriteControl::GetReaderCount() {
+    plat::AutoLock read(m_readLock);
+    return m_mapReader.size();
+}
+
+bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
+    plat::AutoLock write(m_writeLock);
+    plat::AutoLock taskMap(m_taskMapLock);
+    for (auto& kv : m_mapTask) {
+        CWriteTask* t = kv.second;
+        if (t->HasFile() && t->GetHDDIndex() == usHDDIndex && t->GetIndex() == dwIndex) {
+            t->GetFile()->Flush();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CReadWriteControl::FlushAllWriteFiles() {
+    plat::AutoLock write(m_writeLock);
+    plat::AutoLock taskMap(m_taskMapLock);
+    for (auto& kv : m_mapTask)
+        if (kv.second->HasFile()) kv.second->GetFile()->Flush();
+    return true;
+}
+
+void CReadWriteControl::ThreadProc(void* pContext) { static_cast<CReadWriteControl*>(pContext)->ThreadPass(); }
+
+void CReadWriteControl::ThreadPass() {
+    const uint32_t t0 = plat::TickCount();
+    while (m_bRunning.load()) {
+        const uint32_t p = ReadProc();
+        const bool w = WriteProc(p);
+        {
+            plat::AutoLock write(m_writeLock);
+            if (m_pLog) m_pLog->Flush();
+            KeepPreRecordSections();
+        }
+        if (!w || plat::TickCount() - t0 >= kPassLimitMs) break;
+    }
+}
+
+uint32_t CReadWriteControl::ReadProc() {
+    plat::AutoLock read(m_readLock);
+    uint32_t m = 0;
+    for (auto it = m_mapReader.begin(); it != m_mapReader.end();) {
+        const uint32_t prio = it->second->Priority();
+        if (prio == 0 || prio < m) {
+            ++it;
+            continue;
+        }
+        const int r = it->second->GetNextBlock();
+        if (r == MERGE_BLOCK_READ) {
+            m = prio;
+        } else if (r == NO_FREE_BLOCK) {
+            return 0;
+        } else if (r == MERGE_READ_END) {
+            it = m_mapReader.erase(it);
+            continue;
+        } else {
+            DIAG_ERROR("CReadWriteControl::ReadProc", "ReadBlockStatus=%d,", r);
+        }
+        ++it;
+    }
+    return m;
+}
+
+int CReadWriteControl::WriteLevel(uint32_t dwTotal, uint32_t dwQueued) {
+    if (dwQueued == 0) return 0;
+    if (dwQueued >= dwTotal - dwTotal / 4) return 4;
+    if (dwQueued >= dwTotal / 2) return 3;
+    if (dwQueued >= dwTotal / 4) return 2;
+    return 1;
+}
+
+int CReadWriteControl::BlocksToWrite(int nLevel, uint32_t p) {
+    switch (nLevel) {
+        case 1:
+            return p == 0 ? 16 : -1;
+        case 2:
+            return p < 2 ? 16 : -1;
+        case 3:
+            return 16;
+        case 4:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+bool CReadWriteControl::WriteProc(uint32_t p) {
+    plat::AutoLock write(m_writeLock);
+    uint32_t dwTotal, dwQueued;
+    {
+        plat::AutoLock pool(m_pool.GetLock());
+        dwTotal = m_pool.GetTotal();
+        dwQueued = m_pool.GetQueued();
+    }
+    const int nLevel = WriteLevel(dwTotal, dwQueued);
+    if (nLevel == 0) return p != 0;
+    const int n = BlocksToWrite(nLevel, p);
+    if (n < 0) return true;
+    std::vector<std::pair<int32_t, CWriteTask*>> tasks;
+    {
+        plat::AutoLock taskMap(m_taskMapLock);
+        tasks.assign(m_mapTask.begin(), m_mapTask.end());
+    }
+    bool bAny = false;
+    for (auto& kv : tasks) {
+        if (WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
+        CFrameWrite* pFile = kv.second->GetFile();
+        if (pFile && plat::TickCount() - pFile->GetLastFlushTick() > kHeadFlushMs) pFile->Flush();
+    }
+    return bAny || p != 0;
+}
+
+bool CReadWriteControl::WriteTaskBlocks(uint32_t dwFileType, CWriteTask* pTask, uint32_t n) {
+    if (n == 0) {
+        n = pTask->GetQueuedCount();
+        if (n == 0) return true;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        CWriteBlock* pBlock = pTask->PopFrontBlock();
+        if (!pBlock) return false;
+        if (!WriteBlockToFile(dwFileType, pTask, pBlock)) {
+            pTask->PushFrontBlock(pBlock);
+            return false;
+        }
+        m_pool.ReturnBlock(pBlock, true);
+    }
+    return true;
+}
+
+void CReadWriteControl::SetDiskStatus(uint32_t dwBit, bool bOn) {
+    if (m_pNotify) m_pNotify->SetDiskStatus(dwBit, bOn);
+}
+
+bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
+    kelvar::FileSectionInfo sec{};
+    const int nStatus = m_pDisks ? m_pDisks->GetWriteFileSection(&sec) : SECTION_NO_DISK;
+    switch (nStatus) {
+        case SECTION_NO_DISK:
+            if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, pBlock->m_dwLastTime);
+            SetDiskStatus(kStatusDiskFull, false);
+            SetDiskStatus(kStatusNoDisk, true);
+            DIAG_INFO("CReadWriteControl::WriteBlockToFile", "No HDD RecordType=%d,", static_cast<int>(dwFileType));
+            return false;
+        case SECTION_FULL:
+            if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, pBlock->m_dwLastTime);
+            SetDiskStatus(kStatusDiskFull, true);
+            SetDiskStatus(kStatusNoDisk, false);
+            DIAG_INFO("CReadWriteControl::WriteBlockToFile", "HDD FULL RecordType=%d,", static_cast<int>(dwFileType));
+            return false;
+        case SECTION_FREE:
+        case SECTION_EXPIRED:
+        case SECTION_REUSED:
+            break;
+        default:
+            DIAG_ERROR("CReadWriteControl::WriteBlockToFile", "RecFileStatus%d,", nStatus);
+            return false;
+    }
+    SetDiskStatus(kStatusDiskFull, false);
+    SetDiskStatus(kStatusNoDisk, false);
+    if (!pTask->OpenWriteFile(sec.usHDDIndex, sec.dwIndex, dwFileType)) {
+        m_pDisks->RemoveFileSection(sec);
+        DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
+                   "Open File Fail usHDDIndex=%d, dwIndex=%d, RecordType=%d, Status=%d,", sec.usHDDIndex,
+                   static_cast<int>(sec.dwIndex), static_cast<int>(dwFileType), sec.usStatus);
+        return false;
+    }
+    kelvar::FileSectionInfo info{};
+    info.usHDDIndex = sec.usHDDIndex;
+    info.usFileType = static_cast<uint16_t>(dwFileType);
+    info.usStatus = 1;
+    info.usUseCount = static_cast<uint16_t>(sec.usUseCount + 1);
+    const bool bNoneRecording = !m_pStatus || m_pStatus->GetRecordingChlCount() == 0;
+    info.usPreRecordFlag = bNoneRecording ? 1 : 2;
+    info.dwIndex = sec.dwIndex;
+    info.dwStartTime = pBlock->m_dwFirstTime;
+    info.dwEndTime = 0;
+    if (m_pLog) m_pLog->OpenWriteFileSection(sec.usHDDIndex, dwFileType, sec.dwIndex);
+    m_pDisks->ModifyFileSection(info);
+    if (bNoneRecording) {
+        plat::AutoLock lock(m_sectionLock);
+        m_lstPreRecord.push_back({sec.usHDDIndex, sec.dwIndex, info.dwStartTime, 0});
+    }
+    return true;
+}
+
+bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
+    for (uint32_t nTry = 0; nTry < kMaxTriesPerBlock; ++nTry) {
+        if (!pTask->HasFile() && !OpenTaskFile(dwFileType, pTask, pBlock)) return false;
+        const int r = pTask->GetFile()->WriteBlockDataToFile(pBlock);
+        switch (r) {
+            case WRITE_BLOCK_OK:
+                pTask->NoteBlockWritten();
+                return true;
+            case WRITE_DEVICE_FAIL:
+                DIAG_INFO("CReadWriteControl::WriteBlockToFile", "Write Frame Fail");
+                CloseTaskFile(pTask, 1);
+                return false;
+            case WRITE_FILE_FULL: {
+                const bool bFresh = pTask->GetBlocksWritten() == 0;
+                const uint16_t usHDD = pTask->GetHDDIndex();
+                const uint32_t dwIndex = pTask->GetIndex();
+                CloseTaskFile(pTask, 2);
+                if (bFresh) {
+                    // A section that takes not even one block (an image shorter than
+                    // its head says): give it up and report the disk full for now.
+                    kelvar::FileSectionInfo gone{};
+                    gone.usHDDIndex = usHDD;
+                    gone.dwIndex = dwIndex;
+                    gone.usFileType = static_cast<uint16_t>(dwFileType);
+                    if (m_pDisks) m_pDisks->RemoveFileSection(gone);
+                    if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, pBlock->m_dwLastTime);
+                    SetDiskStatus(kStatusDiskFull, true);
+                    DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
+                               "usHDDIndex=%d, dwIndex=%u takes no block; given up", usHDD, dwIndex);
+                    return false;
+                }
+                break;
+            }
+            case WRITE_BLOCK_SKIPPED:
+                break;
+            default:
+                DIAG_ERROR("CReadWriteControl::WriteBlockToFile", "WriteStatus=%d", r);
+                return false;
+        }
+    }
+    DIAG_ERROR("CReadWriteControl::WriteBlockToFile", "block not placed after %u tries", kMaxTriesPerBlock);
+    return false;
+}
+
+void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, uint16_t usReason) {
+    kelvar::FileSectionInfo info{};
+    const uint16_t usHDD = pTask->GetHDDIndex();
+    const uint32_t dwIndex = pTask->GetIndex();
+    pTask->CloseWriteFile(&info);
+    info.usHDDIndex = usHDD;
+    info.dwIndex = dwIndex;
+    // An empty file leaves the section free again.
+    if (info.usStatus != 0 || usReason == 1) info.usStatus = usReason;
+    // A file closed before its first block has no end time of its own.
+    if (info.dwEndTime == 0) info.dwEndTime = plat::Now();
+    if (m_pLog) m_pLog->CloseWriteFileSection(usHDD, info.usFileType, dwIndex, info.dwEndTime);
+    info.usPreRecordFlag = 2;
+    {
+        plat::AutoLock lock(m_sectionLock);
+        for (auto& item : m_lstPreRecord) {
+            if (item.usHDDIndex == usHDD && item.dwIndex == dwIndex) {
+                item.dwEndTime = info.dwEndTime;
+                info.usPreRecordFlag = 1;
+            }
+        }
+    }
+    if (m_pDisks) m_pDisks->ModifyFileSection(info);
+}
+
+void CReadWriteControl::StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask) {
+    // Partly filled blocks go out as they are; every queued block is written, into a
+    // new section when the open one is full, so a normal stop loses nothing.
+    pTask->FlushAllChl();
+    if (pTask->GetQueuedCount() > 0 && !WriteTaskBlocks(dwFileType, pTask, 0)) {
+        DIAG_WARN("CReadWriteControl::StopWriteTaskFile", "RecordType=%u, %u blocks could not be written at stop",
+                  dwFileType, pTask->GetQueuedCount());
+    }
+    if (pTask->HasFile()) CloseTaskFile(pTask, 2);
+}

@@ -1,0 +1,136 @@
+// The writer of the disk set: the write block pool, one write task per record file
+// type, the playback readers that ask it for blocks, the pre-record section lists and
+// the "Read Write Ctrl Thread", which in each pass reads blocks for playback, writes
+// queued blocks to record files, flushes the index logs and keeps pre-recorded
+// sections. Shared by reference count; the last Release destroys it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+
+#include "BlockManager/WriteBlock.h"
+#include "FrameData.h"
+#include "Platform/Platform.h"
+#include "StoreDiskAccess.h"
+#include "WriteTask.h"
+
+class CChlRecordStatusManager;
+class CLogWriteManager;
+class CStatusNotifyManager;
+
+// Results of a playback reader's GetNextBlock.
+enum ReadBlockStatus : int {
+    MERGE_BLOCK_READ = 1,
+    NO_FREE_BLOCK = 2,
+    MERGE_READ_END = 3,
+};
+
+// A playback reader served by the writer's thread (a frame merger).
+class IRecordBlockReader {
+public:
+    virtual ~IRecordBlockReader() = default;
+    // 0: wants no block now; higher values are served first.
+    virtual uint32_t Priority() = 0;
+    // Reads the next block (ReadBlockStatus, other values are errors).
+    virtual int GetNextBlock() = 0;
+    // Whether the file the reader reads lies on the disk.
+    virtual bool IsOnHDD(uint16_t usHDDIndex) = 0;
+    // Closes the reader's record file; called at most once.
+    virtual void CloseReadFile() = 0;
+};
+
+struct _pre_record_section_ {
+    uint16_t usHDDIndex;
+    uint32_t dwIndex;
+    uint32_t dwStartTime;
+    uint32_t dwEndTime;  // 0 while the section is open
+};
+
+class CReadWriteControl {
+public:
+    // Pre-recorded sections closed less than this long before recording begins are kept.
+    static constexpr uint32_t kPreRecordKeepSec = 30;
+    static constexpr uint32_t kBlocksPerChl = 5;
+
+    CReadWriteControl(IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify, CLogWriteManager* pLog,
+                      CChlRecordStatusManager* pStatus);
+    CReadWriteControl(const CReadWriteControl&) = delete;
+    CReadWriteControl& operator=(const CReadWriteControl&) = delete;
+
+    int32_t AddRef();
+    // Destroys the writer when the count reaches 0.
+    int32_t Release();
+
+    bool Start();
+    // Teardown: stops work, writes every queued and partly filled block, closes the
+    // files, gives every block back to the pool.
+    void Stop();
+    // Destroys the thread and the pool's blocks (after Stop).
+    void Quit();
+    bool IsRunning() const { return m_bRunning.load() != 0; }
+    // Closes the files on the disk and removes it from the disk manager; true when no
+    // disk remains.
+    bool RemoveHDD(uint16_t usHDDIndex);
+
+    // Packs a frame for the file type's task (created on demand). False when the pool
+    // has too few free blocks.
+    bool WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame);
+    // The record status of a channel changed: sections pre-recorded just before are kept.
+    void SetChlRecordStatus(uint32_t dwStatus);
+    void FlushChlBlocks(uint16_t usChlNo);
+
+    bool AddReadTask(uint32_t dwID, IRecordBlockReader* pReader);
+    bool RemoveReadTask(uint32_t dwID);
+    bool FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex);
+    bool FlushAllWriteFiles();
+
+    // One pass of the thread's work, and its steps (tests drive them directly).
+    void ThreadPass();
+    uint32_t ReadProc();
+    bool WriteProc(uint32_t p);
+    void KeepPreRecordSections();
+
+    // The write level of the pool (0 to 4) and the blocks to write per task for it: -1
+    // nothing, 0 every queued block, else that many.
+    static int WriteLevel(uint32_t dwTotal, uint32_t dwQueued);
+    static int BlocksToWrite(int nLevel, uint32_t p);
+
+    CWriteBlockPool& GetPool() { return m_pool; }
+    // Under the task-map lock: the file type's task or null.
+    CWriteTask* FindTask(uint32_t dwFileType);
+    plat::Lock& GetTaskMapLock() { return m_taskMapLock; }
+    std::list<_pre_record_section_> GetPreRecordList();
+    size_t GetReaderCount();
+
+private:
+    ~CReadWriteControl();
+    static void ThreadProc(void* pContext);
+    bool WriteTaskBlocks(uint32_t dwFileType, CWriteTask* pTask, uint32_t n);
+    bool WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
+    // Opens a new section for the task; false when none could be had.
+    bool OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
+    void CloseTaskFile(CWriteTask* pTask, uint16_t usReason);
+    void StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask);
+    void SetDiskStatus(uint32_t dwBit, bool bOn);
+
+    IStoreDiskAccess* m_pDisks;
+    CStatusNotifyManager* m_pNotify;
+    CLogWriteManager* m_pLog;
+    CChlRecordStatusManager* m_pStatus;
+
+    std::atomic<uint32_t> m_bRunning{0};
+    std::atomic<int32_t> m_nRefCount{0};
+    uint32_t m_hThread = 0;
+    CWriteBlockPool m_pool;
+
+    plat::Lock m_writeLock;
+    plat::Lock m_taskMapLock;
+    std::map<int32_t, CWriteTask*> m_mapTask;
+    plat::Lock m_readLock;
+    std::map<uint32_t, IRecordBlockReader*> m_mapReader;
+    plat::Lock m_sectionLock;
+    std::list<_pre_record_section_> m_lstPreRecord;
+    std::list<_pre_record_section_> m_lstKeep;
+};

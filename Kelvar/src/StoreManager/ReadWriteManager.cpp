@@ -1,0 +1,499 @@
+#include "ReadWriteManager.h"
+
+#include <chrono>
+#include <cstring>
+#include <list>
+#include <thread>
+
+#include "ChlRecordInfo.h"
+#include "ChlRecordStatusManager.h"
+#include "Diag.h"
+#include "LogWriteManager.h"
+#include "StatusNotifyManager.h"
+#include "Tamsel.h"
+
+static const char* const kModule = "src/StoreManager/ReadWriteManager";
+
+namespace {
+// How long a closing stream waits for free blocks while the writer makes no progress.
+constexpr auto kPackWait = std::chrono::seconds(3);
+}  // namespace
+
+CReadWriteManager::CReadWriteManager(CLogWriteManager* pLog, IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify,
+                                     CChlRecordInfo* pChlInfo)
+    : m_pLog(pLog), m_pDisks(pDisks), m_pNotify(pNotify), m_pChlInfo(pChlInfo) {}
+
+CReadWriteManager::~CReadWriteManager() {
+    if (m_hThread) Stop();
+    plat::AutoLock slot(m_slotLock);
+    DropAllFrames("CReadWriteManager::~CReadWriteManager");
+    m_mapSlot.clear();
+    if (m_pWriter) {
+        CReadWriteControl* w = m_pWriter;
+        m_pWriter = nullptr;
+        w->Stop();
+        w->Quit();
+        w->Release();
+    }
+}
+
+CReadWriteControl* CReadWriteManager::GetWriter() {
+    plat::AutoLock slot(m_slotLock);
+    if (m_pWriter) m_pWriter->AddRef();
+    return m_pWriter;
+}
+
+bool CReadWriteManager::HasWriter() {
+    plat::AutoLock slot(m_slotLock);
+    return m_pWriter != nullptr;
+}
+
+size_t CReadWriteManager::GetSlotCount() {
+    plat::AutoLock slot(m_slotLock);
+    return m_mapSlot.size();
+}
+
+size_t CReadWriteManager::GetQueuedFrameCount(uint16_t usChlNo, uint16_t usStreamType) {
+    plat::AutoLock slot(m_slotLock);
+    auto it = m_mapSlot.find({usChlNo, usStreamType});
+    size_t n = it != m_mapSlot.end() ? it->second.queFrame.size() : 0;
+    plat::AutoLock ho(m_handOverLock);
+    n += m_mapHandOver.count({usChlNo, usStreamType});
+    return n;
+}
+
+bool CReadWriteManager::Start() {
+    {
+        plat::AutoLock slot(m_slotLock);
+        if (m_pWriter && !m_pWriter->IsRunning()) m_pWriter->Start();
+    }
+    if (!m_hThread) {
+        m_hThread = GRINDEL_CreateThread(&CReadWriteManager::ThreadProc, this, 8, kModule, __LINE__,
+                                         "CReadWriteManager::Start", "Write Frame Thread");
+    }
+    return m_hThread != 0;
+}
+
+bool CReadWriteManager::Stop() {
+    if (m_hThread) {
+        GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteManager::Stop");
+        m_hThread = 0;
+    }
+    CReadWriteControl* w = nullptr;
+    {
+        plat::AutoLock slot(m_slotLock);
+        plat::AutoLock ho(m_handOverLock);
+        if (!m_mapSlot.empty() || !m_mapHandOver.empty()) DIAG_ASSERT("CReadWriteManager::Stop");
+        if (m_pWriter) {
+            w = m_pWriter;
+            w->AddRef();
+        }
+    }
+    if (w) {
+        w->Stop();
+        w->Release();
+    }
+    return true;
+}
+
+void CReadWriteManager::Quit() {
+    plat::AutoLock slot(m_slotLock);
+    if (!m_pWriter) return;
+    CReadWriteControl* w = m_pWriter;
+    m_pWriter = nullptr;
+    for (auto& kv : m_mapSlot) kv.second.pWriter = nullptr;
+    if (w->IsRunning()) w->Stop();
+    w->Quit();
+    w->Release();
+}
+
+bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
+    if (!m_pDisks) return true;
+    if (m_pDisks->AddHDD(usHDDIndex) != 1) return true;
+    std::list<uint16_t> chls;
+    if (m_pChlInfo) m_pChlInfo->GetAllChl(chls);
+    plat::AutoLock slot(m_slotLock);
+    if (m_pWriter) {
+        DIAG_ASSERT("CReadWriteManager::AddHDD");
+        return true;
+    }
+    auto* w = new CReadWriteControl(m_pDisks, m_pNotify, m_pLog, m_pStatus);
+    w->AddRef();
+    m_pWriter = w;
+    w->GetPool().AddBlocks(uint32_t(chls.size()) * CReadWriteControl::kBlocksPerChl);
+    w->Start();
+    for (auto& kv : m_mapSlot) {
+        if (kv.second.pWriter) DIAG_ASSERT("CReadWriteManager::AddHDD");
+        kv.second.pWriter = w;
+        kv.second.bWaitStreamHead = true;
+    }
+    if (m_pNotify) m_pNotify->SetDiskStatus(kStatusNoDisk, false);
+    return true;
+}
+
+bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
+    plat::AutoLock slot(m_slotLock);
+    if (!m_pWriter) {
+        DIAG_ASSERT("CReadWriteManager::RemoveHDD");
+        // The disk manager may hold the disk even without a writer.
+        if (m_pDisks) m_pDisks->RemoveHDD(usHDDIndex);
+        return false;
+    }
+    if (!m_pWriter->RemoveHDD(usHDDIndex)) return true;
+    for (auto& kv : m_mapSlot) {
+        StreamSlot& s = kv.second;
+        if (!s.bLogClosed && m_pLog) m_pLog->StopRecordLog(s.usChlNo, s.dwFileType, s.dwLastFrameTime);
+        if (!s.bLogClosed && m_pNotify) m_pNotify->UpdateChlRecordStatus(s.usChlNo, s.dwFileType, false);
+        s.bWaitStreamHead = true;
+        s.bLogClosed = true;
+        s.pWriter = nullptr;
+    }
+    DropAllFrames("CReadWriteManager::RemoveHDD");
+    CReadWriteControl* w = m_pWriter;
+    m_pWriter = nullptr;
+    w->Stop();
+    w->Quit();
+    w->Release();
+    if (m_pNotify) m_pNotify->SetDiskStatus(kStatusNoDisk, true);
+    return true;
+}
+
+void CReadWriteManager::DropAllFrames(const char* method) {
+    size_t nFrames = 0;
+    uint64_t ullBytes = 0;
+    for (auto& kv : m_mapSlot) {
+        for (CFrameData* f : kv.second.queFrame) {
+            ++nFrames;
+            ullBytes += f->m_dwLen;
+            f->Release();
+        }
+        kv.second.queFrame.clear();
+        kv.second.ullQueuedBytes = 0;
+    }
+    plat::AutoLock ho(m_handOverLock);
+    for (auto& kv : m_mapHandOver) {
+        ++nFrames;
+        ullBytes += kv.second.pFrame->m_dwLen;
+        kv.second.pFrame->Release();
+        kv.second.pWriter->Release();
+    }
+    m_mapHandOver.clear();
+    if (nFrames) {
+        DIAG_WARN(method, "no disk left: %zu accepted frames (%llu bytes) could not be written and are released",
+                  nFrames, static_cast<unsigned long long>(ullBytes));
+    }
+}
+
+bool CReadWriteManager::AddChl(uint16_t usChlNo) {
+    (void)usChlNo;
+    CReadWriteControl* w = GetWriter();
+    if (!w) return false;
+    w->GetPool().AddBlocks(CReadWriteControl::kBlocksPerChl);
+    w->Release();
+    return true;
+}
+
+bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
+    CReadWriteControl* w = nullptr;
+    std::list<std::pair<uint32_t, std::deque<CFrameData*>>> remaining;
+    {
+        plat::AutoLock slot(m_slotLock);
+        if (!m_pWriter) return false;
+        w = m_pWriter;
+        w->AddRef();
+        const uint32_t now = plat::Now();
+        plat::AutoLock ho(m_handOverLock);
+        for (auto it = m_mapSlot.lower_bound({usChlNo, 0}); it != m_mapSlot.end() && it->first.first == usChlNo; ++it) {
+            StreamSlot& s = it->second;
+            if (!s.pWriter) continue;
+            if (!s.bLogClosed) {
+                if (m_pLog) m_pLog->StopRecordLog(usChlNo, s.dwFileType, now);
+                if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, false);
+                s.bLogClosed = true;
+            }
+            s.bWaitStreamHead = true;
+            s.pWriter = nullptr;
+            // What the stream had accepted still goes to disk: the handed-over frame first.
+            std::deque<CFrameData*> frames;
+            auto h = m_mapHandOver.find(it->first);
+            if (h != m_mapHandOver.end()) {
+                frames.push_back(h->second.pFrame);
+                h->second.pWriter->Release();
+                m_mapHandOver.erase(h);
+            }
+            for (CFrameData* f : s.queFrame) frames.push_back(f);
+            s.queFrame.clear();
+            s.ullQueuedBytes = 0;
+            remaining.emplace_back(s.dwFileType, std::move(frames));
+        }
+    }
+    for (auto& r : remaining) PackRemaining(w, usChlNo, r.first, r.second, "CReadWriteManager::RemoveChl");
+    w->GetPool().RemoveBlocks(CReadWriteControl::kBlocksPerChl);
+    w->FlushChlBlocks(usChlNo);
+    w->Release();
+    return true;
+}
+
+bool CReadWriteManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus) {
+    (void)usChlNo;
+    CReadWriteControl* w = GetWriter();
+    if (!w) return false;
+    w->SetChlRecordStatus(dwStatus);
+    w->Release();
+    return true;
+}
+
+bool CReadWriteManager::AddReadTask(uint32_t dwID, IRecordBlockReader* pReader) {
+    CReadWriteControl* w = GetWriter();
+    if (!w) return false;
+    const bool b = w->AddReadTask(dwID, pReader);
+    w->Release();
+    return b;
+}
+
+bool CReadWriteManager::RemoveReadTask(uint32_t dwID) {
+    CReadWriteControl* w = GetWriter();
+    if (!w) return false;
+    const bool b = w->RemoveReadTask(dwID);
+    w->Release();
+    return b;
+}
+
+bool CReadWriteManager::FlushAllWriteFiles() {
+    CReadWriteControl* w = GetWriter();
+    if (!w) return false;
+    const bool b = w->FlushAllWriteFiles();
+    w->Release();
+    return b;
+}
+
+bool CReadWriteManager::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
+    CReadWriteControl* w = GetWriter();
+    if (!w) return false;
+    const bool b = w->FlushWriteFile(usHDDIndex, dwIndex);
+    w->Release();
+    return b;
+}
+
+// ---------------------------------------------------------------- streams
+void CReadWriteManager::OpenStream(uint16_t usChlNo, uint16_t usStreamType, uint32_t dwFileType) {
+    plat::AutoLock slot(m_slotLock);
+    const Key key{usChlNo, usStreamType};
+    if (!m_mapSlot.count(key)) {
+        StreamSlot& s = m_mapSlot[key];
+        s.usChlNo = usChlNo;
+        s.dwFileType = dwFileType;
+        s.pWriter = m_pWriter;
+    }
+    if (!m_pWriter && m_pNotify) m_pNotify->SetDiskStatus(kStatusNoDisk, true);
+}
+
+void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
+    const Key key{usChlNo, usStreamType};
+    std::deque<CFrameData*> frames;
+    uint32_t dwFileType = 0;
+    CReadWriteControl* w = nullptr;
+    {
+        plat::AutoLock slot(m_slotLock);
+        auto it = m_mapSlot.find(key);
+        if (it == m_mapSlot.end()) {
+            DIAG_ASSERT("CReadWriteManager::CloseStream");
+            return;
+        }
+        StreamSlot& s = it->second;
+        dwFileType = s.dwFileType;
+        if (!s.bLogClosed) {
+            if (m_pLog) m_pLog->StopRecordLog(usChlNo, s.dwFileType, s.dwLastFrameTime);
+            s.bLogClosed = true;
+        }
+        if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, false);
+        plat::AutoLock ho(m_handOverLock);
+        auto h = m_mapHandOver.find(key);
+        if (h != m_mapHandOver.end()) {
+            // The handed-over frame is older than the queued ones; it keeps its writer.
+            frames.push_back(h->second.pFrame);
+            w = h->second.pWriter;
+            m_mapHandOver.erase(h);
+        }
+        for (CFrameData* f : s.queFrame) frames.push_back(f);
+        if (!w && s.pWriter) {
+            w = s.pWriter;
+            w->AddRef();
+        }
+        m_mapSlot.erase(it);
+    }
+    // Accepted frames still go to disk; a normal close loses nothing.
+    PackRemaining(w, usChlNo, dwFileType, frames, "CReadWriteManager::CloseStream");
+    if (w) w->Release();
+}
+
+void CReadWriteManager::PackRemaining(CReadWriteControl* pWriter, uint16_t usChlNo, uint32_t dwFileType,
+                                      std::deque<CFrameData*>& queFrames, const char* method) {
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (!queFrames.empty() && pWriter) {
+        CFrameData* f = queFrames.front();
+        if (pWriter->WriteFrame(usChlNo, dwFileType, f)) {
+            f->Release();
+            queFrames.pop_front();
+            lastProgress = std::chrono::steady_clock::now();
+            continue;
+        }
+        // The pool is empty: wait while the writer's thread writes blocks out.
+        if (!pWriter->IsRunning() || std::chrono::steady_clock::now() - lastProgress > kPackWait) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    if (queFrames.empty()) return;
+    uint64_t ullBytes = 0;
+    for (CFrameData* f : queFrames) {
+        ullBytes += f->m_dwLen;
+        f->Release();
+    }
+    DIAG_WARN(method, "usChlNo=%d, RecordType=%u: %zu accepted frames (%llu bytes) could not be written and are released",
+              usChlNo, dwFileType, queFrames.size(), static_cast<unsigned long long>(ullBytes));
+    queFrames.clear();
+}
+
+void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamType) {
+    DIAG_INFO("CReadWriteManager::AbnormalCloseStream", "usChlNo=%d, usStreamType=%d", usChlNo, usStreamType);
+    CReadWriteControl* w = nullptr;
+    {
+        plat::AutoLock slot(m_slotLock);
+        auto it = m_mapSlot.find({usChlNo, usStreamType});
+        if (it == m_mapSlot.end()) return;
+        StreamSlot& s = it->second;
+        if (!s.bLogClosed) {
+            if (m_pLog) m_pLog->StopRecordLog(usChlNo, s.dwFileType, s.dwLastFrameTime);
+            s.bLogClosed = true;
+            if (m_pWriter) {
+                w = m_pWriter;
+                w->AddRef();
+            }
+        }
+        if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, false);
+        s.bWaitStreamHead = true;
+    }
+    if (w) {
+        w->FlushChlBlocks(usChlNo);
+        w->Release();
+    }
+}
+
+int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, const void* pFrame, int32_t nLen) {
+    const char* const method = "CReadWriteManager::InputStream";
+    if (usChlNo == kInvalidChl) {
+        DIAG_ERROR(method, "usChlNo=%d is reserved", usChlNo);
+        return -1;
+    }
+    if (!pFrame) {
+        DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: no frame", usChlNo, usStreamType);
+        return -1;
+    }
+    uint32_t dwLen;
+    if (nLen == -1) {
+        const uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pFrame));
+        const int32_t n = TAMSEL_GetDataLen(h);
+        if (n <= 0) {
+            DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: buffer handle %u is not valid", usChlNo, usStreamType, h);
+            return -1;
+        }
+        dwLen = static_cast<uint32_t>(n);
+    } else if (nLen < 0) {
+        DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: nLen=%d", usChlNo, usStreamType, nLen);
+        return -1;
+    } else {
+        dwLen = static_cast<uint32_t>(nLen);
+    }
+    if (dwLen < kMinFrameLen || dwLen > kMaxFrameLen) {
+        DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: frame length %u outside %u..%u", usChlNo, usStreamType, dwLen,
+                   kMinFrameLen, kMaxFrameLen);
+        return -1;
+    }
+    if (nLen != -1) {
+        uint32_t dwDataLen;
+        std::memcpy(&dwDataLen, static_cast<const uint8_t*>(pFrame) + 32, sizeof(dwDataLen));
+        if (uint64_t(dwDataLen) + kStreamFrameHeadLen != dwLen) {
+            DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: dwDataLen=%u does not match nLen=%d", usChlNo,
+                       usStreamType, dwDataLen, nLen);
+            return -1;
+        }
+    }
+
+    plat::AutoLock slot(m_slotLock);
+    auto it = m_mapSlot.find({usChlNo, usStreamType});
+    if (it == m_mapSlot.end() || !it->second.pWriter) return -1;
+    StreamSlot& s = it->second;
+    auto* f = new CFrameData(pFrame, nLen, true);
+    f->AddRef();
+    if (nLen == -1 && (f->m_dwLen != dwLen || !f->HasHead() || uint64_t(f->m_pHead->dwDataLen) + kStreamFrameHeadLen != f->m_dwLen)) {
+        DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: the buffer does not hold one whole frame", usChlNo,
+                   usStreamType);
+        f->Release();
+        return -1;
+    }
+    if (f->m_dwLen != dwLen) {  // the copy failed
+        f->Release();
+        return -1;
+    }
+    if (s.bWaitStreamHead) {
+        if (!f->IsStreamHead()) {
+            f->Release();
+            return -1;
+        }
+        s.bWaitStreamHead = false;
+    }
+    if (s.ullQueuedBytes + f->m_dwLen > kMaxQueuedBytes) {
+        // The writer cannot keep up (or cannot write at all): refuse, and resume cleanly
+        // with the next stream head once the queue has drained.
+        DIAG_WARN(method, "usChlNo=%d, usStreamType=%d: %llu bytes queued; frames refused until the next stream head",
+                  usChlNo, usStreamType, static_cast<unsigned long long>(s.ullQueuedBytes));
+        s.bWaitStreamHead = true;
+        f->Release();
+        return -1;
+    }
+    s.queFrame.push_back(f);
+    s.ullQueuedBytes += f->m_dwLen;
+    s.dwLastFrameTime = f->GetTimeSec();
+    if (s.bLogClosed) {
+        s.bLogClosed = false;
+        if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, true);
+        if (m_pLog) m_pLog->StartRecordLog(usChlNo, s.dwFileType, s.dwLastFrameTime);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- Write Frame Thread
+void CReadWriteManager::ThreadProc(void* pContext) { static_cast<CReadWriteManager*>(pContext)->WriteFrameProc(); }
+
+void CReadWriteManager::WriteFrameProc() {
+    for (;;) {
+        {
+            plat::AutoLock slot(m_slotLock);
+            plat::AutoLock ho(m_handOverLock);
+            for (auto& kv : m_mapSlot) {
+                StreamSlot& s = kv.second;
+                if (s.queFrame.empty() || !s.pWriter || m_mapHandOver.count(kv.first)) continue;
+                CFrameData* f = s.queFrame.front();
+                s.queFrame.pop_front();
+                s.ullQueuedBytes -= f->m_dwLen;
+                s.pWriter->AddRef();
+                m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, s.pWriter, f});
+            }
+        }
+        bool bErased = false;
+        {
+            plat::AutoLock ho(m_handOverLock);
+            for (auto it = m_mapHandOver.begin(); it != m_mapHandOver.end();) {
+                HandOver& h = it->second;
+                if (h.pWriter->WriteFrame(it->first.first, h.dwFileType, h.pFrame)) {
+                    h.pFrame->Release();
+                    h.pWriter->Release();
+                    it = m_mapHandOver.erase(it);
+                    bErased = true;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        if (!bErased) return;
+    }
+}

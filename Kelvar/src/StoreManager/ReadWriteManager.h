@@ -1,0 +1,109 @@
+// Stream intake and the writer: the stream slots that accept frames, the hand-over
+// stage with at most one frame per stream, the "Write Frame Thread" that packs handed
+// over frames into write blocks, and the current writer, which exists while a disk
+// is present.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "FrameData.h"
+#include "Platform/Platform.h"
+#include "ReadWriteControl.h"
+#include "StoreDiskAccess.h"
+
+class CChlRecordInfo;
+class CChlRecordStatusManager;
+class CLogWriteManager;
+class CStatusNotifyManager;
+
+class CReadWriteManager {
+public:
+    // Input limits: a frame is a 36-byte head and at least the start code and one NAL
+    // header byte; larger frames than this are refused.
+    static constexpr uint32_t kMinFrameLen = 41;
+    static constexpr uint32_t kMaxFrameLen = 2u << 20;
+    // Bytes a stream may have queued while its frames cannot be written.
+    static constexpr uint64_t kMaxQueuedBytes = 16ull << 20;
+    static constexpr uint16_t kInvalidChl = 0xFFFF;
+
+    CReadWriteManager(CLogWriteManager* pLog, IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify,
+                      CChlRecordInfo* pChlInfo);
+    ~CReadWriteManager();
+    CReadWriteManager(const CReadWriteManager&) = delete;
+    CReadWriteManager& operator=(const CReadWriteManager&) = delete;
+
+    void SetStatusManager(CChlRecordStatusManager* pStatus) { m_pStatus = pStatus; }
+    void SetDiskAccess(IStoreDiskAccess* pDisks) { m_pDisks = pDisks; }
+
+    bool Start();
+    bool Stop();
+    // Destroys the writer (after Stop).
+    void Quit();
+    bool AddHDD(uint16_t usHDDIndex);
+    bool RemoveHDD(uint16_t usHDDIndex);
+    bool AddChl(uint16_t usChlNo);
+    bool RemoveChl(uint16_t usChlNo);
+    bool SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus);
+    bool AddReadTask(uint32_t dwID, IRecordBlockReader* pReader);
+    bool RemoveReadTask(uint32_t dwID);
+    bool FlushAllWriteFiles();
+    bool FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex);
+
+    // Stream control.
+    void OpenStream(uint16_t usChlNo, uint16_t usStreamType, uint32_t dwFileType);
+    void CloseStream(uint16_t usChlNo, uint16_t usStreamType);
+    void AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamType);
+    // KELVAR_InputStream: 0 accepted, -1 refused.
+    int32_t InputStream(uint16_t usChlNo, uint16_t usStreamType, const void* pFrame, int32_t nLen);
+
+    // One pass of the Write Frame Thread (tests drive it directly).
+    void WriteFrameProc();
+    // A counted reference to the current writer, or null; the caller releases it.
+    CReadWriteControl* GetWriter();
+    bool HasWriter();
+    size_t GetSlotCount();
+    size_t GetQueuedFrameCount(uint16_t usChlNo, uint16_t usStreamType);
+
+private:
+    using Key = std::pair<uint16_t, uint16_t>;
+    struct StreamSlot {
+        uint16_t usChlNo = 0;
+        uint32_t dwFileType = 0;
+        uint32_t dwLastFrameTime = 0;
+        std::deque<CFrameData*> queFrame;
+        uint64_t ullQueuedBytes = 0;
+        bool bWaitStreamHead = true;
+        bool bLogClosed = true;
+        CReadWriteControl* pWriter = nullptr;  // not counted
+    };
+    struct HandOver {
+        uint32_t dwFileType;
+        CReadWriteControl* pWriter;  // counted
+        CFrameData* pFrame;
+    };
+
+    static void ThreadProc(void* pContext);
+    // Packs frames taken out of a closing stream; what cannot be packed is released
+    // and counted in a warning.
+    void PackRemaining(CReadWriteControl* pWriter, uint16_t usChlNo, uint32_t dwFileType,
+                       std::deque<CFrameData*>& queFrames, const char* method);
+    // Under the slot lock: releases every queued and handed-over frame (the last disk left).
+    void DropAllFrames(const char* method);
+
+    CLogWriteManager* m_pLog;
+    IStoreDiskAccess* m_pDisks;
+    CStatusNotifyManager* m_pNotify;
+    CChlRecordInfo* m_pChlInfo;
+    CChlRecordStatusManager* m_pStatus = nullptr;
+
+    uint32_t m_hThread = 0;
+    plat::Lock m_slotLock;
+    std::map<Key, StreamSlot> m_mapSlot;
+    plat::Lock m_handOverLock;
+    std::map<Key, HandOver> m_mapHandOver;
+    CReadWriteControl* m_pWriter = nullptr;  // counted; under the slot lock
+};
