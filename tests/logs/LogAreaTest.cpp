@@ -283,6 +283,9 @@ TEST_F(LogAreaTest, RecordNamingASectionOutsideTheTableIsDropped) {
     EXPECT_EQ(disk.ReadFlagWord(1, 0), 0x7u);
     ASSERT_TRUE(mgr.GetMainLog().AddLog(Rec(2, 0, 700, 0)));
     EXPECT_EQ(mgr.GetMainLog().FindSlot(Rec(2, 0, 700, 0)), 3);
+    // Nor is such a record accepted from a caller.
+    EXPECT_FALSE(mgr.GetMainLog().AddLog(Rec(2, num, 800, 0)));
+    EXPECT_EQ(mgr.GetMainLog().ItemCount(), 2u);
 }
 
 TEST_F(LogAreaTest, SectionTableIsListedAndWrittenBackByIndex) {

@@ -20,7 +20,8 @@ bool CRecordLogInfo::GetArea(uint64_t* pBase, uint64_t* pLen) {
 void CRecordLogInfo::QueryRecordLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd,
                                     std::vector<_record_log_item_>& vecOut) {
     plat::AutoLock lock(m_lock);
-    QueryKey(usChlNo, dwBegin, dwEnd, plat::Now(), vecOut);
+    CNow now;
+    QueryKey(usChlNo, dwBegin, dwEnd, now, vecOut);
 }
 
 bool CRecordLogInfo::ModifyLogInfo(const _record_log_item_& item) {

@@ -99,7 +99,7 @@ public:
     // fnHint gives the size the list is expected to reach when the block must grow.
     template <class Hint>
     void PushBack(const Rec& r, Hint fnHint) {
-        if (m_end == m_cap) Resize(std::max<size_t>({m_cap + m_cap / 2, fnHint(), 16}));
+        if (m_end == m_cap) Resize(std::max<size_t>({m_cap + m_cap / 2, fnHint(), 4}));
         m_p[m_end++] = r;
     }
     void FinishLoad() {
@@ -201,7 +201,7 @@ public:
         List* l = c.pList;
         l->PushBack(r, [&] {
             const uint64_t share = m_loadSeen < 1024 ? 0 : (l->size() + 1) * m_loadExpected / m_loadSeen;
-            return static_cast<size_t>(std::min<uint64_t>(m_loadExpected, share + share / 16 + 16));
+            return static_cast<size_t>(std::min<uint64_t>(m_loadExpected, share + share / 16 + 4));
         });
     }
     void FinishLoad() {

@@ -77,6 +77,13 @@ public:
             DIAG_ASSERT(Traits::kAddLog);
             return false;
         }
+        if (!Traits::Acceptable(item, m_pRW->GetDiskHead().dwFileSectionNum)) {
+            // It would be dropped at the next load: refuse it now.
+            uint32_t dwIndex = 0;
+            std::memcpy(&dwIndex, reinterpret_cast<const uint8_t*>(&item) + 4, sizeof(dwIndex));
+            DIAG_ERROR(Traits::kAddLog, "dwIndex=%u,dwFileSectionNum=%u", dwIndex, m_pRW->GetDiskHead().dwFileSectionNum);
+            return false;
+        }
         const uint64_t key = Traits::Key(item);
         const Item it = Traits::MakeItem(key, Traits::MakeRec(item, 0));
         uint32_t slot = 0;
@@ -240,16 +247,33 @@ public:
     }
 
 protected:
+    // The current time, taken once and only when an open span needs it (reading the
+    // local clock costs more than the lookup itself).
+    class CNow {
+    public:
+        uint32_t Get() {
+            if (!m_bHave) {
+                m_dwNow = plat::Now();
+                m_bHave = true;
+            }
+            return m_dwNow;
+        }
+
+    private:
+        bool m_bHave = false;
+        uint32_t m_dwNow = 0;
+    };
+
     // Appends the key's spans that overlap [b, e): from the last span starting before b
     // while spans start before e; an open span counts while now is after b.
-    void QueryKey(uint64_t key, uint32_t b, uint32_t e, uint32_t now, std::vector<Item>& out) const {
+    void QueryKey(uint64_t key, uint32_t b, uint32_t e, CNow& now, std::vector<Item>& out) const {
         const List* l = m_mem.Find(key);
         if (l == nullptr) return;
         size_t i = l->LowerBound(b);
         if (i > 0) --i;
         for (; i < l->size() && (*l)[i].dwStartTime < e; ++i) {
             const Rec& r = (*l)[i];
-            if ((r.dwEndTime == 0 && now > b) || r.dwEndTime > b) out.push_back(Traits::MakeItem(key, r));
+            if (r.dwEndTime == 0 ? now.Get() > b : r.dwEndTime > b) out.push_back(Traits::MakeItem(key, r));
         }
     }
 
