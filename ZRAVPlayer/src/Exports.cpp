@@ -3,6 +3,9 @@
 #include <memory>
 #include <mutex>
 
+#include <QFile>
+#include <QString>
+
 #include "AviWriter.h"
 #include "PlayPort.h"
 #include "ZRAVPlayer.h"
@@ -168,8 +171,10 @@ ZRAV_API int32_t ZR_OpenStreamRecord(const char* szPath, const ZR_STREAM_INFO* p
     *pdwHandle = 0;
     if (!szPath || !*szPath) return ZR_ERR_FAIL;
     try {
+        // The path comes in Latin-1; the file system takes its own encoding.
+        const QByteArray path = QFile::encodeName(QString::fromLatin1(szPath));
         auto rec = std::make_shared<RecordFile>();
-        if (!rec->writer.Open(szPath, pInfo)) return ZR_ERR_FAIL;
+        if (!rec->writer.Open(path.toStdString(), pInfo)) return ZR_ERR_FAIL;
         *pdwHandle = Records().Add(std::move(rec));
         return ZR_OK;
     } catch (...) {

@@ -157,16 +157,19 @@ TEST_P(AviByCodec, ViewerExportStartsAtTheNextStreamHead) {
     std::vector<uint8_t> rec;
     while (src.Next(&rec)) recs.push_back(rec);
 
-    const std::string path = PathOf("export.avi");
+    // The viewer passes the path in Latin-1.
+    const std::string path = PathOf("export-\xC3\xB6.avi");  // UTF-8 on disk
+    const QByteArray latin1 = QString::fromStdString(path).toLatin1();
     uint32_t h = 0;
     for (size_t i = 10; i < recs.size(); ++i) {
         const pt::ViewerFrame v = pt::AsViewer(recs[i], true);
         if (h == 0) {
-            ASSERT_EQ(ZR_OpenStreamRecord(path.c_str(), &v.info, &h), ZR_OK);
+            ASSERT_EQ(ZR_OpenStreamRecord(latin1.constData(), &v.info, &h), ZR_OK);
         }
         ZR_InputRecordData(h, v.data, v.len, &v.info);
     }
     ASSERT_EQ(ZR_CloseStreamRecord(h), ZR_OK);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
 
     auto v = Probe(path, "v");
     EXPECT_EQ(v["codec_tag_string"], c.tag);
