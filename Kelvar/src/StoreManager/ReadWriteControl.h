@@ -20,12 +20,8 @@ class CChlRecordStatusManager;
 class CLogWriteManager;
 class CStatusNotifyManager;
 
-// Results of a playback reader's GetNextBlock.
-enum ReadBlockStatus : int {
-    MERGE_BLOCK_READ = 1,
-    NO_FREE_BLOCK = 2,
-    MERGE_READ_END = 3,
-};
+// Results of a playback reader's GetNextBlock: MergeBlockStatus.
+#include "MergeFrame/MergeBlockStatus.h"
 
 // A playback reader served by the writer's thread (a frame merger).
 class IRecordBlockReader {
@@ -33,7 +29,7 @@ public:
     virtual ~IRecordBlockReader() = default;
     // 0: wants no block now; higher values are served first.
     virtual uint32_t Priority() = 0;
-    // Reads the next block (ReadBlockStatus, other values are errors).
+    // Reads the next block (MergeBlockStatus, other values are errors).
     virtual int GetNextBlock() = 0;
     // Whether the file the reader reads lies on the disk.
     virtual bool IsOnHDD(uint16_t usHDDIndex) = 0;

@@ -19,6 +19,8 @@
 #include "BlockManager/ReadBlock.h"
 #include "FileRW/RecordReadBase.h"
 #include "FrameData.h"
+#include "MergeFrame/MergeBlockStatus.h"
+#include "StoreManager/ReadWriteControl.h"
 #include "Platform/Platform.h"
 
 // Frames longer than this (head included) are refused as damaged.
@@ -30,11 +32,6 @@ enum FrameStatus : int {
     FRAME_END = 3,
 };
 
-enum MergeBlockStatus : int {
-    MERGE_BLOCK_READ = 1,
-    NO_FREE_BLOCK = 2,
-    MERGE_READ_END = 3,
-};
 
 // What a merger needs from the writer: writing the head of the record file it is
 // recording into on that section, if any, so a growing file can be followed.
@@ -95,17 +92,23 @@ struct _merged_frame_ {
     uint32_t dwTimeUsec;
 };
 
-class CMergeFrameBase {
+class CMergeFrameBase : public IRecordBlockReader {
 public:
     CMergeFrameBase(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, std::unique_ptr<CRecordReadBase> pReader,
                     _frame_merge_state_* pState, CReadBlockPool* pPool);
     // Closes the file if still open, returns every block and frees queued frames.
-    virtual ~CMergeFrameBase();
+    ~CMergeFrameBase() override;
     CMergeFrameBase(const CMergeFrameBase&) = delete;
     CMergeFrameBase& operator=(const CMergeFrameBase&) = delete;
 
     // Reader thread: reads and queues the next block (MergeBlockStatus).
     int GetNextBlock(IWriteFileFlusher* pWriter);
+    // The same for the writer's reader thread, with the writer set below.
+    int GetNextBlock() override { return GetNextBlock(m_pFlusher); }
+    uint32_t Priority() override { return uint32_t(m_nPriority.load()); }
+    bool IsOnHDD(uint16_t usHDDIndex) override { return usHDDIndex == m_usHDDIndex; }
+    // The writer asked to write the file's head before the reader re-reads it.
+    void SetWriteFileFlusher(IWriteFileFlusher* pFlusher) { m_pFlusher = pFlusher; }
     // Polling thread: the next frame (FrameStatus); the caller owns its buffer after
     // FRAME_READY.
     int GetNextFrame(_merged_frame_* pFrame);
@@ -113,7 +116,7 @@ public:
     virtual bool IsPlayEnd() { return false; }
     // Ends reading: closes the reader's file once, whoever asks first (disk removal,
     // writer stop, destruction, damage).
-    void CloseReadFile();
+    void CloseReadFile() override;
 
     int32_t GetPriority() const { return m_nPriority.load(); }
     uint16_t GetChlNo() const { return m_usChlNo; }
@@ -169,4 +172,5 @@ protected:
     uint32_t m_dwTraceCount = 1;
     const char* m_szGetNextFrame = "CMergeFrameBase::GetNextFrame";
     std::atomic<uint32_t>* m_pWaitCounter;
+    IWriteFileFlusher* m_pFlusher = nullptr;
 };
