@@ -1,0 +1,58 @@
+#include "PipelineTestUtil.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace pipetest {
+
+void UseUtc() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+uint32_t At(int year, int month, int day, int hour, int minute, int second) {
+    plat::LocalTime lt{year, month, day, hour, minute, second, 0};
+    return plat::FromLocal(lt);
+}
+
+Calls& Calls::Get() {
+    static Calls c;
+    return c;
+}
+
+void Calls::OnOpt(uint32_t dwOptType, uint16_t usChlNo, uint16_t usStreamType) {
+    Calls& c = Get();
+    std::lock_guard<std::mutex> g(c.mutex);
+    c.opts.emplace_back(dwOptType, usChlNo, usStreamType);
+}
+
+void Calls::OnStatus(uint16_t usChlNo, uint32_t dwStatusType, uint32_t dwRecordType) {
+    Calls& c = Get();
+    std::lock_guard<std::mutex> g(c.mutex);
+    c.statuses.emplace_back(usChlNo, dwStatusType, dwRecordType);
+    c.statusThreads.push_back(plat::CurrentThreadId());
+}
+
+std::vector<Calls::Opt> Calls::TakeOpts() {
+    std::lock_guard<std::mutex> g(mutex);
+    std::vector<Opt> v;
+    v.swap(opts);
+    return v;
+}
+
+std::vector<Calls::Status> Calls::TakeStatuses() {
+    std::lock_guard<std::mutex> g(mutex);
+    std::vector<Status> v;
+    v.swap(statuses);
+    statusThreads.clear();
+    return v;
+}
+
+void Calls::Clear() {
+    std::lock_guard<std::mutex> g(mutex);
+    opts.clear();
+    statuses.clear();
+    statusThreads.clear();
+}
+
+}  // namespace pipetest
