@@ -209,6 +209,29 @@ TEST_F(PlayWindow, PlayAgainMovesThePicturesToTheNewWindow) {
     (void)before;
 }
 
+// The viewer's stop button in the middle of a stream, many times over: every port
+// stops at once and nothing of it is left to paint the window.
+TEST_F(PlayWindow, PortsStopAndCloseInTheMiddleOfPlaying) {
+    const auto recs = Squeeze(LoadRecords("sub_h265.h265"), 40000);
+    for (int round = 0; round < 10; ++round) {
+        uint32_t p = 0;
+        ASSERT_EQ(ZR_OpenStream(nullptr, &p), ZR_OK);
+        ASSERT_EQ(ZR_SetDrawCallBack(p, OnDraw, &painted), ZR_OK);
+        ASSERT_EQ(ZR_Play(p, uintptr_t(window.winId())), ZR_OK);
+        for (size_t i = 0; i < size_t(5 + round * 3); ++i) {
+            ASSERT_EQ(pt::Offer(p, recs[i].data(), uint32_t(recs[i].size()), nullptr), ZR_OK);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ZR_Stop(p), ZR_OK);
+        ASSERT_EQ(ZR_CloseRecFile(p), ZR_OK);
+    }
+    QCoreApplication::processEvents();
+    const int before = painted.count;
+    window.grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.count, before);
+}
+
 TEST_F(PlayWindow, SoundOpensOnlyWithAnOutputDeviceAndPlayingGoesOn) {
     const auto recs = Squeeze(LoadRecords("sub_h264.h264", true), 1000);
     ASSERT_EQ(ZR_Play(port, uintptr_t(window.winId())), ZR_OK);
