@@ -23,13 +23,10 @@ constexpr int64_t kMaxPaceStepUs = 2000000;
 // How often the decoding thread looks for window changes while idle.
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
+// Deleted by the GUI thread's event loop: the caller may be inside a paint event or a
+// callback of the object. Until then it is inert (no picture, no sound).
 void DeleteOnGuiThread(QObject* obj) {
-    if (!obj) return;
-    if (QThread::currentThread() == obj->thread()) {
-        delete obj;
-    } else {
-        obj->deleteLater();
-    }
+    if (obj) obj->deleteLater();
 }
 
 }  // namespace
