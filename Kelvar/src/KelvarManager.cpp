@@ -165,6 +165,11 @@ void CKelvarManager::StartAfterChangeSysTime() {
 }
 
 bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
+    if (m_hddManager.IsHDDReadOnly(usHDDIndex)) {
+        // Attached only to be looked at: no writer, picture or face store knows it.
+        m_hddManager.RemoveHDD(usHDDIndex);
+        return true;
+    }
     // The read-write manager closes the files open on the disk and removes it from the
     // disk manager; the writer goes with the last disk.
     const bool bOk = m_rwManager.RemoveHDD(usHDDIndex);

@@ -118,6 +118,10 @@ bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
         mapLast[k.usChlNo] = LastKeyFrame{i, k.usBlockNo, k.dwTimeSec, k.dwFrameOffset};
     }
     if (dwIgnored) DIAG_WARN(kMethod, "%u key frame entries ignored: outside the file's data", dwIgnored);
+    if (mapLast.empty()) {
+        DIAG_INFO(kMethod, "KeyFrameIndexNum Empty");
+        return false;
+    }
 
     // Cut each channel's block just before its last key frame.
     std::map<uint16_t, uint16_t> mapLastBlock;  // channels kept, with their last block

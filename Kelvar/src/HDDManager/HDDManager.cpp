@@ -82,12 +82,26 @@ size_t CHDDManager::AddHDD(uint16_t usHDDIndex, bool bReadOnly) {
             DIAG_WARN(kMethod, "the clock is not set (%s); nothing expires", plat::FormatTime(dwNow).c_str());
         }
     }
-    return m_group.AddHDD(usHDDIndex, std::move(pRecord));
+    const size_t dwAll = m_group.AddHDD(usHDDIndex, std::move(pRecord));
+    return bReadOnly ? dwAll : WritableCount();
+}
+
+size_t CHDDManager::WritableCount() {
+    size_t n = 0;
+    for (auto& kv : m_group.GetHDDMap()) n += kv.second->IsReadOnly() ? 0 : 1;
+    return n;
 }
 
 bool CHDDManager::RemoveHDD(uint16_t usHDDIndex) {
     plat::AutoLock lock(m_lock);
-    return m_group.RemoveHDD(usHDDIndex);
+    m_group.RemoveHDD(usHDDIndex);
+    return WritableCount() == 0;
+}
+
+bool CHDDManager::IsHDDReadOnly(uint16_t usHDDIndex) {
+    plat::AutoLock lock(m_lock);
+    CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
+    return pRecord && pRecord->IsReadOnly();
 }
 
 bool CHDDManager::IsHDDExist(uint16_t usHDDIndex) {
@@ -140,8 +154,7 @@ void CHDDManager::ClearAhead() {
 
 int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
     plat::AutoLock lock(m_lock);
-    size_t dwWritable = 0;
-    for (auto& kv : m_group.GetHDDMap()) dwWritable += kv.second->IsReadOnly() ? 0 : 1;
+    const size_t dwWritable = WritableCount();
     if (dwWritable == 0) return WRITE_SECTION_NO_HDD;
 
     const uint32_t dwNow = plat::Now();

@@ -36,11 +36,15 @@ public:
     // The picture and face stores' hooks (may be null); set before disks are added.
     void SetSectionStores(const CHDDSectionStores& stores);
 
-    // Number of disks after adding, 0 on failure. A read-only disk is never written.
+    // Number of disks after adding, 0 on failure. Read-only disks are never written and
+    // are not counted for the writer: adding a writable disk answers the number of
+    // writable disks (1: the writer's first disk); adding a read-only disk answers the
+    // number of all disks.
     size_t AddHDD(uint16_t usHDDIndex, bool bReadOnly = false);
-    // True when no disk is left (also when the index was not added).
+    // True when no writable disk is left (also when the index was not added).
     bool RemoveHDD(uint16_t usHDDIndex);
     bool IsHDDExist(uint16_t usHDDIndex);
+    bool IsHDDReadOnly(uint16_t usHDDIndex);
     // Closes and frees every disk's record state (store quit).
     void Quit();
 
@@ -92,6 +96,7 @@ private:
     // now - expiration when expiration is on, the clock is set and the result does not
     // wrap; else 0 (nothing expires).
     uint32_t ExpirationCutOff(uint32_t dwNow) const;
+    size_t WritableCount();  // under the lock
     // Moves the begin of a search past what has expired. False (with a print) when the
     // begin then lies after the end.
     bool EffectiveBegin(uint32_t& dwBegin, uint32_t dwEnd);
