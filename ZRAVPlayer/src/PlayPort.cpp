@@ -51,6 +51,7 @@ void PlayPort::SetId(uint32_t id) {
 }
 
 void PlayPort::StartThread() {
+    std::lock_guard<std::mutex> control(m_controlMutex);
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_running) return;
     m_stopRequested = false;
@@ -127,6 +128,7 @@ int32_t PlayPort::Input(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO*
 }
 
 int32_t PlayPort::Stop() {
+    std::lock_guard<std::mutex> control(m_controlMutex);  // no restart until the port is clean
     StopThread();
     CloseDecoders();
     CloseSound();

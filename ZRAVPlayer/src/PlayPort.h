@@ -70,6 +70,9 @@ private:
 
     std::shared_ptr<DisplayState> m_display;
 
+    // Held by Stop() and by starting the decoding thread.
+    std::mutex m_controlMutex;
+
     // Input side (caller's thread) and the queue.
     std::mutex m_queueMutex;
     std::condition_variable m_queueCv;
