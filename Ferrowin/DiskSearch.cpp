@@ -27,7 +27,7 @@ uint32_t readU32(const uint8_t* p) {
 
 StoreApi kelvarApi() {
     return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
-                    KELVAR_IsHDDFormat,  KELVAR_AddHDD,         KELVAR_CreateRecLogSearch,
+                    KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly,         KELVAR_CreateRecLogSearch,
                     KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask};
 }
 
@@ -132,9 +132,8 @@ bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_
         return false;
     }
     logLine(700, "KELVAR_IsHDDFormat successed!");
-    // The store opens the disk for writing when it adds it (it repairs open record
-    // files); a read-only way to add a disk replaces this call once the store has one.
-    storeApi().AddHDD(index, devicePath.constData(), sectorLen, capacity);
+    // Read-only: no repair of open record files, no writer, nothing written.
+    storeApi().AddHDDReadOnly(index, devicePath.constData(), sectorLen, capacity);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Finding the recorder disk and the viewer's calls into the store.
 //
 // Every store call of the disk search is made here, so the way a disk is attached
-// (and the order Initial, IsHDDFormat, AddHDD, Start) is decided in one place.
+// (and the order Initial, IsHDDFormat, AddHDDReadOnly, Start) is decided in one place.
 #pragma once
 
 #include <QString>
@@ -41,7 +41,7 @@ struct StoreApi {
     void (*Stop)();
     void (*Quit)();
     int32_t (*IsHDDFormat)(const char*, uint32_t, uint64_t);
-    int32_t (*AddHDD)(uint16_t, const char*, uint32_t, uint64_t);
+    int32_t (*AddHDDReadOnly)(uint16_t, const char*, uint32_t, uint64_t);
     uint32_t (*CreateRecLogSearch)(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t);
     uint32_t (*CreatePlayback)(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t);
     int32_t (*GetTaskNextData)(uint32_t, void**);
@@ -52,8 +52,8 @@ void resetStoreApi();
 
 // Store calls. Logging goes to the program's log under "PlayList::Opensearch".
 bool storeInitial();
-// Checks that the disk is a store disk and adds it to the store. False (and logged)
-// when it is not a store disk.
+// Checks that the disk is a store disk and adds it to the store read-only: looking
+// never changes the disk. False (and logged) when it is not a store disk.
 bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_t capacity);
 bool storeStart();
 // Searches the main-stream record logs of channels 0 to 3; at most 1024 periods.

@@ -6,7 +6,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "CustomizeMsgBox.h"
+#include "Kelvar.h"
 #include "Ferrowin.h"
 #include "Norlix.h"
 #include "PlayList.h"
@@ -41,6 +45,30 @@ QByteArray sha256(const QString& path) {
     return h.result();
 }
 
+// Fingerprint of a sparse file: its size, where its data extents lie and their bytes.
+// Writing anything, zeros into a hole included, changes it.
+QByteArray fingerprint(const QString& path) {
+    QCryptographicHash h(QCryptographicHash::Md5);  // a fingerprint, not a defence: the fastest will do
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
+    if (fd < 0) return QByteArray();
+    const off_t size = lseek(fd, 0, SEEK_END);
+    h.addData(QByteArray::number(qint64(size)));
+    QByteArray buf(1 << 20, '\0');
+    for (off_t at = lseek(fd, 0, SEEK_DATA); at >= 0 && at < size;) {
+        const off_t end = lseek(fd, at, SEEK_HOLE);
+        h.addData(QByteArray::number(qint64(at)) + ":" + QByteArray::number(qint64(end)));
+        for (off_t pos = at; pos < end;) {
+            const ssize_t n = pread(fd, buf.data(), size_t(qMin<off_t>(buf.size(), end - pos)), pos);
+            if (n <= 0) break;
+            h.addData(buf.constData(), int(n));
+            pos += n;
+        }
+        at = lseek(fd, end, SEEK_DATA);
+    }
+    ::close(fd);
+    return h.result();
+}
+
 void pressSearch(Ferrowin& w) { w.playListWidget()->findChild<QPushButton*>("searchFile")->click(); }
 
 }  // namespace
@@ -57,6 +85,7 @@ private slots:
     void clearingAsksFirst_data();
     void clearingAsksFirst();
     void realStoreRefusesForeignDiskAndLeavesItUnchanged();
+    void realStoreDiskIsOnlyLookedAt();
 
 private:
     QTemporaryDir logDir;
@@ -93,7 +122,7 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
                                   DiskSearch::entryText(0, 1551430800, 1551434400),
                                   DiskSearch::entryText(1, 1551434400, 0)};
     QCOMPARE(w.playListWidget()->entryTexts(), expected);
-    QCOMPARE(FakeStore::calls(), QStringList({"Initial", "IsHDDFormat", "AddHDD", "Start", "CreateRecLogSearch",
+    QCOMPARE(FakeStore::calls(), QStringList({"Initial", "IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
                                               "GetTaskNextData", "GetTaskNextData", "GetTaskNextData",
                                               "GetTaskNextData", "DestoryTask"}));
     QVERIFY(w.playListWidget()->storeInitialised);
@@ -105,7 +134,7 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
     pressSearch(w);
     QCOMPARE(w.playListWidget()->entryTexts(), expected + expected);
     QCOMPARE(FakeStore::calls().first(), QString("CreateRecLogSearch"));
-    QVERIFY(!FakeStore::calls().contains("AddHDD"));
+    QVERIFY(!FakeStore::calls().contains("AddHDDReadOnly"));
     QVERIFY(logText().contains("KELVAR_IsHDDFormat") == false);  // level 700 lines are below the log level
 }
 
@@ -215,6 +244,32 @@ void SearchTest::realStoreRefusesForeignDiskAndLeavesItUnchanged() {
         w.close();
     }
     QCOMPARE(sha256(image), before);
+}
+
+void SearchTest::realStoreDiskIsOnlyLookedAt() {
+    TestDirs dirs;
+    const QString image = dirs.data.path() + "/store.img";
+    const quint64 capacity = 8ull << 30;
+    {
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(capacity)));
+    }
+    QCOMPARE(KELVAR_Initial(), 0);
+    uint32_t progress = 0;
+    QCOMPARE(KELVAR_FormatHDD(9, image.toLocal8Bit().constData(), 512, capacity, &progress, 0, 1), 0);
+    KELVAR_Quit();
+    const QByteArray before = fingerprint(image);
+    QVERIFY(!before.isEmpty());
+    const int logStart = logText().size();
+    {
+        Ferrowin w(image);
+        w.show();
+        pressSearch(w);
+        QVERIFY(w.playListWidget()->storeStarted);
+        QVERIFY2(!logText().mid(logStart).contains("failed"), qPrintable(logText().mid(logStart)));
+        w.close();
+    }
+    QCOMPARE(fingerprint(image), before);
 }
 
 QTEST_MAIN(SearchTest)

@@ -71,7 +71,9 @@ struct FakeStore {
         api.Stop = [] { calls() << "Stop"; };
         api.Quit = [] { calls() << "Quit"; };
         api.IsHDDFormat = [](const char*, uint32_t, uint64_t) { return calls() << "IsHDDFormat", formatAnswer(); };
-        api.AddHDD = [](uint16_t, const char*, uint32_t, uint64_t) { return calls() << "AddHDD", int32_t(0); };
+        api.AddHDDReadOnly = [](uint16_t, const char*, uint32_t, uint64_t) {
+            return calls() << "AddHDDReadOnly", int32_t(0);
+        };
         api.CreateRecLogSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t) {
             return calls() << "CreateRecLogSearch", uint32_t(5);
         };
