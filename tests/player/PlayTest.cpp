@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "PlayerTestUtil.h"
 
@@ -230,6 +231,52 @@ TEST_F(PlayWindow, PortsStopAndCloseInTheMiddleOfPlaying) {
     window.grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(painted.count, before);
+}
+
+// Callers on several threads at once on one port without a window: feeding, asking
+// for times and sizes, changing the shown part, snapshots and stopping.
+TEST(PlayPortThreads, ConcurrentCallersOnOnePort) {
+    const auto recs = Squeeze(LoadRecords("sub_h264.h264"), 1000);
+    uint32_t port = 0;
+    ASSERT_EQ(ZR_OpenStream(nullptr, &port), ZR_OK);
+    QTemporaryDir dir;
+    const std::string shot = QDir(dir.path()).filePath("s.jpg").toStdString();
+    std::atomic<bool> done{false};
+    std::thread feeder([&]() {
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const auto& r : recs) {
+                while (ZR_InputData(port, r.data(), uint32_t(r.size()), nullptr) == ZR_ERR_BUFFER_FULL) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+        }
+        done = true;
+    });
+    std::thread poller([&]() {
+        const ZR_RECT rect{8, 8, 100, 80};
+        while (!done) {
+            int32_t w, h;
+            uint32_t t;
+            ZR_GetPictureSize(port, &w, &h);
+            ZR_GetPlayTime(port, &t);
+            ZR_GetFileTotalTime(port, &t);
+            ZR_ShowRect(port, &rect);
+            ZR_ShowRect(port, nullptr);
+            ZR_Snapshot(port, shot.c_str(), 0);
+            ZR_Refresh(port);
+        }
+    });
+    std::thread stopper([&]() {
+        for (int i = 0; i < 5 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ZR_Stop(port);
+        }
+    });
+    feeder.join();
+    poller.join();
+    stopper.join();
+    EXPECT_EQ(ZR_Stop(port), ZR_OK);
+    EXPECT_EQ(ZR_CloseRecFile(port), ZR_OK);
 }
 
 TEST_F(PlayWindow, SoundOpensOnlyWithAnOutputDeviceAndPlayingGoesOn) {
