@@ -1,0 +1,105 @@
+// Record and detail log items that the log writer produces from stream, section and
+// record type events, as they reach the logs of each disk.
+#include <gtest/gtest.h>
+
+#include "ChlRecordInfo.h"
+#include "FakeDisks.h"
+#include "LogWriteManager.h"
+#include "PipelineTestUtil.h"
+
+using Calls = std::vector<std::string>;
+
+namespace {
+struct LogRig {
+    pipetest::FakeDisks disks;
+    CChlRecordInfo info;
+    CLogWriteManager log{&disks, &info};
+    Calls Flush() {
+        log.Flush();
+        return disks.TakeLogCalls();
+    }
+    ~LogRig() { plat::test::UseRealClock(); }
+};
+}  // namespace
+
+TEST(LogWriteTest, StreamBeforeAnySectionIsWrittenWhenTheFirstSectionOpens) {
+    LogRig rig;
+    rig.log.StartRecordLog(2, 1, 100);
+    rig.log.StopRecordLog(2, 1, 130);
+    rig.log.StartRecordLog(3, 1, 140);  // lasts no time: never written
+    rig.log.StopRecordLog(3, 1, 140);
+    EXPECT_TRUE(rig.Flush().empty());
+    rig.log.OpenWriteFileSection(1, 2, 7);  // a sub section does not take main items
+    EXPECT_TRUE(rig.Flush().empty());
+    rig.log.OpenWriteFileSection(1, 1, 8);
+    EXPECT_EQ(rig.Flush(), (Calls{"add main hdd=1 chl=2 idx=8 100-130"}));
+    EXPECT_EQ(rig.log.GetPendingRecordCount(), 0u);
+    EXPECT_FALSE(rig.log.StopRecordLog(2, 1, 150)) << "no open span left";
+}
+
+TEST(LogWriteTest, SectionRollOverEndsAndStartsItemsAtTheSameSecond) {
+    LogRig rig;
+    rig.log.OpenWriteFileSection(1, 1, 10);
+    rig.log.StartRecordLog(4, 1, 100);
+    EXPECT_EQ(rig.Flush(), (Calls{"add main hdd=1 chl=4 idx=10 100-0"}));
+    rig.log.CloseWriteFileSection(1, 1, 10, 200);
+    rig.log.OpenWriteFileSection(1, 1, 11);
+    rig.log.StopRecordLog(4, 1, 250);
+    EXPECT_EQ(rig.Flush(), (Calls{"mod main hdd=1 chl=4 idx=10 100-200", "add main hdd=1 chl=4 idx=11 200-0",
+                                  "mod main hdd=1 chl=4 idx=11 200-250"}));
+}
+
+TEST(LogWriteTest, RestartAfterUnwritableBlocksClaimsNoTimeWithoutData) {
+    LogRig rig;
+    rig.log.StartRecordLog(5, 2, 100);
+    rig.log.RestartRecordSpans(2, 160);  // the blocks up to 160 could not be written
+    rig.log.OpenWriteFileSection(1, 2, 3);
+    rig.log.StopRecordLog(5, 2, 190);
+    EXPECT_EQ(rig.Flush(), (Calls{"add sub hdd=1 chl=5 idx=3 160-0", "mod sub hdd=1 chl=5 idx=3 160-190"}));
+    // A pending item that ended before the restart time goes away.
+    rig.log.CloseWriteFileSection(1, 2, 3, 195);
+    rig.log.StartRecordLog(5, 2, 200);
+    rig.log.StopRecordLog(5, 2, 210);
+    rig.log.RestartRecordSpans(2, 220);
+    rig.log.OpenWriteFileSection(1, 2, 4);
+    EXPECT_TRUE(rig.Flush().empty());
+}
+
+TEST(LogWriteTest, DetailSpanWaitsForTheSubSectionAndReachesEveryDisk) {
+    pipetest::UseUtc();
+    plat::test::SetFakeNow(1000);
+    {
+        // One disk: started while only the main section is open, written once.
+        LogRig rig;
+        rig.log.OpenWriteFileSection(1, 1, 10);
+        rig.log.StartDetailLog(6, 1, 10);  // dated 10 seconds back
+        EXPECT_EQ(rig.Flush(), (Calls{"add detail hdd=1 chl=6 type=1 990-0"}));
+        EXPECT_EQ(rig.log.GetPendingDetailCount(), 1u);
+        rig.log.OpenWriteFileSection(1, 2, 11);
+        EXPECT_TRUE(rig.Flush().empty());
+        EXPECT_EQ(rig.log.GetPendingDetailCount(), 0u);
+        plat::test::SetFakeNow(1100);
+        EXPECT_TRUE(rig.log.StopDetailLog(6, 1));
+        EXPECT_EQ(rig.Flush(), (Calls{"mod detail hdd=1 chl=6 type=1 990-1100"}));
+        EXPECT_FALSE(rig.log.StopDetailLog(6, 1));
+    }
+    plat::test::SetFakeNow(2000);
+    {
+        // Two disks: the sub section opens on the second disk, which gets the span too;
+        // closing the last section of a disk ends the span there.
+        LogRig rig;
+        rig.log.OpenWriteFileSection(1, 1, 10);
+        rig.log.StartDetailLog(7, 0x2, 0);
+        rig.log.OpenWriteFileSection(2, 2, 20);
+        EXPECT_EQ(rig.Flush(), (Calls{"add detail hdd=1 chl=7 type=2 2000-0", "add detail hdd=2 chl=7 type=2 2000-0"}));
+        rig.log.CloseWriteFileSection(1, 1, 10, 2050);
+        EXPECT_EQ(rig.Flush(), (Calls{"mod detail hdd=1 chl=7 type=2 2000-2050", "mod detail hdd=2 chl=7 type=2 2000-2050",
+                                      "add detail hdd=2 chl=7 type=2 2050-0"}));
+        plat::test::SetFakeNow(2100);
+        rig.log.StopDetailLog(7, 0x2);
+        EXPECT_EQ(rig.Flush(), (Calls{"mod detail hdd=2 chl=7 type=2 2050-2100"}));
+        // The next main section, on disk 1, gets the span's pending part.
+        rig.log.OpenWriteFileSection(1, 1, 12);
+        EXPECT_EQ(rig.Flush(), (Calls{"add detail hdd=1 chl=7 type=2 2050-2100"}));
+    }
+}

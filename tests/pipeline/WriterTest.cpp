@@ -1,0 +1,270 @@
+// The stream intake and the writer on a formatted image: stream heads, input checks,
+// key frame indexing, write levels, pre-record keeping and sections that fail.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ChlRecordInfo.h"
+#include "ChlRecordStatusManager.h"
+#include "LogWriteManager.h"
+#include "PipelineTestUtil.h"
+#include "ReadWriteControl.h"
+#include "ReadWriteManager.h"
+#include "RecordTestUtil.h"
+#include "StatusNotifyManager.h"
+#include "Tamsel.h"
+#include "WriterRig.h"
+
+using rectest::Kind;
+using rectest::MakeFrame;
+using rectest::TestDisk;
+
+namespace {
+
+constexpr uint16_t kHDD = TestDisk::kHDDIndex;
+
+struct Store {
+    TestDisk disk;
+    CHDDManager hdd;
+    pipetest::SeamDisks disks{&hdd};
+    CChlRecordInfo info;
+    CStatusNotifyManager notify;
+    CLogWriteManager log{&disks, &info};
+    CReadWriteManager rw{&log, &disks, &notify, &info};
+    CChlRecordStatusManager status{&notify, &info, &rw};
+
+    explicit Store(int channels = 1) {
+        pipetest::UseUtc();
+        rw.SetStatusManager(&status);
+        _chl_record_info_ ci{nullptr, 0, 0, 0, 0};
+        for (int c = 1; c <= channels; ++c) info.AddChl(uint16_t(c), ci);
+    }
+    ~Store() {
+        rw.Stop();
+        rw.Quit();
+        hdd.Quit();
+        plat::test::ClearFaults();
+        plat::test::UseRealClock();
+    }
+};
+
+// A bare writer without its thread, driven step by step.
+struct Writer {
+    CReadWriteControl* w;
+    explicit Writer(Store& s, uint32_t blocks) {
+        EXPECT_EQ(s.hdd.AddHDD(kHDD), 1u);
+        w = new CReadWriteControl(&s.disks, &s.notify, &s.log, &s.status);
+        w->AddRef();
+        w->GetPool().AddBlocks(blocks);
+    }
+    ~Writer() {
+        w->Stop();
+        w->Release();
+    }
+    // Packs frames of about one block each until n blocks are queued.
+    void QueueBlocks(uint16_t chl, uint32_t n, uint32_t t) {
+        const auto f = MakeFrame(Kind::Video, kelvar::kBlockDataCapacity, t);
+        for (uint32_t i = 0; i < n; ++i) {
+            CFrameData* d = new CFrameData(f.data(), int32_t(f.size()), true);
+            d->AddRef();
+            ASSERT_TRUE(w->WriteFrame(chl, 1, d));
+            d->Release();
+        }
+    }
+};
+
+}  // namespace
+
+TEST(WriterTest, WriteLevelsWithTwentyBlocks) {
+    struct Case {
+        uint32_t queued, p;
+        int level, n;
+    } cases[] = {
+        {0, 0, 0, -1}, {3, 1, 1, -1}, {3, 0, 1, 16}, {7, 1, 2, 16}, {7, 2, 2, -1},
+        {10, 5, 3, 16}, {14, 9, 3, 16}, {15, 0, 4, 0}, {20, 9, 4, 0},
+    };
+    for (const Case& c : cases) {
+        const int level = CReadWriteControl::WriteLevel(20, c.queued);
+        EXPECT_EQ(level, c.level) << c.queued;
+        if (level) EXPECT_EQ(CReadWriteControl::BlocksToWrite(level, c.p), c.n) << c.queued << " p=" << c.p;
+    }
+    // The same on a real pool: with 3 of 20 queued, a pass that served a read writes nothing.
+    Store s(4);
+    Writer wr(s, 20);
+    wr.QueueBlocks(1, 3, 1700000000);
+    EXPECT_EQ(wr.w->GetPool().GetQueued(), 3u);
+    EXPECT_TRUE(wr.w->WriteProc(1)) << "reads go on";
+    EXPECT_EQ(wr.w->GetPool().GetQueued(), 3u);
+    wr.w->WriteProc(0);
+    EXPECT_EQ(wr.w->GetPool().GetQueued(), 0u);
+    wr.w->FlushAllWriteFiles();
+    EXPECT_EQ(s.disk.ReadRecordHead(0).usUsedDataBlockNum, 3);
+}
+
+TEST(StreamInputTest, StreamHeadsKeyFramesAndRefusedInput) {
+    Store s;
+    ASSERT_TRUE(s.disk.Ok());
+    s.rw.OpenStream(1, 0, 1);
+    s.rw.OpenStream(1, 1, 2);
+    const uint32_t t = 1700000000;
+    auto in = [&](uint16_t stream, const std::vector<uint8_t>& f) {
+        return s.rw.InputStream(1, stream, f.data(), int32_t(f.size()));
+    };
+    EXPECT_EQ(in(0, MakeFrame(Kind::H264Head, 200, t)), -1) << "no disk yet";
+    ASSERT_TRUE(s.rw.AddHDD(kHDD));
+
+    EXPECT_EQ(in(0, MakeFrame(Kind::KeyByType, 200, t)), -1) << "a key frame by type only is no stream head";
+    EXPECT_EQ(in(0, MakeFrame(Kind::Audio, 200, t)), -1);
+    EXPECT_EQ(in(0, MakeFrame(Kind::Video, 200, t)), -1);
+    auto odd = MakeFrame(Kind::H264Head, 200, t);
+    odd[20] = 7;  // no stream-head test applies to this encode type
+    EXPECT_EQ(in(0, odd), -1);
+    EXPECT_EQ(in(0, MakeFrame(Kind::H264Head, 200, t)), 0) << "H.264 SPS at offset 40";
+    EXPECT_EQ(in(1, MakeFrame(Kind::H265Head, 200, t)), 0) << "H.265 VPS under mask 0x7E";
+    EXPECT_EQ(in(0, MakeFrame(Kind::KeyByType, 300, t + 1)), 0);
+    EXPECT_EQ(in(0, MakeFrame(Kind::Audio, 100, t + 1)), 0);
+    EXPECT_EQ(in(0, MakeFrame(Kind::H264Head, 400, t + 2)), 0);
+
+    // Refused input, whatever the stream state.
+    auto mismatch = MakeFrame(Kind::Video, 200, t);
+    const uint32_t wrongLen = 150;
+    std::memcpy(&mismatch[32], &wrongLen, 4);
+    const auto big = MakeFrame(Kind::Video, CReadWriteManager::kMaxFrameLen + 1, t);
+    const auto f40 = MakeFrame(Kind::Video, 40, t);
+    EXPECT_EQ(in(0, mismatch), -1);
+    EXPECT_EQ(in(0, big), -1);
+    EXPECT_EQ(in(0, f40), -1);
+    EXPECT_EQ(s.rw.InputStream(1, 0, f40.data(), -5), -1);
+    EXPECT_EQ(s.rw.InputStream(1, 0, nullptr, 100), -1);
+    EXPECT_EQ(s.rw.InputStream(0xFFFF, 0, f40.data(), 40), -1);
+    EXPECT_EQ(s.rw.InputStream(2, 0, odd.data(), int32_t(odd.size())), -1) << "stream not open";
+
+    // A Tamsel buffer: one reference while queued, given back once packed.
+    const auto vf = MakeFrame(Kind::Video, 500, t + 3);
+    const uint32_t h = TAMSEL_New(vf.data(), int32_t(vf.size()), int32_t(vf.size()));
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(s.rw.InputStream(1, 0, reinterpret_cast<const void*>(uintptr_t(h)), -1), 0);
+    EXPECT_EQ(s.rw.GetQueuedFrameCount(1, 0), 5u);
+    s.rw.WriteFrameProc();
+    EXPECT_EQ(s.rw.GetQueuedFrameCount(1, 0), 0u);
+    EXPECT_EQ(TAMSEL_ReleaseRef(h), 0) << "the store gave its reference back";
+
+    // Key frames of the main stream: the stream heads with bNoStreamHead 0, the key frame
+    // by type with 1, audio never.
+    CReadWriteControl* w = s.rw.GetWriter();
+    ASSERT_NE(w, nullptr);
+    {
+        plat::AutoLock lock(w->GetTaskMapLock());
+        CWriteTask* task = w->FindTask(1);
+        ASSERT_NE(task, nullptr);
+        CWriteBlock* b = task->GetChlBlock(1);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->m_vecKeyFrameIndex.size(), 3u);
+        EXPECT_EQ(b->m_vecKeyFrameIndex[0].bNoStreamHead, 0);
+        EXPECT_EQ(b->m_vecKeyFrameIndex[1].bNoStreamHead, 1);
+        EXPECT_EQ(b->m_vecKeyFrameIndex[1].dwFrameOffset, 200u);
+        EXPECT_EQ(b->m_vecKeyFrameIndex[2].bNoStreamHead, 0);
+        EXPECT_EQ(b->m_vecKeyFrameIndex[2].dwFrameOffset, 600u);
+        EXPECT_EQ(b->GetValidDataLen(), 200u + 300 + 100 + 400 + 500);
+    }
+    w->Release();
+    s.rw.CloseStream(1, 0);
+    s.rw.CloseStream(1, 1);
+}
+
+TEST(StreamInputTest, QueueCapRefusesUntilTheNextStreamHead) {
+    Store s;
+    s.rw.OpenStream(1, 0, 1);
+    ASSERT_TRUE(s.rw.AddHDD(kHDD));
+    const uint32_t t = 1700000000;
+    const auto head = MakeFrame(Kind::H264Head, 1 << 20, t);
+    const auto frame = MakeFrame(Kind::Video, 1 << 20, t);
+    ASSERT_EQ(s.rw.InputStream(1, 0, head.data(), int32_t(head.size())), 0);
+    int accepted = 1;
+    // Nothing moves the frames on (no Write Frame Thread): the cap is reached.
+    while (s.rw.InputStream(1, 0, frame.data(), int32_t(frame.size())) == 0) ++accepted;
+    EXPECT_EQ(accepted, 16) << "16 MiB per stream";
+    s.rw.WriteFrameProc();  // 5 blocks: about 2.5 frames go on
+    EXPECT_EQ(s.rw.InputStream(1, 0, frame.data(), int32_t(frame.size())), -1) << "waits for a stream head";
+    EXPECT_EQ(s.rw.InputStream(1, 0, head.data(), int32_t(head.size())), 0);
+    s.rw.CloseStream(1, 0);
+}
+
+TEST(WriterTest, PreRecordedSectionKeptWithinThirtySecondsOnly) {
+    for (uint32_t after : {29u, 31u}) {
+        SCOPED_TRACE(after);
+        Store s(4);
+        Writer wr(s, 20);
+        const uint32_t t = 1700000000;
+        plat::test::SetFakeNow(t);
+        wr.QueueBlocks(1, 2, t);
+        wr.w->WriteProc(0);  // no channel records: section 0 is a pre-record section
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        ASSERT_EQ(wr.w->GetPreRecordList().size(), 1u);
+        // The section fills up (the file reports no room) and the next block goes on.
+        plat::test::Fault f;
+        f.op = plat::test::Op::Write;
+        f.pathPart = s.disk.Path();
+        f.offsetLo = s.disk.SectionBase(0);
+        f.offsetHi = s.disk.SectionBase(0) + s.disk.SectionLen(0);
+        f.count = 1;
+        f.sysErrno = 28;  // ENOSPC
+        plat::test::InjectFault(f);
+        wr.QueueBlocks(1, 1, t + 5);
+        wr.w->WriteProc(0);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, 2);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, 1);
+
+        plat::test::SetFakeNow(t + after);  // section 0 ended at t
+        s.status.SetChlRecordStatus(1, 0x1);
+        s.status.RunQueuedTasks();  // without the store's writer: tell this one
+        wr.w->SetChlRecordStatus(0x1);
+        wr.w->KeepPreRecordSections();
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, after < 30 ? 2 : 1);
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usPreRecordFlag, 2) << "open sections are always kept";
+    }
+}
+
+TEST(WriterTest, SectionsThatFailAreLeftAndTheBlockGoesOn) {
+    struct Case {
+        const char* what;
+        int sysErrno;
+        uint16_t firstStatus;  // usStatus of section 0 afterwards
+        bool diskFull;
+    } cases[] = {
+        {"takes no block right after opening", 28, 0, true},
+        {"device failure", 19, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store s(4);
+        Writer wr(s, 20);
+        const uint32_t t = 1700000000;
+        plat::test::SetFakeNow(t);
+        plat::test::Fault f;
+        f.op = plat::test::Op::Write;
+        f.pathPart = s.disk.Path();
+        // The data blocks, not the head or the indexes.
+        f.offsetLo = s.disk.SectionBase(0) +
+                     uint64_t(kelvar::ComputeRecordFileLayout(s.disk.SectionLen(0)).byDataStartBlock) *
+                         kelvar::kRecordBlockLen;
+        f.offsetHi = s.disk.SectionBase(0) + s.disk.SectionLen(0);
+        f.count = -1;
+        f.sysErrno = c.sysErrno;
+        plat::test::InjectFault(f);
+        wr.QueueBlocks(1, 1, t);
+        EXPECT_FALSE(wr.w->WriteProc(0));
+        EXPECT_EQ(s.notify.IsDiskFull(), c.diskFull);
+        EXPECT_EQ(wr.w->GetPool().GetQueued(), 1u) << "the block waits";
+        wr.w->WriteProc(0);
+        EXPECT_EQ(wr.w->GetPool().GetQueued(), 0u) << "and goes into the next section";
+        EXPECT_FALSE(s.notify.IsDiskFull());
+        const auto opened = s.disks.Opened();
+        ASSERT_GE(opened.size(), 2u);
+        EXPECT_EQ(opened.back().dwIndex, 1u);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, c.firstStatus);
+        wr.w->FlushAllWriteFiles();
+        EXPECT_EQ(s.disk.ReadRecordHead(1).usUsedDataBlockNum, 1);
+    }
+}
