@@ -114,7 +114,8 @@ void CKelvarManager::Stop() {
     m_statusWatch.Stop();
     // Closes every stream; what the streams had accepted is packed before they go.
     m_statusManager.Stop();
-    // Hook: the task manager ends and deletes every open task.
+    // Every open task ends and is deleted; task IDs go on counting upwards.
+    m_taskManager.DestroyAllTasks();
     // Writes every queued and partly filled block and closes the record files.
     m_rwManager.Stop();
     // Hooks: the picture write task and the face manager stop here.
@@ -128,6 +129,7 @@ void CKelvarManager::Quit() {
         DIAG_WARN("CKelvarManager::Quit", "the store is still started; stopping it first");
         Stop();
     }
+    m_taskManager.Quit();
     // Every disk leaves the store: its members' state and its registration, so that a
     // host restarting the store in this process can add it again.
     CHDDSpace& space = CHDDSpace::GetInstance();

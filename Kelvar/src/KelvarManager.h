@@ -12,9 +12,11 @@
 #include "Kelvar.h"
 #include "LogWriteManager.h"
 #include "ReadWriteManager.h"
+#include "RetrievalSource.h"
 #include "StatusNotifyManager.h"
 #include "StoreDiskAccess.h"
 #include "StoreMode/StatusWatch.h"
+#include "TaskManager.h"
 #include "Platform.h"
 
 class CKelvarManager {
@@ -78,6 +80,8 @@ public:
     CChlRecordStatusManager& GetStatusManager() { return m_statusManager; }
     CStatusNotifyManager& GetStatusNotifyManager() { return m_notify; }
     CStatusWatch& GetStatusWatch() { return m_statusWatch; }
+    CTaskManager& GetTaskManager() { return m_taskManager; }
+    IRetrievalSource* GetRetrievalSource() { return &m_retrievalSource; }
 
 private:
     // Takes a registered disk out of every member (steps shared by RemoveHDD and
@@ -95,6 +99,8 @@ private:
     CChlRecordStatusManager m_statusManager{&m_notify, &m_chlInfo, &m_rwManager};
     CReadWriteManager m_rwManager{&m_logWrite, &m_diskAccess, &m_notify, &m_chlInfo};
     CStatusWatch m_statusWatch{&m_chlInfo, &m_logWrite, &m_statusManager};
+    CStoreRetrievalSource m_retrievalSource{&m_hddManager, &m_rwManager};  // outlives the tasks
+    CTaskManager m_taskManager;  // searches and playback
     bool m_bStarted = false;     // between Start and Stop
     bool m_bInitialized = false;
 };

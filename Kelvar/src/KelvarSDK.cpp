@@ -4,11 +4,15 @@
 // to destroy the manager, so no export ever runs on a manager being freed. An export
 // called during Quit waits and then finds a fresh manager.
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
+#include "PlaybackTask.h"
+#include "RecordPeriod.h"
+#include "SearchRecLogTask.h"
 #include "Singleton.h"
 
 static const char* const kModule = "src/KelvarSDK";
@@ -255,36 +259,156 @@ void KELVAR_NotifyRecordStateToDisplay(void) {
     if (CKelvarManager* m = Manager("KELVAR_NotifyRecordStateToDisplay")) m->NotifyRecordStateToDisplay();
 }
 
-int32_t KELVAR_GetTaskNextData(uint32_t, void** ppData) {
-    if (ppData) *ppData = nullptr;
-    KELVAR_NOT_AVAILABLE("KELVAR_GetTaskNextData", -1);
-}
-int32_t KELVAR_GetTaskNextLogInfo(uint32_t, void** ppData) {
-    if (ppData) *ppData = nullptr;
-    KELVAR_NOT_AVAILABLE("KELVAR_GetTaskNextLogInfo", -1);
-}
-uint8_t KELVAR_DestoryTask(uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_DestoryTask", 0); }
+// ---------------------------------------------------------------- tasks, searches and playback
+namespace {
 
-uint32_t KELVAR_CreateRecLogSearch(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreateRecLogSearch", 0);
-}
-uint32_t KELVAR_CreateBackupRecLogSearch(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreateBackupRecLogSearch", 0);
-}
-uint32_t KELVAR_CreateRecDateSearch(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreateRecDateSearch", 0);
-}
-uint32_t KELVAR_GetChlRecordDataLen(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_GetChlRecordDataLen", 0);
+// Channel arrays from the host: at most one entry per possible channel number.
+constexpr int32_t kMaxChlNum = 65536;
+
+bool CheckChannels(const char* method, const uint16_t* pChlNo, int32_t nChlNum) {
+    if (!pChlNo) {
+        DIAG_ERROR(method, "pChlNo is null");
+        return false;
+    }
+    if (nChlNum <= 0 || nChlNum > kMaxChlNum) {
+        DIAG_ERROR(method, "nChlNum=%d is outside 1..%d", nChlNum, kMaxChlNum);
+        return false;
+    }
+    return true;
 }
 
-uint32_t KELVAR_CreatePlayback(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreatePlayback", 0);
+bool CheckWindow(const char* method, uint32_t dwStartTime, uint32_t dwEndTime) {
+    if (dwEndTime < dwStartTime) {
+        DIAG_ERROR(method, "dwStartTime=%u is after dwEndTime=%u", dwStartTime, dwEndTime);
+        return false;
+    }
+    return true;
 }
-int32_t KELVAR_NormalPlayback(uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_NormalPlayback", -1); }
-int32_t KELVAR_KeyframePlayback(uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_KeyframePlayback", -1); }
-int32_t KELVAR_RewindPlayback(uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_RewindPlayback", -1); }
-uint8_t KELVAR_SeekIndex(uint32_t, uint32_t, uint32_t, uint32_t) { KELVAR_NOT_AVAILABLE("KELVAR_SeekIndex", 0); }
+
+uint32_t AddTask(CKelvarManager* m, CTaskBase* pTask) {
+    return m->GetTaskManager().AddTask(std::unique_ptr<CTaskBase>(pTask));
+}
+
+}  // namespace
+
+int32_t KELVAR_GetTaskNextData(uint32_t dwTaskID, void** ppData) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_GetTaskNextData");
+    if (!ppData) {
+        DIAG_ERROR("KELVAR_GetTaskNextData", "dwTaskID=%u: ppData is null", dwTaskID);
+        return -1;
+    }
+    *ppData = nullptr;
+    return m ? m->GetTaskManager().GetTaskNextData(dwTaskID, ppData) : -1;
+}
+
+int32_t KELVAR_GetTaskNextLogInfo(uint32_t dwTaskID, void** ppData) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_GetTaskNextLogInfo");
+    if (!ppData) {
+        DIAG_ERROR("KELVAR_GetTaskNextLogInfo", "dwTaskID=%u: ppData is null", dwTaskID);
+        return -1;
+    }
+    *ppData = nullptr;
+    return m ? m->GetTaskManager().GetTaskNextLogInfo(dwTaskID, ppData) : -1;
+}
+
+uint8_t KELVAR_DestoryTask(uint32_t dwTaskID) {
+    SharedGate gate;
+    DIAG_INFO("KELVAR_DestoryTask", "dwTaskID=%u", dwTaskID);
+    CKelvarManager* m = Manager("KELVAR_DestoryTask");
+    return m && m->GetTaskManager().DestroyTask(dwTaskID) ? 1 : 0;
+}
+
+uint32_t KELVAR_CreateRecLogSearch(const uint16_t* pChlNo, int32_t nChlNum, uint8_t IsMainStream,
+                                   uint32_t dwEventType, uint32_t dwStartTime, uint32_t dwEndTime,
+                                   uint8_t IsWithDataLen, int32_t nMaxItemNum) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreateRecLogSearch";
+    DIAG_INFO(method, "nChlNum=%d,IsMainStream=%d,dwEventType=%x,dwStartTime=%u,dwEndTime=%u,IsWithDataLen=%d,nMaxItemNum=%d",
+              nChlNum, IsMainStream, dwEventType, dwStartTime, dwEndTime, IsWithDataLen, nMaxItemNum);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckChannels(method, pChlNo, nChlNum) || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, new CSearchRecLogTask(m->GetRetrievalSource(), pChlNo, nChlNum, IsMainStream, dwEventType,
+                                            dwStartTime, dwEndTime, IsWithDataLen, nMaxItemNum));
+}
+
+uint32_t KELVAR_CreateBackupRecLogSearch(uint16_t usChlNo, uint8_t IsMainStream, uint32_t dwEventType,
+                                         uint32_t dwStartTime, uint32_t dwEndTime, uint8_t IsWithDataLen) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreateBackupRecLogSearch";
+    DIAG_INFO(method, "usChlNo=%d,IsMainStream=%d,dwEventType=%x,dwStartTime=%u,dwEndTime=%u,IsWithDataLen=%d", usChlNo,
+              IsMainStream, dwEventType, dwStartTime, dwEndTime, IsWithDataLen);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, new CSearchBackupRecLogTask(m->GetRetrievalSource(), usChlNo, IsMainStream, dwEventType,
+                                                  dwStartTime, dwEndTime, IsWithDataLen));
+}
+
+uint32_t KELVAR_CreateRecDateSearch(const uint16_t* pChlNo, int32_t nChlNum, uint8_t IsMainStream,
+                                    uint32_t dwEventType, uint32_t dwStartTime, uint32_t dwEndTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreateRecDateSearch";
+    DIAG_INFO(method, "nChlNum=%d,IsMainStream=%d,dwEventType=%x,dwStartTime=%u,dwEndTime=%u", nChlNum, IsMainStream,
+              dwEventType, dwStartTime, dwEndTime);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckChannels(method, pChlNo, nChlNum) || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, new CSearchRecDateTask(m->GetRetrievalSource(), pChlNo, nChlNum, IsMainStream, dwEventType,
+                                             dwStartTime, dwEndTime));
+}
+
+uint32_t KELVAR_GetChlRecordDataLen(uint16_t usChlNo, uint8_t IsMainStream, uint32_t dwEventType,
+                                    uint32_t dwStartTime, uint32_t dwEndTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_GetChlRecordDataLen";
+    DIAG_INFO(method, "usChlNo=%d,IsMainStream=%d,dwEventType=%x,dwStartTime=%u,dwEndTime=%u", usChlNo, IsMainStream,
+              dwEventType, dwStartTime, dwEndTime);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return GetChlRecordDataLen(m->GetRetrievalSource(), usChlNo, IsMainStream, dwEventType, dwStartTime, dwEndTime);
+}
+
+uint32_t KELVAR_CreatePlayback(uint16_t usChlNo, uint8_t IsMainStream, uint32_t dwEventType, uint32_t dwStartTime,
+                               uint32_t dwEndTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreatePlayback";
+    DIAG_INFO(method, "usChlNo=%d,IsMainStream=%d,dwEventType=%x,dwStartTime=%u,dwEndTime=%u", usChlNo, IsMainStream,
+              dwEventType, dwStartTime, dwEndTime);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, new CReadStreamTask(m->GetRetrievalSource(), &m->GetTaskManager().GetReadBlockPool(), usChlNo,
+                                          IsMainStream, dwEventType, dwStartTime, dwEndTime));
+}
+
+int32_t KELVAR_NormalPlayback(uint32_t dwTaskID, uint32_t dwTimeSec, uint32_t dwTimeUsec) {
+    SharedGate gate;
+    DIAG_INFO("KELVAR_NormalPlayback", "dwTaskID=%u,dwTimeSec=%u,dwTimeUsec=%u", dwTaskID, dwTimeSec, dwTimeUsec);
+    CKelvarManager* m = Manager("KELVAR_NormalPlayback");
+    const _play_position_ pos{dwTimeSec, dwTimeUsec};
+    return m && m->GetTaskManager().NormalPlayback(dwTaskID, &pos) ? 0 : -1;
+}
+
+int32_t KELVAR_KeyframePlayback(uint32_t dwTaskID, uint32_t dwTimeSec, uint32_t dwTimeUsec) {
+    SharedGate gate;
+    DIAG_INFO("KELVAR_KeyframePlayback", "dwTaskID=%u,dwTimeSec=%u,dwTimeUsec=%u", dwTaskID, dwTimeSec, dwTimeUsec);
+    CKelvarManager* m = Manager("KELVAR_KeyframePlayback");
+    const _play_position_ pos{dwTimeSec, dwTimeUsec};
+    return m && m->GetTaskManager().KeyframePlayback(dwTaskID, &pos) ? 0 : -1;
+}
+
+int32_t KELVAR_RewindPlayback(uint32_t dwTaskID, uint32_t dwTimeSec, uint32_t dwTimeUsec) {
+    SharedGate gate;
+    DIAG_INFO("KELVAR_RewindPlayback", "dwTaskID=%u,dwTimeSec=%u,dwTimeUsec=%u", dwTaskID, dwTimeSec, dwTimeUsec);
+    CKelvarManager* m = Manager("KELVAR_RewindPlayback");
+    const _play_position_ pos{dwTimeSec, dwTimeUsec};
+    return m && m->GetTaskManager().RewindPlayback(dwTaskID, &pos) ? 0 : -1;
+}
+
+uint8_t KELVAR_SeekIndex(uint32_t dwTaskID, uint32_t dwValue1, uint32_t dwValue2, uint32_t dwValue3) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_SeekIndex");
+    return m && m->GetTaskManager().SeekIndex(dwTaskID, dwValue1, dwValue2, dwValue3) ? 1 : 0;
+}
 
 int32_t KELVAR_AddPicture(uint16_t, uint64_t, uint32_t, uint8_t, uint8_t, const void*, uint32_t) {
     KELVAR_NOT_AVAILABLE("KELVAR_AddPicture", -1);

@@ -92,8 +92,8 @@ TEST_F(Exports, BadInputIsRefusedWithAnErrorPrint) {
         {"GetHDDCapacity truncated", [&] { return KELVAR_GetHDDCapacity(41, &total, &freeBytes); }, -1, "open fail"},
         {"RemoveHDD unknown", [&] { return KELVAR_RemoveHDD(9); }, -1, "HDD 9 is no exist"},
         {"InputStream", [&] { return KELVAR_InputStream(0, 0, "x", 1); }, -1, "KELVAR_InputStream is not available in this build"},
-        {"CreatePlayback", [&] { return KELVAR_CreatePlayback(0, 1, 1, 0, 100); }, 0, "not available in this build"},
-        {"DestoryTask", [&] { return KELVAR_DestoryTask(1); }, 0, "not available in this build"},
+        {"CreatePlayback inverted window", [&] { return KELVAR_CreatePlayback(0, 1, 1, 100, 0); }, 0, "is after dwEndTime"},
+        {"GetTaskNextData null", [&] { return KELVAR_GetTaskNextData(1, nullptr); }, -1, "ppData is null"},
         // Last: formatting the disk of index 41 takes it out of the registry first.
         {"FormatHDD truncated", [&] { return KELVAR_FormatHDD(41, truncated.c_str(), 512, k2G, &pct, 0, 1); }, -1, "format fail usHDDIndex=41,"},
     };

@@ -1,0 +1,102 @@
+// Playback of recordings. CReadStreamTask, behind KELVAR_CreatePlayback, finds the
+// continuous periods of recording in its window and plays them one after another, each
+// through a CPlaybackTask, which plays the record files of one period through a frame
+// merger per file, follows a file that is still being recorded and carries a frame cut
+// off at the end of one file into the next.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "MergeFrame/MergeAllFrame.h"
+#include "RetrievalSource.h"
+#include "TaskBase.h"
+
+enum PlayStatus : int {
+    PLAY_NORMAL = 1,
+    PLAY_KEYFRAME = 2,
+    PLAY_REWIND = 3,
+};
+
+// Read blocks each playback reserves in the shared pool.
+constexpr uint32_t READ_STREAM_BLOCK_NUM = 3;
+
+class CPlaybackTask : public CTaskBase {
+public:
+    CPlaybackTask(IRetrievalSource* pSrc, CReadBlockPool* pPool, uint16_t usChlNo, uint8_t IsMainStream,
+                  uint32_t dwStartTime, uint32_t dwEndTime);
+    ~CPlaybackTask() override;
+
+    bool Start() override;
+    void Stop() override;
+    int32_t GetNextData(void** ppData) override;
+    bool Playback(const _play_position_* pPos) override;
+    bool Keyframe(const _play_position_* pPos) override;
+    bool RewindPlayback(const _play_position_* pPos) override;
+
+    bool ChangePlayStatus(int nStatus, uint32_t s, uint32_t e, const _play_position_& pos);
+    const _play_position_& GetPlayPos() const { return m_pos; }
+    int GetPlayStatus() const { return m_nPlayStatus; }
+
+private:
+    void CreateMergeFrame();
+    bool RefillPlayFileList();
+    void DestroyMergeFrame();
+
+    IRetrievalSource* m_pSrc;
+    CReadBlockPool* m_pPool;
+    _frame_merge_state_ m_state;
+    std::unique_ptr<CMergeFrameBase> m_pMerger;
+    uint32_t m_dwReaderID = 0;
+    bool m_bRegistered = false;  // false: no writer thread, blocks are read on the polling thread
+    uint32_t m_dwFileType;
+    uint32_t m_dwLastFileType = 0;
+    int m_nPlayStatus = PLAY_NORMAL;
+    std::deque<kelvar::PlayFileInfo> m_PlayFileList;
+    std::map<uint16_t, std::set<uint32_t>> m_mapPlayedFile;
+    uint32_t m_dwRequeryTime = 0;
+    _play_position_ m_pos{0, 0};
+    bool m_bContinueFrame = false;
+    uint32_t m_hLastFrame = 0;
+};
+
+class CReadStreamTask : public CTaskBase {
+public:
+    CReadStreamTask(IRetrievalSource* pSrc, CReadBlockPool* pPool, uint16_t usChlNo, uint8_t IsMainStream,
+                    uint32_t dwEventType, uint32_t dwStartTime, uint32_t dwEndTime);
+    ~CReadStreamTask() override;
+
+    bool Start() override;
+    void Stop() override;
+    int32_t GetNextData(void** ppData) override;
+    bool Playback(const _play_position_* pPos) override;
+    bool Keyframe(const _play_position_* pPos) override;
+    bool RewindPlayback(const _play_position_* pPos) override;
+
+    struct Period {
+        uint32_t dwStartTime;
+        uint32_t dwEndTime;
+    };
+    bool SearchPeriods(uint32_t s, uint32_t e);
+    const std::deque<Period>& GetPeriods() const { return m_listPeriod; }
+    const _play_position_& GetPlayPos() const { return m_pos; }
+
+private:
+    bool ChangeMode(const _play_position_* pPos, bool bKeyFrame, bool bForward, const char* szMethod);
+    void DestroyPlayback();
+
+    IRetrievalSource* m_pSrc;
+    CReadBlockPool* m_pPool;
+    uint8_t m_IsMainStream;
+    uint32_t m_dwEventType;
+    std::unique_ptr<CPlaybackTask> m_pPlayback;
+    bool m_bKeyFrame = false;
+    bool m_bForward = true;
+    bool m_bReserved = false;
+    _play_position_ m_pos{0, 0};
+    std::deque<Period> m_listPeriod;
+};
