@@ -261,6 +261,9 @@ void Ferrowin::curSelectedLan(QString lanCode, int) {
     if (translator->load("ferrowin_" + lanCode + ".qm", AppPaths::translationDir())) qApp->installTranslator(translator);
     curLanCode = lanCode;
     playList->lanCode = lanCode;
+    // The menu shows the language in use, also when it was chosen another way.
+    const int pos = titleBar->language()->names.indexOf(titleBar->language()->nameOf(lanCode));
+    if (pos >= 0 && pos < titleBar->languageItems().size()) titleBar->languageItems()[pos]->setChecked(true);
     retranslateAll();
 }
 

@@ -70,6 +70,7 @@ PlayList::PlayList(QWidget* parent) : QWidget(parent) {
     listView->setFrameShape(QFrame::NoFrame);
     listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // rows are as wide as the pane
     listView->setMouseTracking(true);
 
     auto* layout = new QVBoxLayout(this);

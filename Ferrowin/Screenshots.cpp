@@ -10,7 +10,9 @@
 #include "BasicSetBox.h"
 #include "CusButton.h"
 #include "Ferrowin.h"
+#include "PlayList.h"
 #include "TitleBar.h"
+#include <QMenu>
 
 namespace Screenshots {
 
@@ -63,17 +65,30 @@ void shootAbout(Ferrowin* window, const QString& dir, const QString& suffix) {
     window->titleBarWidget()->menuAbout();
 }
 
+void shootMenus(Ferrowin* window, const QString& dir, const QString& suffix) {
+    QMenu* menu = window->titleBarWidget()->mainMenu();
+    menu->popup(window->mapToGlobal(QPoint(window->width() - 260, 36)));
+    save(menu, dir, "menu" + suffix);
+    QMenu* languages = menu->actions().first()->menu();
+    languages->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+    save(languages, dir, "languages" + suffix);
+    languages->hide();
+    menu->hide();
+}
+
 }  // namespace
 
 void take(Ferrowin* window, const QString& dir) {
     QDir().mkpath(dir);
     const QString startLanguage = window->currentLanguage();
     save(window, dir, "main");
+    shootMenus(window, dir, QString());
     shootSettings(window, dir, QString());
     shootAbout(window, dir, QString());
 
     window->curSelectedLan("zh_CN", 0);
     save(window, dir, "main_zh_CN");
+    shootMenus(window, dir, "_zh_CN");
     shootSettings(window, dir, "_zh_CN");
     shootAbout(window, dir, "_zh_CN");
 

@@ -1,5 +1,5 @@
 // The program's screenshot mode (--screenshots DIR): grabs its own windows into PNG
-// files, the main window, the settings dialog's pages and the About box, in English
+// files, the main window, its menus, the settings dialog's pages and the About box, in English
 // and in Chinese Simplified, then closes.
 #pragma once
 
