@@ -245,8 +245,8 @@
         <translation>无法打开磁盘 %1。</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again.</source>
-        <translation>您没有读取 %1 的权限。请将您的用户加入 "disk" 组，或用 udev 规则授予读取权限，然后重新登录。</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
+        <translation>您没有读取 %1 的权限。请将您的用户加入 &quot;disk&quot; 组，或用 udev 规则授予读取权限，然后重新登录。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
