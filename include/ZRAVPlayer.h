@@ -26,7 +26,8 @@
  * set there, else from the stream's frame rate. Video is H.264 or H.265, recognised
  * from its parameter sets (or the head's encode type: 0/4 H.264, 3/5 H.265). Audio
  * frames are AAC when they carry an ADTS header, else G.711 at 8 kHz mono (A-law when
- * the head's byEncodeType is ZR_AUDIO_G711A, mu-law otherwise).
+ * the head's byEncodeType is ZR_AUDIO_G711A, mu-law otherwise). Video data without
+ * any start code is refused with -1; damaged video is taken and skipped by the decoder.
  *
  * Times reported by ZR_GetPlayTime / ZR_GetFileTotalTime are milliseconds since the
  * first frame of the stream: the time of the picture on screen and of the last frame
@@ -108,8 +109,12 @@ ZRAV_API int32_t ZR_Snapshot(uint32_t dwPort, const char* szPath, int32_t nMode)
 ZRAV_API int32_t ZR_GetPlayTime(uint32_t dwPort, uint32_t* pdwTime);
 ZRAV_API int32_t ZR_GetFileTotalTime(uint32_t dwPort, uint32_t* pdwTime);
 
-/* AVI writing by stream copy. The file starts at the first frame with parameter sets
- * and a key picture; frames before it are skipped. */
+/* AVI writing by stream copy. ZR_OpenStreamRecord creates (or replaces) the file at
+ * once and answers -1 when it cannot. The file starts at the first frame with
+ * parameter sets and a key picture; frames before it are taken and skipped. Pauses
+ * of more than 2 s between frame times are closed up. ZR_CloseStreamRecord completes
+ * the file (its index); it answers -1 and removes the file when no key picture ever
+ * arrived. The path of ZR_OpenStreamRecord is Latin-1. */
 ZRAV_API int32_t ZR_OpenStreamRecord(const char* szPath, const ZR_STREAM_INFO* pInfo, uint32_t* pdwHandle);
 ZRAV_API int32_t ZR_InputRecordData(uint32_t dwHandle, const uint8_t* pData, uint32_t dwLen, const ZR_STREAM_INFO* pInfo);
 ZRAV_API int32_t ZR_CloseStreamRecord(uint32_t dwHandle);
