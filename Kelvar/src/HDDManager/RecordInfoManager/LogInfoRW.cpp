@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "Diag.h"
 
@@ -223,25 +225,71 @@ bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uin
     }
     auto words = [&](uint32_t c) { return std::min<uint32_t>(kLogChunkWords, dwWordNum - c * kLogChunkWords); };
     auto read = [&](size_t i) { return ReadBlockInfo(ullAreaBase, dwItemOffset, chunks[i], words(chunks[i]), bufs[i % 2]); };
-    // One chunk is read ahead on a helper thread while the sink takes the current one.
-    auto launch = [&](size_t i) {
-        try {
-            return std::async(std::launch::async, read, i);
-        } catch (const std::system_error&) {
-            return std::async(std::launch::deferred, read, i);  // no thread to spare: read in turn
-        }
-    };
-    std::future<bool> next = launch(0);
-    bool ok = true;
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        if (!next.get()) {
-            ok = false;
-            break;
-        }
-        if (i + 1 < chunks.size()) next = launch(i + 1);
+    auto give = [&](size_t i) {
         const uint32_t c = chunks[i];
         sink(c * kLogChunkWords * 64, pFlags + size_t(c) * kLogChunkWords, words(c), bufs[i % 2].Data());
+    };
+
+    // A reader thread keeps one chunk ahead of the sink, alternating between the two
+    // buffers: chunk i is read only once chunk i-2 has been handed over.
+    std::mutex mutex;
+    std::condition_variable cv;
+    size_t produced = 0, consumed = 0;
+    bool failed = false, stop = false;
+    std::thread reader;
+    try {
+        reader = std::thread([&] {
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    cv.wait(lock, [&] { return stop || i < consumed + 2; });
+                    if (stop) return;
+                }
+                const bool ok = read(i);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!ok) {
+                    failed = true;
+                    cv.notify_all();
+                    return;
+                }
+                produced = i + 1;
+                cv.notify_all();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: read and hand over in turn.
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            if (!read(i)) return false;
+            give(i);
+        }
+        return true;
     }
+    bool ok = true;
+    try {
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                cv.wait(lock, [&] { return failed || produced > i; });
+                if (produced <= i) {
+                    ok = false;
+                    break;
+                }
+            }
+            give(i);
+            std::lock_guard<std::mutex> lock(mutex);
+            consumed = i + 1;
+            cv.notify_all();
+        }
+    } catch (const std::exception&) {
+        DIAG_ERROR(kMethod, "out of memory while loading");
+        ok = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+        cv.notify_all();
+    }
+    reader.join();
     return ok;
 }
 
