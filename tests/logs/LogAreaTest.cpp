@@ -216,7 +216,7 @@ TEST_F(LogAreaTest, InvalidLogHeadIsInitialised) {
 // must not wipe an index.
 TEST_F(LogAreaTest, ReadErrorWhileLoadingRefusesTheDiskWithoutWriting) {
     DiskImage disk;
-    disk.PlaceItem(1, 0, Rec(1, 0, 100, 200));
+    for (uint32_t c = 0; c < 4; ++c) disk.PlaceItem(1, c * 32768, Rec(1, 0, 100 + c * 200, 200 + c * 200));
     const LogHead h = disk.ExpectedLogHead();
     struct Case {
         const char* name;
@@ -225,7 +225,8 @@ TEST_F(LogAreaTest, ReadErrorWhileLoadingRefusesTheDiskWithoutWriting) {
     const Case cases[] = {
         {"log head", disk.AreaBase(1)},
         {"flags", disk.AreaBase(1) + h.dwFlagOffset},
-        {"slots", disk.SlotPos(1, 0)},
+        {"first chunk of slots", disk.SlotPos(1, 0)},
+        {"a later chunk of slots", disk.SlotPos(1, 2 * 32768)},
         {"fresh log head", disk.AreaBase(2)},
     };
     for (const Case& c : cases) {
@@ -245,7 +246,7 @@ TEST_F(LogAreaTest, ReadErrorWhileLoadingRefusesTheDiskWithoutWriting) {
     }
     CRecordInfoManager mgr;
     ASSERT_TRUE(mgr.InitialHDDInfo(disk.Path(), kStartPos, 512));
-    EXPECT_EQ(mgr.GetMainLog().ItemCount(), 1u);
+    EXPECT_EQ(mgr.GetMainLog().ItemCount(), 4u);
 }
 
 TEST_F(LogAreaTest, UnrecognisedOrInconsistentDiskHeadIsRefused) {
