@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Diag.h"
+#include "HDDSpace.h"
 
 static const char* const kModule = "src/HDDManager/HDDManager";
 
@@ -148,6 +149,9 @@ void CHDDManager::ClearAhead() {
                   plat::FormatTime(dwNow).c_str());
         return;
     }
+    // Clearing opens record files, which takes the disk registry's lock: it is taken
+    // first, in the order every caller that holds both uses.
+    plat::AutoLock spaceLock(CHDDSpace::GetInstance().GetLock());
     plat::AutoLock lock(m_lock);
     for (auto& kv : m_group.GetHDDMap()) kv.second->ClearAhead(dwNow);
 }

@@ -30,6 +30,7 @@ public:
 
     // The lock that guards the group, every section list and the write-section choice.
     // Callers that combine several group operations (the writer) hold it around them.
+    // Where the disk registry's lock (CHDDSpace) is held as well, it is taken first.
     plat::Lock& GetLock() { return m_lock; }
     CHDDGroup& GetGroup() { return m_group; }
 
