@@ -315,18 +315,32 @@ void CReadWriteControl::SetDiskStatus(uint32_t dwBit, bool bOn) {
     if (m_pNotify) m_pNotify->SetDiskStatus(dwBit, bOn);
 }
 
+void CReadWriteControl::RestartRecordSpans(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
+    // The blocks that wait are kept and written once a section can be had, so the
+    // spans restart at the oldest data still waiting (the block in hand included):
+    // nothing is claimed before it, and what will be written stays findable.
+    uint32_t t;
+    {
+        plat::AutoLock taskMap(m_taskMapLock);
+        t = pTask->GetOldestPendingTime();
+    }
+    if (pBlock->m_dwFirstTime != 0 && (t == 0 || pBlock->m_dwFirstTime < t)) t = pBlock->m_dwFirstTime;
+    if (t == 0) t = pBlock->m_dwLastTime;
+    if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, t);
+}
+
 bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
     kelvar::FileSectionInfo sec{};
     const int nStatus = m_pDisks ? m_pDisks->GetWriteFileSection(&sec) : SECTION_NO_DISK;
     switch (nStatus) {
         case SECTION_NO_DISK:
-            if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, pBlock->m_dwLastTime);
+            RestartRecordSpans(dwFileType, pTask, pBlock);
             SetDiskStatus(kStatusDiskFull, false);
             SetDiskStatus(kStatusNoDisk, true);
             DIAG_INFO("CReadWriteControl::WriteBlockToFile", "No HDD RecordType=%d,", static_cast<int>(dwFileType));
             return false;
         case SECTION_FULL:
-            if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, pBlock->m_dwLastTime);
+            RestartRecordSpans(dwFileType, pTask, pBlock);
             SetDiskStatus(kStatusDiskFull, true);
             SetDiskStatus(kStatusNoDisk, false);
             DIAG_INFO("CReadWriteControl::WriteBlockToFile", "HDD FULL RecordType=%d,", static_cast<int>(dwFileType));
@@ -392,7 +406,7 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
                     gone.dwIndex = dwIndex;
                     gone.usFileType = static_cast<uint16_t>(dwFileType);
                     if (m_pDisks) m_pDisks->RemoveFileSection(gone);
-                    if (m_pLog) m_pLog->RestartRecordSpans(dwFileType, pBlock->m_dwLastTime);
+                    RestartRecordSpans(dwFileType, pTask, pBlock);
                     SetDiskStatus(kStatusDiskFull, true);
                     DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
                                "usHDDIndex=%d, dwIndex=%u takes no block; given up", usHDD, dwIndex);

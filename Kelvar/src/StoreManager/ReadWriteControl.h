@@ -108,6 +108,7 @@ private:
     // Opens a new section for the task; false when none could be had.
     bool OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     void CloseTaskFile(CWriteTask* pTask, uint16_t usReason);
+    void RestartRecordSpans(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     void StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask);
     void SetDiskStatus(uint32_t dwBit, bool bOn);
 

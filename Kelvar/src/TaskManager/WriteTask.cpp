@@ -211,6 +211,17 @@ void CWriteTask::DropAllBlocks() {
     m_dwQueuedCount = 0;
 }
 
+uint32_t CWriteTask::GetOldestPendingTime() {
+    uint32_t dwOldest = 0;
+    auto note = [&](const CWriteBlock* b) {
+        if (b->m_dwFirstTime != 0 && (dwOldest == 0 || b->m_dwFirstTime < dwOldest)) dwOldest = b->m_dwFirstTime;
+    };
+    for (const auto& kv : m_mapChlBlock) note(kv.second);
+    plat::AutoLock lock(m_lock);
+    for (const CWriteBlock* b : m_queWrite) note(b);
+    return dwOldest;
+}
+
 uint32_t CWriteTask::GetQueuedCount() {
     plat::AutoLock lock(m_lock);
     return m_dwQueuedCount;

@@ -49,6 +49,10 @@ public:
     uint32_t GetBlocksWritten() const { return m_dwBlocksWritten; }
     void NoteBlockWritten() { ++m_dwBlocksWritten; }
 
+    // m_dwFirstTime of the oldest data not yet written (queued and current blocks), 0
+    // when there is none. Under the writer's task-map lock.
+    uint32_t GetOldestPendingTime();
+
     uint32_t GetQueuedCount();
     // The channel's current block, or null (under the task-map lock).
     CWriteBlock* GetChlBlock(uint16_t usChlNo) const;
