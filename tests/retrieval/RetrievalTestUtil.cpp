@@ -1,5 +1,6 @@
 #include "RetrievalTestUtil.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Tamsel.h"
@@ -37,6 +38,12 @@ bool RecordFileBuilder::Add(uint16_t usChlNo, const Bytes& frame) {
     return WriteQueued();
 }
 
+bool RecordFileBuilder::SwitchTo(uint32_t dwSection) {
+    if (!WriteQueued()) return false;
+    m_fw.Close(nullptr);
+    return m_fw.Open(kDisk, dwSection, 1);
+}
+
 bool RecordFileBuilder::FlushAll() {
     m_task.FlushAllChl();
     return WriteQueued() && m_fw.Flush();
@@ -72,6 +79,98 @@ std::vector<Bytes> DrainFrames(CMergeFrameBase& merger, IWriteFileFlusher* pWrit
         TAMSEL_Delete(f.hBuffer);
     }
     return out;
+}
+
+void FakeSource::AddRecord(uint16_t chl, uint32_t s, uint32_t e, uint32_t fileType) {
+    kelvar::_record_log_item_ it{};
+    it.usChlNo = chl;
+    it.dwStartTime = s;
+    it.dwEndTime = e;
+    (fileType == 1 ? main : sub).push_back(it);
+}
+
+void FakeSource::AddDetail(uint16_t chl, uint32_t type, uint32_t s, uint32_t e) {
+    kelvar::_detail_log_item_ it{};
+    it.usChlNo = chl;
+    it.dwEventType = type;
+    it.dwStartTime = s;
+    it.dwEndTime = e;
+    detail.push_back(it);
+}
+
+namespace {
+// What the disk manager does to a hit: limited to the window, an open end stays open.
+template <class T>
+bool Clamp(T& it, uint32_t s, uint32_t e) {
+    if (it.dwStartTime > e || (it.dwEndTime != 0 && it.dwEndTime < s)) return false;
+    if (it.dwStartTime < s) it.dwStartTime = s;
+    if (it.dwEndTime > e) it.dwEndTime = e;
+    return true;
+}
+}  // namespace
+
+bool FakeSource::QueryRecordLog(uint32_t dwFileType, uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime,
+                                std::vector<kelvar::_record_log_item_>& vecOut) {
+    for (kelvar::_record_log_item_ it : dwFileType == 1 ? main : sub)
+        if (it.usChlNo == usChlNo && Clamp(it, dwStartTime, dwEndTime)) vecOut.push_back(it);
+    return !vecOut.empty();
+}
+
+bool FakeSource::QueryDetailLog(uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime, uint32_t dwEventType,
+                                std::vector<kelvar::_detail_log_item_>& vecOut) {
+    for (kelvar::_detail_log_item_ it : detail)
+        if (it.usChlNo == usChlNo && (it.dwEventType & dwEventType) && Clamp(it, dwStartTime, dwEndTime))
+            vecOut.push_back(it);
+    return !vecOut.empty();
+}
+
+bool FakeSource::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwStartTime, uint32_t dwEndTime,
+                             std::vector<kelvar::PlayFileInfo>& vecOut) {
+    for (const File& f : files) {
+        if (f.usChlNo != usChlNo || f.dwFileType != dwFileType) continue;
+        if (f.dwStartTime > dwEndTime || (f.dwEndTime != 0 && f.dwEndTime < dwStartTime)) continue;
+        kelvar::PlayFileInfo pf{};
+        pf.usHDDIndex = kDisk;
+        pf.dwIndex = f.dwIndex;
+        pf.dwFileType = f.dwFileType;
+        pf.dwStartTime = std::max(f.dwStartTime, dwStartTime);
+        pf.dwEndTime = f.dwEndTime == 0 ? dwEndTime : std::min(f.dwEndTime, dwEndTime);
+        vecOut.push_back(pf);
+    }
+    return !vecOut.empty();
+}
+
+bool FakeSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) {
+    if (!hasWriter) return false;
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_readers[dwID] = pMerger;
+    return true;
+}
+
+void FakeSource::RemoveReadTask(uint32_t dwID) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_readers.erase(dwID);
+}
+
+int FakeSource::ReadPass() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    int n = 0;
+    for (auto it = m_readers.begin(); it != m_readers.end();) {
+        int r = MERGE_BLOCK_READ;
+        while (it->second->GetPriority() > 0 && (r = it->second->GetNextBlock(nullptr)) == MERGE_BLOCK_READ) ++n;
+        if (r == MERGE_READ_END) {
+            it = m_readers.erase(it);
+            continue;
+        }
+        if (r == NO_FREE_BLOCK) break;
+        ++it;
+    }
+    return n;
+}
+
+size_t FakeSource::Registered() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_readers.size();
 }
 
 uint32_t TimeOfFrame(const Bytes& f) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "FileRW/FrameWrite.h"
 #include "MergeFrame/MergeFrameBase.h"
 #include "RecordTestUtil.h"
+#include "TaskManager/RetrievalSource.h"
 #include "TaskManager/WriteTask.h"
+#include <map>
+#include <set>
 
 namespace rtest {
 
@@ -36,6 +40,9 @@ public:
     bool FlushFull();
     void Close();
     CFrameWrite& Writer() { return m_fw; }
+    // Writes the full blocks to the current file, closes it and goes on in the record
+    // file of another section; a channel's partly filled block continues there.
+    bool SwitchTo(uint32_t dwSection);
 
 private:
     bool WriteQueued();
@@ -53,6 +60,56 @@ int FeedBlocks(CMergeFrameBase& merger, IWriteFileFlusher* pWriter = nullptr, in
 // Polls a merger to its end, feeding blocks whenever it waits. Frames are copied out
 // and their buffers freed.
 std::vector<Bytes> DrainFrames(CMergeFrameBase& merger, IWriteFileFlusher* pWriter = nullptr);
+
+// The disk manager's logs and play lists as a test sets them, the writer's reader
+// thread as a method the test calls.
+class FakeSource : public IRetrievalSource {
+public:
+    struct File {
+        uint16_t usChlNo;
+        uint32_t dwFileType;
+        uint32_t dwIndex;
+        uint32_t dwStartTime;
+        uint32_t dwEndTime;  // 0: still written
+    };
+    std::vector<kelvar::_record_log_item_> main, sub;
+    std::vector<kelvar::_detail_log_item_> detail;
+    std::vector<File> files;
+    std::set<uint32_t> invalidSections;
+    bool hasWriter = true;
+    int flushAll = 0;
+    int flushOne = 0;
+
+    void AddRecord(uint16_t chl, uint32_t s, uint32_t e, uint32_t fileType = 1);
+    // Forgets every log item and file.
+    void Clear() {
+        main.clear();
+        sub.clear();
+        detail.clear();
+        files.clear();
+    }
+    void AddDetail(uint16_t chl, uint32_t type, uint32_t s, uint32_t e);
+
+    bool QueryRecordLog(uint32_t dwFileType, uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime,
+                        std::vector<kelvar::_record_log_item_>& vecOut) override;
+    bool QueryDetailLog(uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime, uint32_t dwEventType,
+                        std::vector<kelvar::_detail_log_item_>& vecOut) override;
+    bool GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwStartTime, uint32_t dwEndTime,
+                     std::vector<kelvar::PlayFileInfo>& vecOut) override;
+    bool IsFileSectionValid(const kelvar::PlayFileInfo& file) override { return !invalidSections.count(file.dwIndex); }
+    void FlushAllWriteFiles() override { ++flushAll; }
+    void FlushWriteFile(uint16_t, uint32_t) override { ++flushOne; }
+    bool AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) override;
+    void RemoveReadTask(uint32_t dwID) override;
+
+    // One pass of the reader thread over the registered mergers; returns blocks read.
+    int ReadPass();
+    size_t Registered();
+
+private:
+    std::mutex m_mutex;
+    std::map<uint32_t, CMergeFrameBase*> m_readers;
+};
 
 uint32_t TimeOfFrame(const Bytes& f);
 uint32_t UsecOfFrame(const Bytes& f);
