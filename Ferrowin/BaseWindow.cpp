@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOption>
@@ -78,4 +79,12 @@ void BaseWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_loop) m_loop->quit();
     QDialog::closeEvent(event);
+}
+
+void BaseWindow::hideEvent(QHideEvent* event) {
+    // Escape rejects the dialog, which hides it without a close event: that ends the
+    // run too (the answer stays as it was, Cancel's 1). A window system's hide (the
+    // dialog minimised) does not.
+    if (m_loop && !event->spontaneous()) m_loop->quit();
+    QDialog::hideEvent(event);
 }

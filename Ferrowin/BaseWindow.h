@@ -30,6 +30,7 @@ protected:
     void setupDialogTitleBar(const QString& title);
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     MyTitleBar* m_titleBar;
     QColor m_background{236, 241, 245};

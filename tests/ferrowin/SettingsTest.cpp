@@ -80,6 +80,7 @@ private slots:
     void restoreButtons_data();
     void restoreButtons();
     void reopensOnTheLastPage();
+    void escapeEndsTheDialogLikeCancel();
 };
 
 void SettingsTest::withoutFileShowsDefaultsAndOkStoresThem() {
@@ -201,6 +202,20 @@ void SettingsTest::reopensOnTheLastPage() {
         QCOMPARE(box->pages()->currentIndex(), 2);
         child<QPushButton>(box, "CancelBtn")->click();
     });
+}
+
+void SettingsTest::escapeEndsTheDialogLikeCancel() {
+    TestDirs dirs;
+    writeKeys(dirs.basicSetIni(), fullFile());
+    Ferrowin w;
+    w.show();
+    runDialog(w, [](BasicSetBox* box) {
+        child<QPushButton>(box, "basicRestore")->click();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!box->isVisible());
+    });
+    // basicSet() returned: the dialog's run ended, and nothing of the restore was kept.
+    QCOMPARE(readKeys(dirs.basicSetIni()), fullFile());
 }
 
 QTEST_MAIN(SettingsTest)
