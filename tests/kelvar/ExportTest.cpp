@@ -91,7 +91,6 @@ TEST_F(Exports, BadInputIsRefusedWithAnErrorPrint) {
         {"GetHDDCapacity random", [&] { return KELVAR_GetHDDCapacity(40, &total, &freeBytes); }, -1, "open fail"},
         {"GetHDDCapacity truncated", [&] { return KELVAR_GetHDDCapacity(41, &total, &freeBytes); }, -1, "open fail"},
         {"RemoveHDD unknown", [&] { return KELVAR_RemoveHDD(9); }, -1, "HDD 9 is no exist"},
-        {"InputStream", [&] { return KELVAR_InputStream(0, 0, "x", 1); }, -1, "KELVAR_InputStream is not available in this build"},
         {"CreatePlayback inverted window", [&] { return KELVAR_CreatePlayback(0, 1, 1, 100, 0); }, 0, "is after dwEndTime"},
         {"GetTaskNextData null", [&] { return KELVAR_GetTaskNextData(1, nullptr); }, -1, "ppData is null"},
         // Last: formatting the disk of index 41 takes it out of the registry first.

@@ -100,12 +100,12 @@ TEST(Format, TwoGiBImageWith512ByteSectorsAsSecondOfTwoDisks) {
     EXPECT_EQ(KELVAR_IsHDDFormat(img.c_str(), 512, c.capacity), 0);
     EXPECT_EQ(KELVAR_IsHDDFormat(img.c_str(), 4096, c.capacity), -1);
 
-    // Capacity of the added disk: the data area (free space comes from the disk manager).
+    // Capacity of the added disk: the data area, all of it free on a fresh disk.
     ASSERT_EQ(KELVAR_AddHDD(7, img.c_str(), 512, c.capacity), 0);
     uint64_t total = 1, freeBytes = 1;
     EXPECT_EQ(KELVAR_GetHDDCapacity(7, &total, &freeBytes), 0);
     EXPECT_EQ(total, 0x60000000ull);
-    EXPECT_EQ(freeBytes, 0u);
+    EXPECT_EQ(freeBytes, 0x60000000ull);
     KELVAR_Quit();
 
     // A format whose reserve log write fails keeps the old head and reports the failure.
