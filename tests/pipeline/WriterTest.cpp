@@ -268,3 +268,30 @@ TEST(WriterTest, SectionsThatFailAreLeftAndTheBlockGoesOn) {
         EXPECT_EQ(s.disk.ReadRecordHead(1).usUsedDataBlockNum, 1);
     }
 }
+
+TEST(StreamInputTest, LastDiskRemovedReleasesWaitingFramesAndTheNextDiskResumesAtAStreamHead) {
+    Store s;
+    s.rw.OpenStream(1, 0, 1);
+    ASSERT_TRUE(s.rw.AddHDD(kHDD));
+    EXPECT_FALSE(s.notify.IsNoDisk());
+    const uint32_t t = 1700000000;
+    const auto head = MakeFrame(Kind::H264Head, 4000, t);
+    const auto frame = MakeFrame(Kind::Video, 4000, t);
+    ASSERT_EQ(s.rw.InputStream(1, 0, head.data(), int32_t(head.size())), 0);
+    ASSERT_EQ(s.rw.InputStream(1, 0, frame.data(), int32_t(frame.size())), 0);
+    s.rw.WriteFrameProc();
+    ASSERT_EQ(s.rw.InputStream(1, 0, frame.data(), int32_t(frame.size())), 0);
+    EXPECT_EQ(s.rw.GetQueuedFrameCount(1, 0), 1u);
+
+    EXPECT_TRUE(s.rw.RemoveHDD(kHDD));
+    EXPECT_FALSE(s.rw.HasWriter());
+    EXPECT_TRUE(s.notify.IsNoDisk());
+    EXPECT_EQ(s.rw.GetQueuedFrameCount(1, 0), 0u) << "released, not left for a writer that is gone";
+    EXPECT_EQ(s.rw.InputStream(1, 0, head.data(), int32_t(head.size())), -1);
+
+    ASSERT_TRUE(s.rw.AddHDD(kHDD));
+    EXPECT_FALSE(s.notify.IsNoDisk());
+    EXPECT_EQ(s.rw.InputStream(1, 0, frame.data(), int32_t(frame.size())), -1);
+    EXPECT_EQ(s.rw.InputStream(1, 0, head.data(), int32_t(head.size())), 0);
+    s.rw.CloseStream(1, 0);
+}
