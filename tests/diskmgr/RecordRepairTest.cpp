@@ -239,3 +239,24 @@ TEST_F(ClearAheadTest, UnsetClockClearsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RepairTest, PictureAndFaceSectionsAreLeftAloneWithAWarning) {
+    img.SetEntry(0, 3, 1, 2, Day(10, 0), 0);              // picture file left open
+    img.SetEntry(1, 4, 2, 2, Day(10, 0), Day(12, 0));     // face file running past now
+    const FileSectionEntry e0 = img.ReadEntry(0), e1 = img.ReadEntry(1);
+    PrintCapture prints;
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+    EXPECT_TRUE(prints.Has("usType=3,usHDDIndex=3,dwIndex=0: left open", "CHDDRecord::RepairRecord")) << prints.Dump();
+    EXPECT_TRUE(prints.Has("usType=4,usHDDIndex=3,dwIndex=1: left as it is", "CHDDRecord::ClearAhead"));
+    const FileSectionEntry a0 = img.ReadEntry(0), a1 = img.ReadEntry(1);
+    EXPECT_EQ(0, std::memcmp(&e0, &a0, sizeof(e0)));
+    EXPECT_EQ(0, std::memcmp(&e1, &a1, sizeof(e1)));
+    // Neither is offered for recording.
+    std::vector<uint32_t> freeIdx;
+    ASSERT_TRUE(mgr.GetFreeFileSectionIndex(kDisk, freeIdx));
+    EXPECT_TRUE(freeIdx.empty());
+}
+
+}  // namespace
