@@ -109,14 +109,13 @@ void CReadWriteManager::Quit() {
 
 bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
     if (!m_pDisks) return true;
-    if (m_pDisks->AddHDD(usHDDIndex) != 1) return true;
+    // The writer comes with the first disk the disk manager takes (a disk it refused, or
+    // one attached read-only, does not count).
+    if (m_pDisks->AddHDD(usHDDIndex) == 0) return true;
     std::list<uint16_t> chls;
     if (m_pChlInfo) m_pChlInfo->GetAllChl(chls);
     plat::AutoLock slot(m_slotLock);
-    if (m_pWriter) {
-        DIAG_ASSERT("CReadWriteManager::AddHDD");
-        return true;
-    }
+    if (m_pWriter) return true;
     auto* w = new CReadWriteControl(m_pDisks, m_pNotify, m_pLog, m_pStatus);
     w->AddRef();
     m_pWriter = w;
@@ -134,10 +133,9 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
 bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
     plat::AutoLock slot(m_slotLock);
     if (!m_pWriter) {
-        DIAG_ASSERT("CReadWriteManager::RemoveHDD");
-        // The disk manager may hold the disk even without a writer.
+        // A disk the disk manager refused, or one attached read-only: nothing to stop.
         if (m_pDisks) m_pDisks->RemoveHDD(usHDDIndex);
-        return false;
+        return true;
     }
     if (!m_pWriter->RemoveHDD(usHDDIndex)) return true;
     for (auto& kv : m_mapSlot) {
