@@ -62,24 +62,28 @@ bool CReadWriteControl::Start() {
 
 void CReadWriteControl::Stop() {
     m_bRunning.store(0);
-    plat::AutoLock write(m_writeLock);
-    if (m_pLog) m_pLog->Flush();
     {
-        plat::AutoLock taskMap(m_taskMapLock);
-        for (auto& kv : m_mapTask) {
-            StopWriteTaskFile(static_cast<uint32_t>(kv.first), kv.second);
-            kv.second->DropAllBlocks();
-            delete kv.second;
+        plat::AutoLock write(m_writeLock);
+        if (m_pLog) m_pLog->Flush();
+        {
+            plat::AutoLock taskMap(m_taskMapLock);
+            for (auto& kv : m_mapTask) {
+                StopWriteTaskFile(static_cast<uint32_t>(kv.first), kv.second);
+                kv.second->DropAllBlocks();
+                delete kv.second;
+            }
+            m_mapTask.clear();
         }
-        m_mapTask.clear();
+        // Sections closed by the teardown reach the logs now.
+        if (m_pLog) m_pLog->Flush();
     }
-    // Sections closed by the teardown reach the logs now.
-    if (m_pLog) m_pLog->Flush();
     {
         plat::AutoLock sec(m_sectionLock);
         m_lstPreRecord.clear();
         m_lstKeep.clear();
     }
+    // Not under the write lock: a reader asks for its file to be flushed (write lock)
+    // while the read lock is held.
     plat::AutoLock read(m_readLock);
     for (auto& kv : m_mapReader) kv.second->CloseReadFile();
     m_mapReader.clear();

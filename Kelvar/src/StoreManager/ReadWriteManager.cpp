@@ -25,16 +25,12 @@ CReadWriteManager::CReadWriteManager(CLogWriteManager* pLog, IStoreDiskAccess* p
 
 CReadWriteManager::~CReadWriteManager() {
     if (m_hThread) Stop();
-    plat::AutoLock slot(m_slotLock);
-    DropAllFrames("CReadWriteManager::~CReadWriteManager");
-    m_mapSlot.clear();
-    if (m_pWriter) {
-        CReadWriteControl* w = m_pWriter;
-        m_pWriter = nullptr;
-        w->Stop();
-        w->Quit();
-        w->Release();
+    {
+        plat::AutoLock slot(m_slotLock);
+        DropAllFrames("CReadWriteManager::~CReadWriteManager");
+        m_mapSlot.clear();
     }
+    Quit();
 }
 
 CReadWriteControl* CReadWriteManager::GetWriter() {
@@ -97,11 +93,17 @@ bool CReadWriteManager::Stop() {
 }
 
 void CReadWriteManager::Quit() {
-    plat::AutoLock slot(m_slotLock);
-    if (!m_pWriter) return;
-    CReadWriteControl* w = m_pWriter;
-    m_pWriter = nullptr;
-    for (auto& kv : m_mapSlot) kv.second.pWriter = nullptr;
+    plat::AutoLock hdd(m_hddLock);
+    CReadWriteControl* w;
+    {
+        plat::AutoLock slot(m_slotLock);
+        w = m_pWriter;
+        m_pWriter = nullptr;
+        for (auto& kv : m_mapSlot) kv.second.pWriter = nullptr;
+    }
+    if (!w) return;
+    // The writer's locks are taken without the slot lock: its reader thread may call
+    // back into this manager (flushing files for playback).
     if (w->IsRunning()) w->Stop();
     w->Quit();
     w->Release();
@@ -109,6 +111,7 @@ void CReadWriteManager::Quit() {
 
 bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
     if (!m_pDisks) return true;
+    plat::AutoLock hdd(m_hddLock);
     // The writer comes with the first disk the disk manager takes (a disk it refused, or
     // one attached read-only, does not count).
     if (m_pDisks->AddHDD(usHDDIndex) == 0) return true;
@@ -131,24 +134,37 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
 }
 
 bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
-    plat::AutoLock slot(m_slotLock);
-    if (!m_pWriter) {
+    plat::AutoLock hdd(m_hddLock);
+    CReadWriteControl* w;
+    {
+        plat::AutoLock slot(m_slotLock);
+        w = m_pWriter;
+        if (w) w->AddRef();
+    }
+    if (!w) {
         // A disk the disk manager refused, or one attached read-only: nothing to stop.
         if (m_pDisks) m_pDisks->RemoveHDD(usHDDIndex);
         return true;
     }
-    if (!m_pWriter->RemoveHDD(usHDDIndex)) return true;
-    for (auto& kv : m_mapSlot) {
-        StreamSlot& s = kv.second;
-        if (!s.bLogClosed && m_pLog) m_pLog->StopRecordLog(s.usChlNo, s.dwFileType, s.dwLastFrameTime);
-        if (!s.bLogClosed && m_pNotify) m_pNotify->UpdateChlRecordStatus(s.usChlNo, s.dwFileType, false);
-        s.bWaitStreamHead = true;
-        s.bLogClosed = true;
-        s.pWriter = nullptr;
+    // Without the slot lock: the writer's reader thread may call back into this manager.
+    if (!w->RemoveHDD(usHDDIndex)) {
+        w->Release();
+        return true;
     }
-    DropAllFrames("CReadWriteManager::RemoveHDD");
-    CReadWriteControl* w = m_pWriter;
-    m_pWriter = nullptr;
+    {
+        plat::AutoLock slot(m_slotLock);
+        for (auto& kv : m_mapSlot) {
+            StreamSlot& s = kv.second;
+            if (!s.bLogClosed && m_pLog) m_pLog->StopRecordLog(s.usChlNo, s.dwFileType, s.dwLastFrameTime);
+            if (!s.bLogClosed && m_pNotify) m_pNotify->UpdateChlRecordStatus(s.usChlNo, s.dwFileType, false);
+            s.bWaitStreamHead = true;
+            s.bLogClosed = true;
+            s.pWriter = nullptr;
+        }
+        DropAllFrames("CReadWriteManager::RemoveHDD");
+        m_pWriter = nullptr;
+        w->Release();  // the manager's reference; ours keeps it
+    }
     w->Stop();
     w->Quit();
     w->Release();

@@ -101,6 +101,7 @@ private:
     CChlRecordStatusManager* m_pStatus = nullptr;
 
     uint32_t m_hThread = 0;
+    plat::Lock m_hddLock;  // disks come and go one at a time; taken before the slot lock
     plat::Lock m_slotLock;
     std::map<Key, StreamSlot> m_mapSlot;
     plat::Lock m_handOverLock;
