@@ -10,8 +10,10 @@
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
-#include "PlaybackTask.h"
+#include "ReadStreamTask.h"
 #include "RecordPeriod.h"
+#include "SearchBackupRecLogTask.h"
+#include "SearchRecDateTask.h"
 #include "SearchRecLogTask.h"
 #include "Singleton.h"
 

@@ -24,7 +24,7 @@
 #include "RecordInfoManager.h"
 #include "RetrievalTestUtil.h"
 #include "Tamsel.h"
-#include "TaskManager/PlaybackTask.h"
+#include "TaskManager/ReadStreamTask.h"
 #include "TaskManager/SearchRecLogTask.h"
 
 using namespace kelvar;

@@ -8,6 +8,7 @@
 
 #include "FrameSource.h"
 #include "MergeFrame/MergeAllFrame.h"
+#include "MergeFrame/MergeBackFrame.h"
 #include "Platform/Platform.h"
 #include "PrintCapture.h"
 #include "RetrievalTestUtil.h"

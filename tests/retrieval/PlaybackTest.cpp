@@ -8,7 +8,9 @@
 #include "Platform/Platform.h"
 #include "PrintCapture.h"
 #include "RetrievalTestUtil.h"
-#include "TaskManager/PlaybackTask.h"
+#include "TaskManager/ReadStreamTask.h"
+#include "TaskManager/SearchBackupRecLogTask.h"
+#include "TaskManager/SearchRecDateTask.h"
 #include "TaskManager/SearchRecLogTask.h"
 
 using namespace kelvar;

@@ -9,6 +9,8 @@
 #include "Platform/Platform.h"
 #include "PrintCapture.h"
 #include "RetrievalTestUtil.h"
+#include "TaskManager/SearchBackupRecLogTask.h"
+#include "TaskManager/SearchRecDateTask.h"
 #include "TaskManager/SearchRecLogTask.h"
 
 using rtest::FakeSource;

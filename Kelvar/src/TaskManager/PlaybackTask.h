@@ -1,8 +1,7 @@
-// Playback of recordings. CReadStreamTask, behind KELVAR_CreatePlayback, finds the
-// continuous periods of recording in its window and plays them one after another, each
-// through a CPlaybackTask, which plays the record files of one period through a frame
-// merger per file, follows a file that is still being recorded and carries a frame cut
-// off at the end of one file into the next.
+// Playback of one period of recording: the record files of the period, played file by
+// file through a frame merger per file, following a file that is still being recorded
+// and carrying a frame cut off at the end of one file into the next. The read-stream
+// task (ReadStreamTask.h) plays the periods of a window one after another with it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "MergeFrame/MergeAllFrame.h"
+#include "MergeFrame/MergeBackFrame.h"
 #include "RetrievalSource.h"
 #include "TaskBase.h"
 
@@ -62,41 +62,4 @@ private:
     _play_position_ m_pos{0, 0};
     bool m_bContinueFrame = false;
     uint32_t m_hLastFrame = 0;
-};
-
-class CReadStreamTask : public CTaskBase {
-public:
-    CReadStreamTask(IRetrievalSource* pSrc, CReadBlockPool* pPool, uint16_t usChlNo, uint8_t IsMainStream,
-                    uint32_t dwEventType, uint32_t dwStartTime, uint32_t dwEndTime);
-    ~CReadStreamTask() override;
-
-    bool Start() override;
-    void Stop() override;
-    int32_t GetNextData(void** ppData) override;
-    bool Playback(const _play_position_* pPos) override;
-    bool Keyframe(const _play_position_* pPos) override;
-    bool RewindPlayback(const _play_position_* pPos) override;
-
-    struct Period {
-        uint32_t dwStartTime;
-        uint32_t dwEndTime;
-    };
-    bool SearchPeriods(uint32_t s, uint32_t e);
-    const std::deque<Period>& GetPeriods() const { return m_listPeriod; }
-    const _play_position_& GetPlayPos() const { return m_pos; }
-
-private:
-    bool ChangeMode(const _play_position_* pPos, bool bKeyFrame, bool bForward, const char* szMethod);
-    void DestroyPlayback();
-
-    IRetrievalSource* m_pSrc;
-    CReadBlockPool* m_pPool;
-    uint8_t m_IsMainStream;
-    uint32_t m_dwEventType;
-    std::unique_ptr<CPlaybackTask> m_pPlayback;
-    bool m_bKeyFrame = false;
-    bool m_bForward = true;
-    bool m_bReserved = false;
-    _play_position_ m_pos{0, 0};
-    std::deque<Period> m_listPeriod;
 };

@@ -9,11 +9,13 @@
 
 static const char* const kModule = "src/TaskManager/SearchRecLogTask";
 
-namespace {
 
-bool ByStart(const _rec_log_search_item_& a, const _rec_log_search_item_& b) { return a.dwStartTime < b.dwStartTime; }
+void SortItemsByStart(std::deque<_rec_log_search_item_>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const _rec_log_search_item_& a, const _rec_log_search_item_& b) { return a.dwStartTime < b.dwStartTime; });
+}
 
-_rec_log_search_item_ Item(uint16_t chl, uint32_t s, uint32_t e, uint32_t type) {
+_rec_log_search_item_ SearchItem(uint16_t chl, uint32_t s, uint32_t e, uint32_t type) {
     _rec_log_search_item_ it{};
     it.usChlNo = chl;
     it.dwStartTime = s;
@@ -22,8 +24,7 @@ _rec_log_search_item_ Item(uint16_t chl, uint32_t s, uint32_t e, uint32_t type) 
     return it;
 }
 
-// Moves records from the front of the list into the batch buffer.
-int32_t NextBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& buf, void** ppData) {
+int32_t NextSearchBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& buf, void** ppData) {
     if (ppData) *ppData = nullptr;
     if (items.empty() || !buf.Data()) return -1;
     buf.Zero();
@@ -38,7 +39,7 @@ int32_t NextBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& 
     return int32_t(n * sizeof(_rec_log_search_item_));
 }
 
-std::set<uint16_t> ChannelSet(const uint16_t* pChlNo, int32_t nChlNum, const char* szMethod) {
+std::set<uint16_t> SearchChannelSet(const uint16_t* pChlNo, int32_t nChlNum, const char* szMethod) {
     std::set<uint16_t> out;
     if (!pChlNo || nChlNum <= 0) {
         DIAG_ASSERT(szMethod);
@@ -48,7 +49,6 @@ std::set<uint16_t> ChannelSet(const uint16_t* pChlNo, int32_t nChlNum, const cha
     return out;
 }
 
-}  // namespace
 
 bool CSearchBatchBuffer::Allocate() {
     if (m_buf.empty()) m_buf.assign(kSearchBatchBufLen, 0);
@@ -63,7 +63,7 @@ CSearchRecLogTask::CSearchRecLogTask(IRetrievalSource* pSrc, const uint16_t* pCh
                                      uint32_t dwEndTime, uint8_t IsWithDataLen, int32_t nMaxItemNum)
     : CTaskBase(0, dwStartTime, dwEndTime),
       m_pSrc(pSrc),
-      m_setChl(ChannelSet(pChlNo, nChlNum, "CSearchRecLogTask::CSearchRecLogTask")),
+      m_setChl(SearchChannelSet(pChlNo, nChlNum, "CSearchRecLogTask::CSearchRecLogTask")),
       m_dwEventType(dwEventType),
       m_dwFileType(IsMainStream ? 1 : 2),
       m_IsWithDataLen(IsWithDataLen),
@@ -87,11 +87,11 @@ bool CSearchRecLogTask::Start() {
             // An open period that starts after now (a clock stepped back) has no length.
             if (end <= start) continue;
             while (end - start > MAX_PERIOD_SECONDS && m_listItem.size() < m_nMaxItemNum) {
-                m_listItem.push_back(Item(chl, start, start + MAX_PERIOD_SECONDS, p.dwRecordType));
+                m_listItem.push_back(SearchItem(chl, start, start + MAX_PERIOD_SECONDS, p.dwRecordType));
                 start += MAX_PERIOD_SECONDS;
             }
             if (m_listItem.size() < m_nMaxItemNum && end > start)
-                m_listItem.push_back(Item(chl, start, end, p.dwRecordType));
+                m_listItem.push_back(SearchItem(chl, start, end, p.dwRecordType));
             if (m_listItem.size() >= m_nMaxItemNum) {
                 bFull = true;
                 break;
@@ -102,7 +102,7 @@ bool CSearchRecLogTask::Start() {
         DIAG_INFO("CSearchRecLogTask::Start", "Query Rec Log Empty");
         return false;
     }
-    std::stable_sort(m_listItem.begin(), m_listItem.end(), ByStart);
+    SortItemsByStart(m_listItem);
     m_buf.Allocate();
     if (m_IsWithDataLen) EstimateDataLen();
     return true;
@@ -152,131 +152,4 @@ void CSearchRecLogTask::EstimateDataLen() {
 
 void CSearchRecLogTask::Stop() { m_listItem.clear(); }
 
-int32_t CSearchRecLogTask::GetNextData(void** ppData) { return NextBatch(m_listItem, m_buf, ppData); }
-
-// ---------------------------------------------------------------- backup search
-CSearchBackupRecLogTask::CSearchBackupRecLogTask(IRetrievalSource* pSrc, uint16_t usChlNo_, uint8_t IsMainStream,
-                                                 uint32_t dwEventType, uint32_t dwStartTime_, uint32_t dwEndTime_,
-                                                 uint8_t IsWithDataLen)
-    : CTaskBase(usChlNo_, dwStartTime_, dwEndTime_),
-      m_pSrc(pSrc),
-      m_dwEventType(dwEventType),
-      m_dwFileType(IsMainStream ? 1 : 2),
-      m_IsWithDataLen(IsWithDataLen) {
-    DIAG_INFO("CSearchBackupRecLogTask::CSearchBackupRecLogTask",
-              "usChlNo=%d,IsMainStream=%d,dwStartTime=%s,dwEndTime=%s,dwEventType=%x,IsWithDataLen=%d", usChlNo_,
-              IsMainStream, plat::FormatTime(dwStartTime_).c_str(), plat::FormatTime(dwEndTime_).c_str(), dwEventType,
-              IsWithDataLen);
-}
-
-bool CSearchBackupRecLogTask::Start() {
-    PeriodList periods = ClippedDetailPeriods(m_pSrc, m_dwFileType, usChlNo, dwStartTime, dwEndTime, m_dwEventType);
-    MergeSortedPeriods(periods);
-    const uint32_t now = plat::Now();
-    for (const _rec_period_& p : periods) {
-        uint32_t end = p.dwEndTime;
-        if (end == 0 && dwEndTime < now) end = dwEndTime;
-        if (end != 0 && end <= p.dwStartTime) continue;
-        m_listItem.push_back(Item(usChlNo, p.dwStartTime, end, p.dwRecordType));
-    }
-    if (m_listItem.empty()) {
-        DIAG_INFO("CSearchBackupRecLogTask::Start", "Query Rec Log Empty");
-        return false;
-    }
-    std::stable_sort(m_listItem.begin(), m_listItem.end(), ByStart);
-    m_buf.Allocate();
-    if (!m_IsWithDataLen) return true;
-    m_pSrc->FlushAllWriteFiles();
-    std::vector<kelvar::PlayFileInfo> files;
-    m_pSrc->GetPlayFile(usChlNo, m_dwFileType, dwStartTime, dwEndTime, files);
-    for (const kelvar::PlayFileInfo& f : files) {
-        CRecordReadDataLen reader(usChlNo);
-        if (!reader.OpenWithIndex(f.usHDDIndex, f.dwIndex)) continue;
-        for (_rec_log_search_item_& item : m_listItem) {
-            if (item.dwStartTime >= f.dwEndTime) break;
-            if (item.dwEndTime != 0 && item.dwEndTime <= f.dwStartTime) continue;
-            const uint32_t s = std::max(item.dwStartTime, f.dwStartTime);
-            const uint32_t e = item.dwEndTime == 0 ? f.dwEndTime : std::min(item.dwEndTime, f.dwEndTime);
-            if (reader.SelectBlocks(s, e))
-                item.dwRecDataLen =
-                    SaturatingAdd(item.dwRecDataLen, uint64_t(kBlockFrameBytes) * reader.GetReadList().size());
-        }
-        reader.CloseFile();
-    }
-    return true;
-}
-
-void CSearchBackupRecLogTask::Stop() { m_listItem.clear(); }
-
-int32_t CSearchBackupRecLogTask::GetNextData(void** ppData) { return NextBatch(m_listItem, m_buf, ppData); }
-
-// ---------------------------------------------------------------- date search
-CSearchRecDateTask::CSearchRecDateTask(IRetrievalSource* pSrc, const uint16_t* pChlNo, int32_t nChlNum,
-                                       uint8_t IsMainStream, uint32_t dwEventType, uint32_t dwStartTime_,
-                                       uint32_t dwEndTime_)
-    : CTaskBase(0, dwStartTime_, dwEndTime_),
-      m_pSrc(pSrc),
-      m_setChl(ChannelSet(pChlNo, nChlNum, "CSearchRecDateTask::CSearchRecDateTask")),
-      m_dwEventType(dwEventType),
-      m_dwFileType(IsMainStream ? 1 : 2) {}
-
-uint32_t CSearchRecDateTask::DayStart(uint32_t t) {
-    plat::LocalTime lt = plat::ToLocal(t);
-    lt.hour = lt.minute = lt.second = 0;
-    return plat::FromLocal(lt);
-}
-
-uint32_t CSearchRecDateTask::NextDayStart(uint32_t dayStart) {
-    plat::LocalTime lt = plat::ToLocal(dayStart);
-    lt.day += 1;
-    lt.hour = lt.minute = lt.second = 0;
-    return plat::FromLocal(lt);
-}
-
-bool CSearchRecDateTask::Start() {
-    const uint32_t now = plat::Now();
-    PeriodList rec, det;
-    for (uint16_t chl : m_setChl) {
-        PeriodList r = RecordPeriods(m_pSrc, m_dwFileType, chl, dwStartTime, dwEndTime);
-        PeriodList d = DetailPeriods(m_pSrc, chl, dwStartTime, dwEndTime, m_dwEventType);
-        rec.insert(rec.end(), r.begin(), r.end());
-        det.insert(det.end(), d.begin(), d.end());
-    }
-    SortMergePeriods(rec);
-    SortMergePeriods(det);
-    for (const _rec_period_& p : ClipPeriods(rec, det)) {
-        const uint32_t end = p.dwEndTime != 0 ? p.dwEndTime : now;
-        if (end < p.dwStartTime) continue;
-        uint32_t day = DayStart(p.dwStartTime);
-        const uint32_t last = DayStart(end);
-        m_setDay.insert(day);
-        while (day < last) {
-            const uint32_t next = NextDayStart(day);
-            if (next <= day) break;  // the conversion failed
-            day = next;
-            if (day < last) m_setDay.insert(day);
-        }
-        if (last > DayStart(p.dwStartTime)) m_setDay.insert(last);
-    }
-    if (m_setDay.empty()) return false;
-    m_buf.Allocate();
-    return true;
-}
-
-void CSearchRecDateTask::Stop() { m_setDay.clear(); }
-
-int32_t CSearchRecDateTask::GetNextData(void** ppData) {
-    if (ppData) *ppData = nullptr;
-    if (m_setDay.empty() || !m_buf.Data()) return -1;
-    m_buf.Zero();
-    size_t n = 0;
-    const size_t nMax = m_buf.Size() / 4;
-    while (!m_setDay.empty() && n < nMax) {
-        const uint32_t v = *m_setDay.begin();
-        m_setDay.erase(m_setDay.begin());
-        std::memcpy(m_buf.Data() + n * 4, &v, 4);
-        ++n;
-    }
-    if (ppData) *ppData = m_buf.Data();
-    return int32_t(n * 4);
-}
+int32_t CSearchRecLogTask::GetNextData(void** ppData) { return NextSearchBatch(m_listItem, m_buf, ppData); }

@@ -1,7 +1,6 @@
-// Record log searches: periods of recording of channels cut into pieces of at most one
-// hour (CSearchRecLogTask), periods of one channel merged across record types
-// (CSearchBackupRecLogTask), and the days with recording (CSearchRecDateTask). Each
-// does all its work in Start and then hands out batches of results.
+// The record log search: periods of recording of channels cut into pieces of at most
+// one hour, optionally with an estimate of the data in each. Like the backup and date
+// searches it does all its work in Start and then hands out batches of results.
 #pragma once
 
 #include <cstdint>
@@ -64,40 +63,9 @@ private:
     CSearchBatchBuffer m_buf;
 };
 
-class CSearchBackupRecLogTask : public CTaskBase {
-public:
-    CSearchBackupRecLogTask(IRetrievalSource* pSrc, uint16_t usChlNo, uint8_t IsMainStream, uint32_t dwEventType,
-                            uint32_t dwStartTime, uint32_t dwEndTime, uint8_t IsWithDataLen);
-    bool Start() override;
-    void Stop() override;
-    int32_t GetNextData(void** ppData) override;
-
-private:
-    IRetrievalSource* m_pSrc;
-    uint32_t m_dwEventType;
-    uint32_t m_dwFileType;
-    uint8_t m_IsWithDataLen;
-    std::deque<_rec_log_search_item_> m_listItem;
-    CSearchBatchBuffer m_buf;
-};
-
-class CSearchRecDateTask : public CTaskBase {
-public:
-    CSearchRecDateTask(IRetrievalSource* pSrc, const uint16_t* pChlNo, int32_t nChlNum, uint8_t IsMainStream,
-                       uint32_t dwEventType, uint32_t dwStartTime, uint32_t dwEndTime);
-    bool Start() override;
-    void Stop() override;
-    int32_t GetNextData(void** ppData) override;
-
-    // Store time of 00:00:00 local time of the day holding t.
-    static uint32_t DayStart(uint32_t t);
-    static uint32_t NextDayStart(uint32_t dayStart);
-
-private:
-    IRetrievalSource* m_pSrc;
-    std::set<uint16_t> m_setChl;
-    uint32_t m_dwEventType;
-    uint32_t m_dwFileType;
-    std::set<uint32_t> m_setDay;
-    CSearchBatchBuffer m_buf;
-};
+// Batch hand-out shared by the searches: records moved from the front of the list.
+int32_t NextSearchBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& buf, void** ppData);
+// The channel numbers of a caller's array; null or empty gives the ASSERT of szMethod.
+std::set<uint16_t> SearchChannelSet(const uint16_t* pChlNo, int32_t nChlNum, const char* szMethod);
+_rec_log_search_item_ SearchItem(uint16_t usChlNo, uint32_t dwStart, uint32_t dwEnd, uint32_t dwType);
+void SortItemsByStart(std::deque<_rec_log_search_item_>& items);

@@ -1,11 +1,9 @@
-// The mergers of the three play modes: normal play (every frame of the span from the
-// key frame nearest before the play position), key-frame play (stream heads and key
-// frames) and backward play (stream-head key frames before the play position, latest
-// first).
+// The mergers of forward play: normal play (every frame of the span from the key frame
+// nearest before the play position) and key-frame play (stream heads and key frames).
+// Backward play has its own merger (MergeBackFrame.h).
 #pragma once
 
 #include "FileRW/RecordReadAllFrame.h"
-#include "FileRW/RecordReadBackFrame.h"
 #include "FileRW/RecordReadKeyFrame.h"
 #include "MergeFrame/MergeFrameBase.h"
 
@@ -45,23 +43,4 @@ protected:
     uint64_t m_tmPlayPos = 0;
     uint64_t m_tmSpanEnd = 0;
     uint32_t m_dwKeyWaitTime = 0;
-};
-
-class CMergeBackFrame : public CMergeFrameBase {
-public:
-    CMergeBackFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
-                    CReadBlockPool* pPool);
-    ~CMergeBackFrame() override;
-    bool Create(uint32_t s, uint32_t e, uint32_t dwPosSec, uint32_t dwPosUsec);
-
-protected:
-    void MergeForFrames() override;
-    bool IsNeedFrame(const CFrameData& frame) override;
-    bool RefreshFileHead(IWriteFileFlusher*) override { return true; }
-    void AddFrame(const _merged_frame_& frame) override;
-
-    CRecordReadBackFrame* m_pBack;
-    uint64_t m_tmPlayPos = 0;
-    uint64_t m_tmSpanEnd = 0;
-    std::deque<_merged_frame_> m_listCollect;  // frames of one merge call
 };
