@@ -492,6 +492,16 @@ bool Event::Wait(uint32_t timeoutMs) {
 }
 
 // ---------------------------------------------------------------- time
+namespace {
+// mktime re-reads the time zone and replaces the C library's zone strings each time; the
+// library's own lock is invisible to the thread checker, so the conversions of this layer
+// are serialised here as well.
+std::mutex& TimeZoneMutex() {
+    static std::mutex* m = new std::mutex();
+    return *m;
+}
+}  // namespace
+
 uint32_t Now() {
     SeamState& s = Seams();
     if (s.fake.load(std::memory_order_acquire)) {
@@ -500,6 +510,7 @@ uint32_t Now() {
     }
     time_t t = ::time(nullptr);
     struct tm tmv;
+    std::lock_guard<std::mutex> g(TimeZoneMutex());
     if (!::localtime_r(&t, &tmv)) return static_cast<uint32_t>(t);
     tmv.tm_isdst = -1;
     time_t back = ::mktime(&tmv);
@@ -522,7 +533,10 @@ LocalTime ToLocal(uint32_t t) {
     time_t tt = static_cast<time_t>(t);
     struct tm tmv;
     std::memset(&tmv, 0, sizeof(tmv));
-    ::localtime_r(&tt, &tmv);
+    {
+        std::lock_guard<std::mutex> g(TimeZoneMutex());
+        ::localtime_r(&tt, &tmv);
+    }
     LocalTime lt;
     lt.year = tmv.tm_year + 1900;
     lt.month = tmv.tm_mon + 1;
@@ -544,7 +558,11 @@ uint32_t FromLocal(const LocalTime& lt) {
     tmv.tm_min = lt.minute;
     tmv.tm_sec = lt.second;
     tmv.tm_isdst = -1;
-    time_t t = ::mktime(&tmv);
+    time_t t;
+    {
+        std::lock_guard<std::mutex> g(TimeZoneMutex());
+        t = ::mktime(&tmv);
+    }
     if (t == static_cast<time_t>(-1) || t < 0) return 0;
     return static_cast<uint32_t>(t);
 }

@@ -132,12 +132,7 @@ void CKelvarManager::Quit() {
     m_taskManager.Quit();
     // Every disk leaves the store: its members' state and its registration, so that a
     // host restarting the store in this process can add it again.
-    CHDDSpace& space = CHDDSpace::GetInstance();
-    plat::AutoLock spaceLock(space.GetLock());
-    for (uint16_t idx : space.GetIndexes()) {
-        DetachHDD(idx);
-        space.RemoveHDD(idx);
-    }
+    for (uint16_t idx : CHDDSpace::GetInstance().GetIndexes()) DetachAndUnregister(idx);
     m_statusManager.Quit();
     m_rwManager.Quit();
     // Every disk's record state is closed and freed.
@@ -164,6 +159,14 @@ void CKelvarManager::StartAfterChangeSysTime() {
     Start(true);
     DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime End time=%s",
               plat::FormatTime(plat::Now()).c_str());
+}
+
+bool CKelvarManager::DetachAndUnregister(uint16_t usHDDIndex) {
+    // The members take their own locks, and some open disks through the registry while
+    // holding them: the registry lock is therefore not held around the detach.
+    const bool ok = DetachHDD(usHDDIndex);
+    CHDDSpace::GetInstance().RemoveHDD(usHDDIndex);
+    return ok;
 }
 
 bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
@@ -237,16 +240,11 @@ int32_t CKelvarManager::RemoveHDD(uint16_t usHDDIndex) {
     const char* const method = "CKelvarManager::RemoveHDD";
     DIAG_INFO(method, "usHDDIndex=%d,", usHDDIndex);
     CHDDSpace& space = CHDDSpace::GetInstance();
-    bool ok;
-    {
-        plat::AutoLock spaceLock(space.GetLock());
-        if (!space.IsExist(usHDDIndex)) {
-            DIAG_ERROR(method, "HDD %d is no exist", usHDDIndex);
-            return -1;
-        }
-        ok = DetachHDD(usHDDIndex);
-        space.RemoveHDD(usHDDIndex);
+    if (!space.IsExist(usHDDIndex)) {
+        DIAG_ERROR(method, "HDD %d is no exist", usHDDIndex);
+        return -1;
     }
+    const bool ok = DetachAndUnregister(usHDDIndex);
     DIAG_INFO(method, "usHDDIndex=%d, RemoveHDD End", usHDDIndex);
     return ok ? 0 : -1;
 }
@@ -313,11 +311,8 @@ int32_t CKelvarManager::FormatHDD(uint16_t usHDDIndex, const char* szPath, uint3
                 return fail(nullptr);
             }
         }
-        if (space.IsExist(usHDDIndex)) {
-            DetachHDD(usHDDIndex);
-            space.RemoveHDD(usHDDIndex);
-        }
     }
+    if (space.IsExist(usHDDIndex)) DetachAndUnregister(usHDDIndex);
     struct Release {
         std::pair<uint64_t, uint64_t> key;
         ~Release() {

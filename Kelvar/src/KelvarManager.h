@@ -2,6 +2,7 @@
 // Reached through CSingleTon<CKelvarManager>::GetInstance().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -84,9 +85,11 @@ public:
     IRetrievalSource* GetRetrievalSource() { return &m_retrievalSource; }
 
 private:
-    // Takes a registered disk out of every member (steps shared by RemoveHDD and
-    // FormatHDD); the caller holds the CHDDSpace lock and erases the entry itself.
+    // Takes a registered disk out of every member (steps shared by RemoveHDD, FormatHDD
+    // and Quit); the registry entry stays.
     bool DetachHDD(uint16_t usHDDIndex);
+    // DetachHDD, then the registry entry is erased. Called without the registry lock.
+    bool DetachAndUnregister(uint16_t usHDDIndex);
     int32_t AddHDDImpl(const char* method, uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
                        uint64_t ullCapacity, bool bReadOnly);
 
@@ -101,6 +104,6 @@ private:
     CStatusWatch m_statusWatch{&m_chlInfo, &m_logWrite, &m_statusManager};
     CStoreRetrievalSource m_retrievalSource{&m_hddManager, &m_rwManager};  // outlives the tasks
     CTaskManager m_taskManager;  // searches and playback
-    bool m_bStarted = false;     // between Start and Stop
+    std::atomic<bool> m_bStarted{false};  // between Start and Stop
     bool m_bInitialized = false;
 };
