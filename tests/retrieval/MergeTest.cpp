@@ -262,4 +262,55 @@ TEST_F(MergeTest, CoveredBlockEndsReadingAndFileCloseHappensOnce) {
     EXPECT_EQ(prints.Count("ASSERT"), 0u);
 }
 
+// Counts the writer's head writes the merger asks for before it re-reads the head.
+struct CountingFlusher : IWriteFileFlusher {
+    int n = 0;
+    void FlushWriteFile(uint16_t, uint32_t) override { ++n; }
+};
+
+TEST_F(MergeTest, FileStillBeingRecordedIsFollowed) {
+    rtest::RecordFileBuilder b(kSec);
+    ASSERT_TRUE(b.Ok());
+    std::vector<Bytes> frames;
+    frames.push_back(Frame(Kind::H264Head, 90000, T0));
+    for (uint32_t i = 1; i < 14; ++i) frames.push_back(Frame(Kind::Video, 90000, T0, i * 10000));
+    for (const Bytes& f : frames) ASSERT_TRUE(b.Add(1, f));
+    ASSERT_TRUE(b.FlushFull());  // two full blocks on disk, the rest still in memory
+    pool.AddBlocks(3);
+    CountingFlusher writer;
+    auto m = Make<CMergeAllFrame>(T0, T0 + 100, T0);
+    ASSERT_TRUE(m);
+    std::vector<Bytes> out;
+    auto take = [&] {
+        for (;;) {
+            _merged_frame_ f{};
+            const int st = m->GetNextFrame(&f);
+            if (st != FRAME_READY) return st;
+            out.emplace_back(f.pData, f.pData + f.dwLen);
+            TAMSEL_Delete(f.hBuffer);
+        }
+    };
+    ASSERT_EQ(m->GetNextBlock(&writer), MERGE_BLOCK_READ);  // the first of the two blocks
+    EXPECT_EQ(take(), FRAME_WAIT);
+    // The recording goes on: blocks written since then are read after a head refresh.
+    for (uint32_t i = 0; i < 12; ++i) {
+        frames.push_back(Frame(Kind::Video, 90000, T0 + 1, i * 10000));
+        ASSERT_TRUE(b.Add(1, frames.back()));
+    }
+    ASSERT_TRUE(b.FlushFull());
+    while (m->GetNextBlock(&writer) == MERGE_BLOCK_READ) take();
+    EXPECT_GE(writer.n, 1);
+    EXPECT_EQ(take(), FRAME_END);  // nothing newer on disk: reading of the file ends
+    EXPECT_TRUE(m->IsReadToEnd());
+    EXPECT_FALSE(m->IsPlayEnd());
+    // Every frame wholly inside the written blocks, in order.
+    const size_t onDisk = size_t(disk.ReadRecordHead(kSec).usUsedDataBlockNum) * kBlockDataCapacity / 90036;
+    ASSERT_GE(out.size(), onDisk - 1);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], frames[i]) << i;
+    // The frame cut at the end of the written blocks waits in the merge state.
+    EXPECT_NE(state.pFrameData, nullptr);
+    m.reset();
+    EXPECT_EQ(pool.GetFreeCount(), 3u);
+}
+
 }  // namespace

@@ -145,4 +145,33 @@ TEST(RoundTripTest, RecordSearchAndPlayBackThroughTheExports) {
     KELVAR_Stop();
 }
 
+TEST(RoundTripTest, TaskExportsRefuseBadInput) {
+    ASSERT_EQ(KELVAR_Initial(), 0);
+    const uint16_t chl = 1;
+    void* p = reinterpret_cast<void*>(1);
+    struct Case {
+        const char* name;
+        uint32_t result;
+        uint32_t expected;
+    } cases[] = {
+        {"null channel array", KELVAR_CreateRecLogSearch(nullptr, 1, 1, 0xFFFFFFFF, 0, 100, 0, -1), 0},
+        {"no channels", KELVAR_CreateRecLogSearch(&chl, 0, 1, 0xFFFFFFFF, 0, 100, 0, -1), 0},
+        {"negative count", KELVAR_CreateRecDateSearch(&chl, -5, 1, 0xFFFFFFFF, 0, 100), 0},
+        {"absurd count", KELVAR_CreateRecDateSearch(&chl, 0x7FFFFFFF, 1, 0xFFFFFFFF, 0, 100), 0},
+        {"inverted search window", KELVAR_CreateRecLogSearch(&chl, 1, 1, 0xFFFFFFFF, 100, 0, 0, -1), 0},
+        {"inverted backup window", KELVAR_CreateBackupRecLogSearch(1, 1, 0xFFFFFFFF, 100, 0, 0), 0},
+        {"inverted data window", KELVAR_GetChlRecordDataLen(1, 1, 0xFFFFFFFF, 100, 0), 0},
+        {"inverted play window", KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, 100, 0), 0},
+        {"nothing recorded", KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, 0, 100), 0},
+        {"poll without out-pointer", uint32_t(KELVAR_GetTaskNextData(1, nullptr)), uint32_t(-1)},
+        {"poll of an unknown task", uint32_t(KELVAR_GetTaskNextData(12345, &p)), uint32_t(-1)},
+        {"play of an unknown task", uint32_t(KELVAR_NormalPlayback(12345, 1, 0)), uint32_t(-1)},
+        {"seek of an unknown task", KELVAR_SeekIndex(12345, 1, 2, 3), 0},
+        {"destroy of an unknown task", KELVAR_DestoryTask(12345), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+    EXPECT_EQ(p, nullptr);  // an unknown task's poll clears the pointer
+    KELVAR_Quit();
+}
+
 }  // namespace
