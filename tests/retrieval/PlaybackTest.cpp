@@ -232,4 +232,18 @@ TEST_F(PlaybackTest, DataEstimatesFromTheFiles) {
     EXPECT_EQ(static_cast<const _rec_log_search_item_*>(p)->dwRecDataLen, blocks * kBlockFrameBytes);
 }
 
+TEST_F(PlaybackTest, DataEstimatesSaturateInsteadOfWrapping) {
+    // Eight blocks within two seconds: an hour at that rate is far beyond 32 bits.
+    std::vector<Bytes> frames;
+    for (uint32_t i = 0; i < 40; ++i) frames.push_back(Frame(i == 0 ? Kind::H264Head : Kind::Video, 100000, T + i / 20, i));
+    Record(1, frames);
+    src.files.push_back({1, 1, 1, T, T + 2});
+    Period(T, T + 3600);
+    const uint16_t chl = 1;
+    CSearchRecLogTask search(&src, &chl, 1, 1, kAll, T, T + 3600, 1, -1);
+    ASSERT_TRUE(search.Start());
+    ASSERT_EQ(search.GetItems().size(), 1u);
+    EXPECT_EQ(search.GetItems().front().dwRecDataLen, 0xFFFFFFFFu);
+}
+
 }  // namespace
