@@ -13,6 +13,7 @@ static const char* const kModule = "src/StoreManager/ReadWriteControl";
 namespace {
 constexpr uint32_t kPassLimitMs = 16000;
 constexpr uint32_t kHeadFlushMs = 6000;
+constexpr uint32_t kIdleWaitMs = 8;
 constexpr uint32_t kMaxTriesPerBlock = 64;  // bad block slots skipped in a row, new sections
 }  // namespace
 
@@ -128,7 +129,7 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
 bool CReadWriteControl::WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame) {
     plat::AutoLock taskMap(m_taskMapLock);
     CWriteTask*& pTask = m_mapTask[static_cast<int32_t>(dwFileType)];
-    if (!pTask) pTask = new CWriteTask(&m_pool);
+    if (!pTask) pTask = new CWriteTask(&m_pool, &m_wake);
     return pTask->WriteFrameDataToBlock(usChlNo, pFrame);
 }
 
@@ -220,7 +221,10 @@ void CReadWriteControl::ThreadPass() {
             if (m_pLog) m_pLog->Flush();
             KeepPreRecordSections();
         }
-        if (!w || plat::TickCount() - t0 >= kPassLimitMs) break;
+        if (plat::TickCount() - t0 >= kPassLimitMs) break;
+        // Nothing to do: wait a moment for the next full block rather than a whole
+        // thread interval, so the disk does not idle between passes.
+        if (!w && !m_wake.Wait(kIdleWaitMs)) break;
     }
 }
 

@@ -120,6 +120,7 @@ private:
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};
     uint32_t m_hThread = 0;
+    plat::Event m_wake;  // set when a full block is queued
     CWriteBlockPool m_pool;
 
     plat::Lock m_writeLock;

@@ -11,7 +11,7 @@ static const char* const kModule = "src/TaskManager/WriteTask";
 using kelvar::_key_frame_index_item_;
 using kelvar::kBlockDataCapacity;
 
-CWriteTask::CWriteTask(CWriteBlockPool* pPool) : m_pPool(pPool) {
+CWriteTask::CWriteTask(CWriteBlockPool* pPool, plat::Event* pWake) : m_pPool(pPool), m_pWake(pWake) {
     if (!m_pPool) DIAG_ASSERT("CWriteTask::CWriteTask");
 }
 
@@ -171,6 +171,7 @@ void CWriteTask::QueueFullBlock(CWriteBlock* pBlock) {
         // Task lock, then pool lock.
         m_pPool->BlockQueued();
     }
+    if (m_pWake) m_pWake->Set();
 }
 
 void CWriteTask::FlushChlBlocks(uint16_t usChlNo) {

@@ -13,7 +13,8 @@
 
 class CWriteTask {
 public:
-    explicit CWriteTask(CWriteBlockPool* pPool);
+    // pWake (may be null) is set whenever a full block is queued.
+    explicit CWriteTask(CWriteBlockPool* pPool, plat::Event* pWake = nullptr);
     // Gives every current and queued block back to the pool.
     ~CWriteTask();
     CWriteTask(const CWriteTask&) = delete;
@@ -59,6 +60,7 @@ public:
 
 private:
     CWriteBlockPool* m_pPool;
+    plat::Event* m_pWake;
     uint16_t m_usHDDIndex = 0;
     uint32_t m_dwIndex = 0;
     CFrameWrite* m_pFile = nullptr;
