@@ -4,7 +4,8 @@
 //                      frames) for a fixed time, then a stop that writes everything;
 //                      M = 0 feeds as fast as the store accepts (the limit)
 //   BM_RawDirect/MiB   sequential 512 KiB O_DIRECT writes of that many MiB, synced
-// Counters: MBps (accepted bytes over the whole run, stop included), refused frames,
+// Counters: MBps (accepted bytes over the whole run, stop included), disk_MBps (bytes
+// the store wrote while it was fed, comparable with BM_RawDirect), refused frames,
 // CPU of the store's own threads per GB and in cores (process CPU time less the
 // feeding thread's), the feeding thread's CPU in cores (it runs KELVAR_InputStream's
 // copy and the pacing loop), peak RSS in MiB.
@@ -108,13 +109,20 @@ void BM_Record(benchmark::State& state) {
         std::vector<size_t> next(channels, 0);
         uint64_t accepted = 0, refused = 0, fed = 0;
         const double bytesPerSec = channels * mbps * 1e6 / 8;
+        const uint64_t written0 = plat::test::GetIoStats().bytesWritten;
+        double feedSecs = 0;
+        uint64_t writtenFeed = 0;
         const double proc0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double feed0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto t0 = std::chrono::steady_clock::now();
         uint32_t c = 0;
         for (;;) {
             const auto now = std::chrono::steady_clock::now();
-            if (now - t0 >= kRunTime) break;
+            if (now - t0 >= kRunTime) {
+                feedSecs = std::chrono::duration<double>(now - t0).count();
+                writtenFeed = plat::test::GetIoStats().bytesWritten - written0;
+                break;
+            }
             if (mbps > 0) {
                 const double due = std::chrono::duration<double>(now - t0).count() * bytesPerSec;
                 if (double(fed) >= due) {
@@ -143,6 +151,7 @@ void BM_Record(benchmark::State& state) {
         const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - proc0 - feedCpu;
         state.SetIterationTime(secs);
         state.counters["MBps"] = double(accepted) / secs / 1e6;
+        state.counters["disk_MBps"] = double(writtenFeed) / feedSecs / 1e6;  // while feeding
         state.counters["refused"] = double(refused);
         state.counters["cpu_s_per_GB"] = accepted ? cpu / (double(accepted) / 1e9) : 0;
         state.counters["cpu_cores"] = cpu / secs;
@@ -182,8 +191,13 @@ void BM_RawDirect(benchmark::State& state) {
 
 }  // namespace
 
+// Raw writes before and after each limit run: the file system is shared, so the
+// neighbouring baselines show how steady it was.
+BENCHMARK(BM_Record)->Args({512, 4})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RawDirect)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Record)->Args({512, 4})->Args({64, 0})->Args({512, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Record)->Args({64, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_RawDirect)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Record)->Args({512, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RawDirect)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 BENCHMARK_MAIN();
