@@ -95,6 +95,9 @@ TEST_F(DiskExportTest, ReadOnlyAttachChangesNothing) {
     ASSERT_TRUE(WriteRecordFile(5, 0, 1, blocks, false));
     img.SetEntry(0, 1, 1, 2, Day(9, 0), 0);
     ASSERT_TRUE(AddRecordLogs(5, 1, {{0, 0, 0, Day(9, 0), 0}}));
+    // A detail log never initialised: taken as empty, not initialised now.
+    const std::vector<uint8_t> zeros(4096, 0);
+    img.Write(kStartPos + img.Head().ullDetailLogOffset, zeros.data(), zeros.size());
     Unregister(5);
     plat::test::SetFakeNow(Day(8, 0));
     const uint64_t before = img.Hash();
