@@ -6,6 +6,7 @@
 //                           written through the platform layer, and the share of the
 //                           section that was read.
 //   BM_RawReadSameBytes/C   unbuffered reads of the same byte count at the same places
+//   BM_RawReadWriteSync/C   those reads, the same blocks written back and three syncs
 //   BM_AddHDD/S             CHDDManager::AddHDD + RemoveHDD of a disk of S sections,
 //                           all closed recordings (logs loaded, table read, no repair)
 //   BM_RawReadHeadTable/S   unbuffered reads of the head, the table entries and the
@@ -159,6 +160,32 @@ void BM_RawReadSameBytes(benchmark::State& state) {
     state.counters["bytes_read"] = double(read);
 }
 
+// The same reads, the same bytes written back in place and three syncs, as a repair does.
+void BM_RawReadWriteSync(benchmark::State& state) {
+    FullSection sec(uint32_t(state.range(0)));
+    auto f = plat::File::Open(sec.img.Path(), plat::kModeRead | plat::kModeWrite | plat::kModeShareRead |
+                                                  plat::kModeShareWrite | plat::kModeOpenExisting | plat::kModeUnbuffered);
+    plat::PageBuffer buf(kRecordBlockLen);
+    std::vector<uint64_t> blocks;
+    for (uint32_t b : sec.lastBlocks) blocks.push_back(sec.img.DataBlockPos(0, b));
+    std::vector<uint64_t> index;
+    for (uint64_t off = 0; off < sec.biBytes; off += kRecordBlockLen) index.push_back(sec.biPos + off);
+    for (uint64_t off = 0; off < sec.kfBytes; off += kRecordBlockLen) index.push_back(sec.kfPos + off);
+    for (auto _ : state) {
+        bool ok = f->ReadAt(sec.img.SectionBase(0), buf.Data(), kRecordBlockLen);
+        for (uint64_t p : index) ok &= f->ReadAt(p, buf.Data(), kRecordBlockLen);
+        for (uint64_t p : blocks) ok &= f->ReadAt(p, buf.Data(), kRecordBlockLen) && f->WriteAt(p, buf.Data(), kRecordBlockLen);
+        ok &= f->Flush();
+        for (uint64_t p : index) ok &= f->WriteAt(p, buf.Data(), kRecordBlockLen);
+        ok &= f->Flush();
+        ok &= f->WriteAt(sec.img.SectionBase(0), buf.Data(), kRecordBlockLen) && f->Flush();
+        if (!ok) state.SkipWithError("I/O failed");
+        state.PauseTiming();
+        sec.Reset();
+        state.ResumeTiming();
+    }
+}
+
 std::unique_ptr<TestImage> AddDiskImage(uint32_t sections) {
     auto img = std::make_unique<TestImage>(kAddDisk, CapacityFor(sections));
     for (uint32_t i = 0; i < sections; ++i) img->SetEntry(i, 1 + i % 2, 2, 2, Day(0, 0) + i * 60, Day(0, 0) + i * 60 + 59);
@@ -210,6 +237,7 @@ void BM_RawReadHeadTable(benchmark::State& state) {
 
 BENCHMARK(BM_RepairFullSection)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadWriteSync)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddHDD)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadHeadTable)->Arg(300)->Unit(benchmark::kMillisecond);
 
