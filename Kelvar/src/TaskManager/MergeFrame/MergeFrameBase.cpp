@@ -79,7 +79,7 @@ int CMergeFrameBase::GetNextBlock(IWriteFileFlusher* pWriter) {
         DIAG_INFO("CMergeFrameBase::GetNextBlock",
                   "GetNextBlock NO_FREE_BLOCK usHDDIndex=%d,dwIndex=%u,ChlNo=%d,MergeFrameNum=%d,ReadEnd=%d,"
                   "MergeFrameEnd=%d,Priority=%d,",
-                  m_usHDDIndex, m_dwIndex, m_usChlNo, m_nMergeFrameNum, m_bReadEnd.load() ? 1 : 0,
+                  m_usHDDIndex, m_dwIndex, m_usChlNo, m_nMergeFrameNum.load(), m_bReadEnd.load() ? 1 : 0,
                   m_bMergeFrameEnd ? 1 : 0, m_nPriority.load());
         return NO_FREE_BLOCK;
     }
@@ -379,7 +379,7 @@ int CMergeFrameBase::GetNextFrame(_merged_frame_* pFrame) {
             DIAG_INFO(m_szGetNextFrame,
                       "GetNextFrame usHDDIndex=%d,dwIndex=%u,ChlNo=%d,MergeFrameNum=%d,ReadEnd=%d,MergeFrameEnd=%d,"
                       "Priority=%d",
-                      m_usHDDIndex, m_dwIndex, m_usChlNo, m_nMergeFrameNum, m_bReadEnd.load() ? 1 : 0,
+                      m_usHDDIndex, m_dwIndex, m_usChlNo, m_nMergeFrameNum.load(), m_bReadEnd.load() ? 1 : 0,
                       m_bMergeFrameEnd ? 1 : 0, m_nPriority.load());
             m_pWaitCounter->store(0);
         }

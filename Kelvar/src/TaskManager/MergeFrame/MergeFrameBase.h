@@ -150,7 +150,7 @@ protected:
     static uint64_t TimeOf(uint32_t dwSec, uint32_t dwUsec) { return uint64_t(dwSec) * 1000000u + dwUsec; }
 
     std::deque<_merged_frame_> m_listFrame;
-    int32_t m_nMergeFrameNum = 0;
+    std::atomic<int32_t> m_nMergeFrameNum{0};  // also printed by the reader thread
     uint32_t m_dwLastTimeSec = 0;
     uint32_t m_dwLastTimeUsec = 0;
     std::unique_ptr<CRecordReadBase> m_pReader;
@@ -165,7 +165,7 @@ protected:
     plat::Lock m_fileLock;  // the reader and its file
     CReadBlockPool* m_pPool;
     std::atomic<bool> m_bReadEnd{false};
-    bool m_bMergeFrameEnd = false;
+    std::atomic<bool> m_bMergeFrameEnd{false};
     bool m_bDamaged = false;
     std::atomic<int32_t> m_nPriority{4};
     std::atomic<bool> m_bReadToEnd{true};
