@@ -1,0 +1,384 @@
+// The kelvar tool as users run it: a small image is recorded once in this process
+// (fake clock), then the built program lists and exports it. Looking at a disk never
+// changes it; exported files hold the recorded frames byte for byte.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "FrameSource.h"
+#include "Kelvar.h"
+#include "Platform/Platform.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int rc = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a command line; stdout and stderr are captured apart.
+Result Shell(const std::string& cmd, const std::string& dir) {
+    const std::string o = dir + "/stdout.txt", e = dir + "/stderr.txt";
+    const int st = std::system((cmd + " >" + o + " 2>" + e + " </dev/null").c_str());
+    Result r;
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = Slurp(o);
+    r.err = Slurp(e);
+    return r;
+}
+
+// Hash of the data extents of a sparse image (holes read as zeros and are skipped).
+uint64_t ImageHash(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    uint64_t h = 1469598103934665603ull;
+    if (fd < 0) return 0;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    off_t pos = 0;
+    std::vector<char> buf(1 << 20);
+    while (pos < size) {
+        const off_t data = ::lseek(fd, pos, SEEK_DATA);
+        if (data < 0) break;
+        off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) hole = size;
+        f.seekg(data);
+        for (off_t left = hole - data; left > 0;) {
+            const size_t n = size_t(std::min<off_t>(left, off_t(buf.size())));
+            f.read(buf.data(), std::streamsize(n));
+            for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(buf[i])) * 1099511628211ull;
+            left -= off_t(n);
+        }
+        pos = hole;
+    }
+    ::close(fd);
+    return h;
+}
+
+uint32_t TimeOf(const std::vector<uint8_t>& rec) {
+    uint32_t t;
+    std::memcpy(&t, rec.data() + 4, 4);
+    return t;
+}
+
+std::mutex g_mutex;
+std::map<std::pair<uint16_t, uint16_t>, bool> g_open;
+std::map<uint16_t, bool> g_audio;
+
+void OnOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (opt & 0x1) g_open[{chl, stream}] = true;
+    if (opt & 0x2) g_open[{chl, stream}] = false;
+    if (opt & 0x4) g_audio[chl] = true;
+    if (opt & 0x8) g_audio[chl] = false;
+}
+
+bool IsOpen(uint16_t chl, bool audio) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    return g_open[{chl, 0}] && (!audio || g_audio[chl]);
+}
+
+// Channel 1: H.264 with G.711 sound, a pause from T0+8 to the first stream head after
+// T0+14. Channel 2: H.265 without sound. Twenty seconds each, main stream.
+class CliTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kSeconds = 20;
+    static inline std::string s_dir, s_image, s_kelvar = KELVAR_CLI_PATH;
+    static inline uint32_t s_t0 = 0;
+    static inline uint64_t s_capacity = 0;
+    static inline std::map<uint16_t, std::vector<std::vector<uint8_t>>> s_accepted;
+    static inline std::string s_setupError;
+
+    static void SetUpTestSuite() {
+        s_t0 = plat::FromLocal({2024, 1, 1, 12, 0, 0, 0});
+        s_dir = (fs::temp_directory_path() / ("kelvar_cli_" + std::to_string(std::random_device{}()))).string();
+        fs::create_directories(s_dir);
+        s_image = s_dir + "/disk.img";
+        s_capacity = 0x100000ULL + 352325632ULL + (5ULL << 30) + 4096;
+        s_setupError = Record();
+        KELVAR_Quit();
+        plat::test::UseRealClock();
+    }
+
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!std::getenv("KELVAR_CLI_KEEP")) fs::remove_all(s_dir, ec);
+    }
+
+    static std::string Record() {
+        plat::test::SetFakeNow(s_t0);
+        if (!plat::CreateSparseFile(s_image, s_capacity)) return "cannot create the image";
+        uint32_t progress = 0;
+        if (KELVAR_FormatHDD(0, s_image.c_str(), 512, s_capacity, &progress, 0, 1) != 0) return "format failed";
+        KELVAR_Initial();
+        KELVAR_SetChlStreamOptCallBackFunc(&OnOpt);
+        KELVAR_Start();
+        if (KELVAR_AddHDD(0, s_image.c_str(), 512, s_capacity) != 0) return "add failed";
+        std::vector<_schedule_period_> week;
+        for (uint8_t d = 0; d < 7; ++d) week.push_back({0, 86399, d, {}});
+        _record_schedule_ sched{1, week.data(), 7};
+        _chl_record_info_ info{&sched, 1, 1, 0, 0};
+        KELVAR_AddChl(1, &info);
+        KELVAR_AddChl(2, &info);
+
+        struct Feed {
+            uint16_t chl;
+            kts::FrameSource src;
+            std::vector<uint8_t> next;
+            bool has = false;
+            bool paused = false;
+        } feeds[2];
+        std::string err;
+        kts::FrameSource::Options o;
+        o.startSec = s_t0;
+        o.loop = true;
+        o.audioPath = kts::SamplePath("audio_mulaw.ul");
+        feeds[0].chl = 1;
+        if (!feeds[0].src.Open(kts::SamplePath("main_h264.h264"), o, &err)) return err;
+        o.audioPath.clear();
+        feeds[1].chl = 2;
+        if (!feeds[1].src.Open(kts::SamplePath("main_h265.h265"), o, &err)) return err;
+        for (uint32_t s = 0; s <= kSeconds; ++s) {
+            const uint32_t now = s_t0 + s;
+            plat::test::SetFakeNow(now);
+            for (Feed& f : feeds) {
+                for (;;) {
+                    if (!f.has) f.has = f.src.Next(&f.next);
+                    if (!f.has || TimeOf(f.next) >= now) break;
+                    f.has = false;
+                    const uint32_t t = TimeOf(f.next);
+                    if (f.chl == 1 && t >= s_t0 + 8 && t < s_t0 + 14) {
+                        f.paused = true;
+                        continue;
+                    }
+                    if (f.paused) {
+                        if (!kts::IsStreamHead(f.next.data(), f.next.size())) continue;
+                        f.paused = false;
+                    }
+                    if (!IsOpen(f.chl, f.next[0] != 0)) continue;
+                    if (KELVAR_InputStream(f.chl, 0, f.next.data(), int32_t(f.next.size())) == 0)
+                        s_accepted[f.chl].push_back(f.next);
+                }
+            }
+            plat::SleepMs(40);
+        }
+        KELVAR_CloseStream(1, 0);
+        KELVAR_CloseStream(2, 0);
+        KELVAR_Stop();
+        if (s_accepted[1].size() < 200 || s_accepted[2].size() < 200) return "too few frames accepted";
+        return "";
+    }
+
+    void SetUp() override { ASSERT_EQ(s_setupError, "") << "recording the test image failed"; }
+
+    Result Kelvar(const std::string& args) { return Shell(Quote(s_kelvar) + " " + args, s_dir); }
+    static std::string T(uint32_t offset) { return std::to_string(s_t0 + offset); }
+
+    // Video payloads recorded for a channel with times in [from, to), from the first stream head on.
+    static std::vector<std::vector<uint8_t>> RecordedVideo(uint16_t chl, uint32_t from, uint32_t to) {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& r : s_accepted[chl]) {
+            if (r[0] != 0 || TimeOf(r) < from || TimeOf(r) >= to) continue;
+            if (out.empty() && !kts::IsStreamHead(r.data(), r.size())) continue;
+            out.emplace_back(r.begin() + 36, r.end());
+        }
+        return out;
+    }
+};
+
+struct FileStreams {
+    std::string error;
+    std::vector<std::string> codecs;          // per stream
+    std::vector<std::vector<uint8_t>> video;  // packets of the first video stream
+    size_t audioPackets = 0;
+    double durationSec = 0;
+};
+
+FileStreams ReadFile(const std::string& path) {
+    FileStreams fsr;
+    AVFormatContext* ic = nullptr;
+    if (avformat_open_input(&ic, path.c_str(), nullptr, nullptr) < 0) {
+        fsr.error = "cannot open " + path;
+        return fsr;
+    }
+    avformat_find_stream_info(ic, nullptr);
+    int video = -1;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        fsr.codecs.push_back(avcodec_get_name(ic->streams[i]->codecpar->codec_id));
+        if (video < 0 && ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = int(i);
+    }
+    AVPacket* pkt = av_packet_alloc();
+    int64_t lastEnd = 0;
+    while (av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == video) {
+            fsr.video.emplace_back(pkt->data, pkt->data + pkt->size);
+            const AVRational tb = ic->streams[video]->time_base;
+            const AVRational frame = av_inv_q(ic->streams[video]->avg_frame_rate);
+            const int64_t dur = pkt->duration > 0 ? av_rescale_q(pkt->duration, tb, AVRational{1, 1000000})
+                                                  : av_rescale_q(1, frame, AVRational{1, 1000000});
+            const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            if (ts != AV_NOPTS_VALUE) lastEnd = std::max<int64_t>(lastEnd, av_rescale_q(ts, tb, AVRational{1, 1000000}) + dur);
+        } else {
+            ++fsr.audioPackets;
+        }
+        av_packet_unref(pkt);
+    }
+    fsr.durationSec = lastEnd / 1e6;
+    av_packet_free(&pkt);
+    avformat_close_input(&ic);
+    return fsr;
+}
+
+TEST_F(CliTest, ListShowsPeriodsAndDaysWithoutWriting) {
+    const uint64_t before = ImageHash(s_image);
+    Result r = Kelvar("list " + Quote(s_image) + " --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("\"channel\": 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"channel\": 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"start_time\": \"2024-01-01 12:00:0"), std::string::npos) << r.out;
+
+    // One channel, text form: one period.
+    r = Kelvar("list " + Quote(s_image) + " --channel 2 --from '2024-01-01 11:00:00' --to " + T(3600));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;  // title and one period
+    EXPECT_NE(r.out.find("2024-01-01 12:00:"), std::string::npos) << r.out;
+
+    // The sub stream was not recorded.
+    r = Kelvar("list " + Quote(s_image) + " --sub --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "[]\n");
+
+    r = Kelvar("list " + Quote(s_image) + " --days");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "2024-01-01\n");
+
+    // A window without recording lists nothing, successfully.
+    r = Kelvar("list " + Quote(s_image) + " --json --from '2023-01-01 00:00:00' --to '2023-01-02 00:00:00'");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "[]\n");
+    EXPECT_EQ(ImageHash(s_image), before);
+}
+
+TEST_F(CliTest, ExportAviHoldsTheRecordedFramesAndClosesThePause) {
+    const uint64_t before = ImageHash(s_image);
+    const std::string out = s_dir + "/chl1.avi";
+    const Result r = Kelvar("export " + Quote(s_image) + " --channel 1 --from " + T(0) + " --to " + T(60) + " -o " + Quote(out));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("exported channel 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("100%"), std::string::npos);  // the progress bar
+
+    const FileStreams f = ReadFile(out);
+    ASSERT_EQ(f.error, "");
+    ASSERT_EQ(f.codecs.size(), 2u);
+    EXPECT_EQ(f.codecs[0], "h264");
+    EXPECT_EQ(f.codecs[1], "pcm_mulaw");
+    EXPECT_GT(f.audioPackets, 100u);
+    const auto want = RecordedVideo(1, s_t0, s_t0 + 60);
+    ASSERT_EQ(f.video.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(f.video[i], want[i]) << "packet " << i;
+    // The six seconds without recording are not in the file: it lasts as long as its frames.
+    EXPECT_NEAR(f.durationSec, want.size() * 0.04, 0.041);
+    EXPECT_EQ(ImageHash(s_image), before);
+}
+
+TEST_F(CliTest, ExportWindowInEveryContainer) {
+    // From a key frame (the streams have one every two seconds) for four seconds.
+    const auto want = RecordedVideo(2, s_t0 + 2, s_t0 + 6);
+    const auto wantLonger = RecordedVideo(2, s_t0 + 2, s_t0 + 7);
+    ASSERT_GT(want.size(), 90u);
+    for (const char* ext : {"avi", "mp4", "mkv"}) {
+        SCOPED_TRACE(ext);
+        const std::string out = s_dir + "/chl2." + ext;
+        const Result r = Kelvar("export " + Quote(s_image) + " --channel 2 --from '2024-01-01 12:00:02' --to " + T(6) +
+                                " -q -o " + Quote(out));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const FileStreams f = ReadFile(out);
+        ASSERT_EQ(f.error, "");
+        ASSERT_EQ(f.codecs.size(), 1u);
+        EXPECT_EQ(f.codecs[0], "hevc");
+        EXPECT_GE(f.video.size(), want.size());
+        EXPECT_LE(f.video.size(), wantLonger.size());
+        EXPECT_NEAR(f.durationSec, f.video.size() * 0.04, 0.041);
+        // AVI carries the recorded Annex B payloads as they are.
+        if (std::string(ext) == "avi") {
+            for (size_t i = 0; i < f.video.size() && i < wantLonger.size(); ++i)
+                ASSERT_EQ(f.video[i], wantLonger[i]) << "packet " << i;
+        }
+    }
+    const std::string avi = Quote(s_dir + "/chl2.avi");
+    const Result tag = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=codec_tag_string -of csv=p=0 " + avi, s_dir);
+    EXPECT_EQ(tag.out, "HEVC\n");
+    const Result dec = Shell("ffmpeg -nostdin -v error -i " + avi + " -f null -", s_dir);
+    EXPECT_EQ(dec.rc, 0);
+    EXPECT_EQ(dec.err, "");
+}
+
+TEST_F(CliTest, BadInputIsRefusedAndWritesNothing) {
+    const std::string unformatted = s_dir + "/blank.img";
+    ASSERT_TRUE(plat::CreateSparseFile(unformatted, 1ULL << 31));
+    const uint64_t before = ImageHash(s_image);
+    const std::string img = Quote(s_image), out = s_dir + "/bad.avi";
+    struct Case {
+        std::string args;
+        int rc;
+        const char* message;
+    } cases[] = {
+        {"list " + Quote(s_dir + "/missing.img"), 2, "cannot open"},
+        {"list " + Quote(unformatted), 2, "not a formatted store disk"},
+        {"list " + img + " --from " + T(10) + " --to " + T(5), 2, "ends before it starts"},
+        {"list " + img + " --from 'yesterday'", 2, "bad time"},
+        {"list " + img + " --from '2024-02-30 00:00:00'", 2, "bad time"},
+        {"list", 2, "DISK"},
+        {"frobnicate " + img, 2, ""},
+        {"export " + img + " --channel 7 --from " + T(0) + " --to " + T(60) + " -o " + Quote(out), 1, "no main stream recorded"},
+        {"export " + img + " --channel 1 --from " + T(60) + " --to " + T(0) + " -o " + Quote(out), 2, "ends before it starts"},
+        {"export " + img + " --channel 1 --from " + T(0) + " --to " + T(60) + " -o " + Quote(s_dir + "/bad.mov"), 2, ".avi, .mp4 or .mkv"},
+        {"export " + img + " --channel 1 --from " + T(0) + " --to " + T(60) + " -o " + Quote(s_dir + "/no/such/dir/x.avi"), 1, "cannot create"},
+        {"export " + img + " --channel 1 --from " + T(0) + " -o " + Quote(out), 2, "--to"},
+        {"export " + Quote(unformatted) + " --channel 1 --from " + T(0) + " --to " + T(60) + " -o " + Quote(out), 2, "not a formatted"},
+        {"info " + Quote(s_dir + "/missing.img"), 2, "cannot open"},
+    };
+    const uint64_t blankBefore = ImageHash(unformatted);
+    for (const Case& c : cases) {
+        const Result r = Kelvar(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(s_dir + "/no"));
+    EXPECT_EQ(ImageHash(s_image), before);
+    EXPECT_EQ(ImageHash(unformatted), blankBefore);
+    EXPECT_EQ(Kelvar("--help").rc, 0);
+}
+
+}  // namespace
