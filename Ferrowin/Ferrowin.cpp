@@ -12,6 +12,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyleOption>
@@ -290,29 +291,53 @@ void Ferrowin::waitProcessingEvents(int ms) {
     }
 }
 
-void Ferrowin::pollStoreTask(uint32_t task, const std::function<void(void*, int)>& onRecord) {
+namespace {
+
+// Time since the program started, for pacing event processing.
+qint64 monotonicMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+constexpr int kEventSliceMs = 20;
+
+}  // namespace
+
+void Ferrowin::serviceEvents() {
+    const qint64 now = monotonicMs();
+    if (lastEventsMs >= 0 && now - lastEventsMs < kEventSliceMs) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastEventsMs = monotonicMs();
+}
+
+void Ferrowin::pollStoreTask(uint32_t task, const std::function<void(const uint8_t*, int)>& onRecord,
+                             const std::function<bool()>& keepGoing) {
     DiskSearch::StoreApi& api = DiskSearch::storeApi();
     ++loopDepth;
+    lastEventsMs = -1;
     for (;;) {
-        waitProcessingEvents(20);
+        serviceEvents();
         // A stop or a close handled while events were processed ends the loop before
         // it asks the store again.
-        if (stopFlag) break;
+        if (stopFlag || (keepGoing && !keepGoing())) break;
         qDebug() << "get frame data";
         void* record = nullptr;
         const int n = api.GetTaskNextData(task, &record);
         if (n > 0) {
             qDebug() << "recv data len = " << n;
-            onRecord(record, n);
+            onRecord(static_cast<const uint8_t*>(record), n);
         } else if (n == 0) {
             qDebug() << "recv no data, ret = " << 0;
+            // The store is still reading: give it a moment without holding up the window.
+            QThread::msleep(2);
         } else if (n == -1) {
             qDebug() << "recv data finish = " << -1;
             onRecord(nullptr, -1);
             break;
+        } else {
+            break;
         }
-        QThread::msleep(10);
-        if (n < 0 || stopFlag) break;
     }
     api.DestoryTask(task);
     --loopDepth;
@@ -325,11 +350,25 @@ void Ferrowin::playEntry(const QString& text) {
     qDebug().noquote() << text;
     const Entry e = parseEntry(text);
     if (!playList->entryTexts().contains(text)) return;
+    const uint64_t generation = ++playGeneration;
     const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
-    // The current play window decodes and shows the records once the player library is
-    // attached to it.
-    pollStoreTask(task, [](void*, int) {});
+    // The player answers "full" while it holds enough frames; the loop then waits for
+    // it, which paces feeding by the stream's own times.
+    const auto stillThisPlay = [this, generation] { return !stopFlag && generation == playGeneration; };
+    const LayoutItem::WaitFull waitFull = [this, stillThisPlay] {
+        QThread::msleep(10);
+        serviceEvents();
+        return stillThisPlay();
+    };
+    pollStoreTask(
+        task,
+        [this, &waitFull](const uint8_t* rec, int n) {
+            if (n > 0) playView->inputData(rec, n, waitFull);
+        },
+        [this, generation] { return generation == playGeneration; });
 }
+
+QString Ferrowin::exportPath(const QString& entryText) const { return LayoutItem::exportFileName(savePath, entryText); }
 
 void Ferrowin::exportEntry(const QString& text) {
     if (closePending || playList->storeShutDown()) return;
@@ -338,9 +377,23 @@ void Ferrowin::exportEntry(const QString& text) {
     qDebug().noquote() << text;
     const Entry e = parseEntry(text);
     if (!playList->entryTexts().contains(text)) return;
+    LayoutItem* writer = playView->currentItem();
     const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
-    pollStoreTask(task, [this](void*, int) { playCtrl->setStatus(tr("Downloading...")); });
+    playCtrl->setStatus(tr("Downloading..."));
+    fullPlayCtrl->setStatus(tr("Downloading..."));
+    const QString folder = savePath;
+    pollStoreTask(task, [&](const uint8_t* rec, int n) {
+        if (!writer) return;
+        if (n > 0)
+            writer->writeRecord(rec, n, folder, text, stopFlag);
+        else
+            writer->writeRecord(nullptr, 0, folder, text, true);
+    });
+    // However the loop ended (end of the stream, stop, a store error, a close), the
+    // file is complete and closed.
+    if (writer) writer->closeRecordFile();
     playCtrl->setStatus(tr("Download completes!"));
+    fullPlayCtrl->setStatus(tr("Download completes!"));
 }
 
 void Ferrowin::playControl() {
@@ -353,15 +406,24 @@ void Ferrowin::downloadFile() {
     if (!entry.isEmpty()) exportEntry(entry);
 }
 
-void Ferrowin::muteCtrl(bool isOpenSound) { soundOn = isOpenSound; }
+void Ferrowin::muteCtrl(bool isOpenSound) {
+    soundOn = isOpenSound;
+    playView->setSoundOn(isOpenSound);
+    if (isOpenSound)
+        playView->openCurrentSound();
+    else
+        playView->closeAllSound();
+}
 
 void Ferrowin::stop() {
     stopFlag = true;
+    playView->stopCurrent();
     afterStop();
 }
 
 void Ferrowin::doubleClickedAutoPlay(QModelIndex) {
     stopFlag = true;
+    playView->stopCurrent();
     afterStop();
     const QString entry = playList->currentEntryText();
     if (!entry.isEmpty()) playEntry(entry);
@@ -398,6 +460,9 @@ void Ferrowin::setCtrlBtnEnabled(bool on) {
 void Ferrowin::fullScreen() {
     if (!fullScreenOn) {
         viewStack->setWindowFlags(Qt::Dialog);
+        // The screen's size at once: the bars are placed from it below, and without a
+        // window manager nothing else would resize the window.
+        if (QScreen* screen = window()->screen()) viewStack->setGeometry(screen->geometry());
         viewStack->showFullScreen();
         fullVideoName->show();
         fullPlayCtrl->show();
@@ -417,11 +482,14 @@ void Ferrowin::fullScreen() {
         fullScreenOn = false;
         barsHidden = true;
     }
+    // Changing the window type made new native windows: the pictures go there now.
+    playView->rebindSurfaces();
 }
 
 void Ferrowin::leaveFullScreen() {
     viewStack->setWindowFlags(Qt::SubWindow);
     viewStack->showNormal();
+    playView->rebindSurfaces();
     fullScreenOn = false;
     fullVideoName->hide();
     videoName->setFullScreenEnabled(false);

@@ -33,10 +33,18 @@ public:
     void waitProcessingEvents(int ms);
     void leaveFullScreen();
 
-    // Pulls the records of a store task until the store answers -1, the answer is
-    // negative or stopFlag is set, handing each to onRecord; then destroys the task.
-    // A close that arrives meanwhile is carried out once the loop has ended.
-    void pollStoreTask(uint32_t task, const std::function<void(void* record, int len)>& onRecord);
+    // Pulls the records of a store task as fast as onRecord takes them until the store
+    // answers -1 (onRecord then gets a null record and -1), another negative answer,
+    // stopFlag is set or keepGoing answers false; then destroys the task. Events are
+    // processed at least every 20 ms. A close that arrives meanwhile is carried out
+    // once the loop has ended.
+    void pollStoreTask(uint32_t task, const std::function<void(const uint8_t* record, int len)>& onRecord,
+                       const std::function<bool()>& keepGoing = nullptr);
+    // Processes pending events when 20 ms have passed since the last time.
+    void serviceEvents();
+    // The export file of an entry text in the save folder.
+    QString exportPath(const QString& entryText) const;
+    QString saveFolder() const { return savePath; }
     bool loopRunning() const { return loopDepth > 0; }
 
     TitleBar* titleBarWidget() const { return titleBar; }
@@ -122,4 +130,7 @@ private:
 
     int loopDepth = 0;
     bool closePending = false;
+    // Counts plays started: a play loop ends once a newer play has started inside it.
+    uint64_t playGeneration = 0;
+    qint64 lastEventsMs = -1;
 };

@@ -1,13 +1,29 @@
 #include "LayoutItem.h"
 
+#include <QDebug>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "MainLayout.h"
+#include "StreamPacket.h"
 #include "VideoWidget.h"
+#include "ZRAVPlayer.h"
+
+namespace {
+
+// Called by the player after each picture it paints, with a painter active on the
+// window's surface. The window draws nothing over the picture.
+void drawOverPicture(uint32_t, void*, void*) {}
+
+const uint8_t* bytesOf(const QByteArray& a) { return reinterpret_cast<const uint8_t*>(a.constData()); }
+
+}  // namespace
 
 LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(parent) {
+    ZR_Initial();
+    ZR_Free();
     setObjectName("LayoutItem");
     setAcceptDrops(true);
     videoWidget = new VideoWidget(this);
@@ -22,10 +38,20 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
     surfaceLayout->addWidget(placeholder);
     connect(videoWidget, &VideoWidget::toolBarShow, this, &LayoutItem::toolBarStatus);
 
-    // Ticks every 50 ms while the window has a player port.
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(50);
     connect(refreshTimer, &QTimer::timeout, this, &LayoutItem::curItemrefresh);
+    refreshTimer->start();
+}
+
+LayoutItem::~LayoutItem() {
+    // The player must not paint into a surface that is going away.
+    closeRecordFile();
+    if (port != 0) {
+        ZR_Stop(port);
+        ZR_CloseRecFile(port);
+        port = 0;
+    }
 }
 
 void LayoutItem::setIndex(int i) {
@@ -42,7 +68,93 @@ void LayoutItem::setSelected(bool selected) {
 }
 
 void LayoutItem::curItemrefresh() {
-    // The player's picture is refreshed here once a port is open.
+    if (port != 0) ZR_Refresh(port);
+}
+
+bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const WaitFull& waitFull) {
+    StreamPacket::Packet packet;
+    if (!StreamPacket::build(rec, len, false, &packet)) return false;
+    if (port == 0 && ZR_OpenStream(&packet.info, &port) == ZR_OK) {
+        ZR_SetDrawCallBack(port, &drawOverPicture, videoWidget);
+        if (ZR_Play(port, drawWnd) == ZR_ERR_FAIL) {
+            // A port that cannot show anything is not kept: the next record tries again.
+            ZR_CloseRecFile(port);
+            port = 0;
+            return false;
+        }
+        isPlaying = true;
+        isStopped = false;
+        emit startPlayItem(this);
+    }
+    for (;;) {
+        // The port is read again on every offer: a stop during the wait closes it.
+        if (port == 0) return false;
+        const int32_t r = ZR_InputData(port, bytesOf(packet.record), uint32_t(packet.record.size()), &packet.info);
+        if (r != ZR_ERR_BUFFER_FULL) return true;
+        if (waitFull) {
+            if (!waitFull()) return false;
+        } else {
+            QThread::msleep(10);
+        }
+    }
+}
+
+QString LayoutItem::exportFileName(const QString& folder, const QString& entryText) {
+    const QString date = entryText.left(10);
+    const QString time = entryText.mid(11, 8).replace(':', '-');
+    return folder + "/" + date + "-" + time + ".avi";
+}
+
+void LayoutItem::writeRecord(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish) {
+    if (finish) {
+        closeRecordFile();
+        return;
+    }
+    StreamPacket::Packet packet;
+    if (!StreamPacket::build(rec, len, true, &packet)) return;
+    if (recordHandle == 0) {
+        const QString path = exportFileName(folder, entryText);
+        const QByteArray latin1 = path.toLatin1();
+        qDebug() << entryText.left(10) << entryText.mid(11, 8) << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) << path << latin1;
+        ZR_OpenStreamRecord(latin1.constData(), &packet.info, &recordHandle);
+    }
+    if (recordHandle != 0)
+        ZR_InputRecordData(recordHandle, bytesOf(packet.record), uint32_t(packet.record.size()), &packet.info);
+}
+
+void LayoutItem::closeRecordFile() {
+    if (recordHandle == 0) return;
+    qDebug() << "ZR_CloseStreamRecord ";
+    ZR_CloseStreamRecord(recordHandle);
+    recordHandle = 0;
+}
+
+void LayoutItem::stopPlay() {
+    if (port == 0) return;
+    ZR_Stop(port);
+    ZR_CloseRecFile(port);
+    port = 0;
+    isPlaying = false;
+    soundOpen = false;
+    isStopped = true;
+    videoWidget->update();
+    emit endPlayItem(this);
+}
+
+void LayoutItem::replayInto(uintptr_t drawWnd) {
+    if (port != 0) ZR_Play(port, drawWnd);
+}
+
+bool LayoutItem::openSound() {
+    if (port == 0 || ZR_OpenSound(port) == ZR_ERR_FAIL) return false;
+    soundOpen = true;
+    return true;
+}
+
+bool LayoutItem::closeSound() {
+    if (port == 0 || ZR_CloseSound(port) == ZR_ERR_FAIL) return false;
+    soundOpen = false;
+    return true;
 }
 
 void LayoutItem::paintEvent(QPaintEvent*) {

@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
 class QTimer;
 class MainLayout;
 class VideoWidget;
@@ -12,12 +15,33 @@ class LayoutItem : public QWidget {
     Q_OBJECT
 public:
     LayoutItem(const QString& programName, QWidget* parent = nullptr);
+    ~LayoutItem() override;
 
     void setIndex(int i);
     void setSelected(bool selected);
     bool playing() const { return isPlaying; }
     VideoWidget* surface() const { return videoWidget; }
     MainLayout* emptyPanel() const { return placeholder; }
+
+    // Called while the player's queue is full, between offers of the same frame; it
+    // keeps the window responsive and answers false when the frame should be dropped
+    // (the play was stopped meanwhile).
+    using WaitFull = std::function<bool()>;
+    // Hands one stream frame record to the player, opening the port and starting the
+    // display into drawWnd on the first one. False when the record was not taken.
+    bool inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const WaitFull& waitFull);
+    // Passes one record to the export file (opened at the first record as
+    // folder/yyyy-MM-dd-hh-mm-ss.avi after the entry text); finish closes the file.
+    void writeRecord(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish);
+    void closeRecordFile();
+    // The export file name of an entry text.
+    static QString exportFileName(const QString& folder, const QString& entryText);
+    // Closes the port; the window goes back to idle.
+    void stopPlay();
+    // Shows the pictures in another native window (after full screen changed it).
+    void replayInto(uintptr_t drawWnd);
+    bool openSound();
+    bool closeSound();
 
     int index = 0;
     bool isPlaying = false;

@@ -37,6 +37,10 @@ bool PlayView::arrange(int r, int c) {
         items[i]->setGeometry(int(cellW * (i % c)), int(cellH * (i / c)), int(cellW), int(cellH));
         items[i]->show();
     }
+    // The surface gets its native window when it first plays (the player needs one);
+    // until then there is nothing to take.
+    VideoWidget* surface = items[0]->surface();
+    drawWnd = surface->testAttribute(Qt::WA_NativeWindow) ? uintptr_t(surface->winId()) : 0;
     return true;
 }
 
@@ -59,6 +63,13 @@ void PlayView::select(LayoutItem* item) {
     curItem = item;
     curItem->setSelected(true);
     emit ctrlBtnEnabled(curItem->playing());
+    closeSoundOfFirst16();
+    if (soundOn && curItem->playing()) curItem->openSound();
+}
+
+void PlayView::closeSoundOfFirst16() {
+    for (int i = 0; i < 16; ++i)
+        if (items[i]->playing()) items[i]->closeSound();
 }
 
 bool PlayView::anyPlaying(int first) const {
@@ -67,8 +78,40 @@ bool PlayView::anyPlaying(int first) const {
     return false;
 }
 
+bool PlayView::inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull& waitFull) {
+    if (!curItem) return false;
+    if (drawWnd == 0) drawWnd = uintptr_t(items[0]->surface()->winId());
+    return curItem->inputData(rec, len, drawWnd, waitFull);
+}
+
+void PlayView::writeData(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish) {
+    if (curItem) curItem->writeRecord(rec, len, folder, entryText, finish);
+}
+
+void PlayView::stopCurrent() {
+    if (curItem) curItem->stopPlay();
+}
+
 void PlayView::stopAll() {
-    // Stopping a window closes its player port; the player library is attached later.
+    for (int i = 0; i < showCount; ++i) items[i]->stopPlay();
+}
+
+void PlayView::openCurrentSound() {
+    LayoutItem* item = mode == 0 ? items[0] : curItem;
+    if (item && item->playing() && !item->soundOpen) item->openSound();
+}
+
+void PlayView::closeAllSound() {
+    for (int i = 0; i < showCount; ++i)
+        if (items[i]->soundOpen) items[i]->closeSound();
+}
+
+void PlayView::rebindSurfaces() {
+    VideoWidget* surface = items[0]->surface();
+    if (!surface->testAttribute(Qt::WA_NativeWindow)) return;  // nothing has played yet
+    drawWnd = uintptr_t(surface->winId());
+    for (LayoutItem* item : items)
+        if (item->port != 0) item->replayInto(drawWnd);
 }
 
 void PlayView::retranslate() {
@@ -83,6 +126,8 @@ void PlayView::posy(VideoWidget* item, QPoint p) {
 void PlayView::playThen(LayoutItem* item) {
     if (item != curItem) return;
     items[0]->emptyPanel()->hide();
+    closeSoundOfFirst16();
+    if (soundOn) item->openSound();
     emit ctrlBtnEnabled(true);
     if (videoName) videoName->setFullScreenEnabled(true);
     emit isAnyVideoPlay(true);

@@ -4,7 +4,10 @@
 #include <QVector>
 #include <QWidget>
 
-class LayoutItem;
+#include <cstdint>
+
+#include "LayoutItem.h"
+
 class VideoName;
 class VideoWidget;
 
@@ -25,8 +28,22 @@ public:
     LayoutItem* currentItem() const { return curItem; }
     LayoutItem* item(int i) const { return items.value(i); }
     bool anyPlaying(int first) const;
-    void stopAll();
     void retranslate();
+
+    // Feeds a stream frame record to the current window, which plays it into drawWnd.
+    bool inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull& waitFull);
+    // Passes a record to the current window's export file.
+    void writeData(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish);
+    void stopCurrent();
+    void stopAll();
+    void openCurrentSound();
+    void closeAllSound();
+    void setSoundOn(bool on) { soundOn = on; }
+    bool soundWanted() const { return soundOn; }
+    // Takes window 0's native surface again and lets every playing window show its
+    // pictures there (the native windows change when the view goes full screen).
+    void rebindSurfaces();
+    uintptr_t drawWindow() const { return drawWnd; }
 
 signals:
     void toolBarY(int cury);
@@ -45,6 +62,7 @@ protected:
 private:
     bool arrange(int rows, int columns);
     void select(LayoutItem* item);
+    void closeSoundOfFirst16();
 
     QVector<LayoutItem*> items;
     LayoutItem* curItem = nullptr;
@@ -54,6 +72,7 @@ private:
     int rows = 0;
     int columns = 0;
     int mode = 0;
+    uintptr_t drawWnd = 0;
     bool soundOn = false;
     bool anyPlayingFlag = false;
 };

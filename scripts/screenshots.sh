@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the viewer under Xvfb in its screenshot mode and saves pictures of the main
 # window, the settings dialog's pages and the About box, in English and in Chinese
-# Simplified.
+# Simplified; then a playing window and full screen, from a disk that the playback
+# test records from the sample streams.
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]     (defaults: screenshots, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,4 +20,12 @@ cp Ferrowin/play.ini "$data/play.ini"
 mkdir -p "$out"
 FERROWIN_DATA_DIR="$data" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" "$program" --screenshots "$out"
+
+# Playing and full screen: the playback test saves the screen while it plays.
+player_test="$build/tests/ferrowin/ferrowin_playback_test"
+if [ ! -x "$player_test" ]; then
+  cmake --build "$build" --target ferrowin_playback_test kelvar_samples -j2
+fi
+FERROWIN_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb \
+  timeout 300 xvfb-run -a -s "-screen 0 1440x900x24" "$player_test" playShowsPicturesInTimeAndStops >/dev/null
 ls "$out"/*.png

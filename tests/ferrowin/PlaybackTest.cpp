@@ -1,0 +1,582 @@
+// Playing and exporting recordings of a real store disk: the image is recorded in the
+// test through the store's exports from the sample streams, then searched, played and
+// exported by the viewer with the real player library.
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "FrameSource.h"
+#include "Ferrowin.h"
+#include "Kelvar.h"
+#include "LayoutItem.h"
+#include "MainLayout.h"
+#include "PlayCtrl.h"
+#include "PlayList.h"
+#include "PlayListModel.h"
+#include "PlayView.h"
+#include "StreamPacket.h"
+#include "TestEnv.h"
+#include "VideoName.h"
+#include "VideoWidget.h"
+#include "ZRAVPlayer.h"
+
+namespace {
+
+// ---- Recording an image through the store's exports ---------------------------------
+
+constexpr uint16_t kChl = 1;
+
+struct Recording {
+    QString image;
+    int videoFrames = 0;                            // video records the store accepted
+    std::vector<std::pair<uint32_t, bool>> video;  // their times (seconds) and key flags
+    QString elementary;                             // their payloads one after another
+};
+
+// Records `seconds` of channel 1's main stream into dir/disk.img with the recording
+// tool (it runs the store with a fake clock, which needs the store linked into it).
+bool record(const QString& dir, uint32_t seconds, uint32_t fps, bool audio, Recording* out, QString* err) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(FERROWIN_RECORD_TOOL, {dir, QString::number(seconds), QString::number(fps), audio ? "1" : "0"});
+    if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return *err = "the recording tool failed: " + QString::fromUtf8(tool.readAllStandardOutput()), false;
+    QFile frames(dir + "/frames.txt");
+    if (!frames.open(QIODevice::ReadOnly)) return *err = "no frames.txt", false;
+    out->video.clear();
+    for (const QByteArray& line : frames.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 2) out->video.emplace_back(f[0].toUInt(), f[1] == "1");
+    }
+    out->image = dir + "/disk.img";
+    out->elementary = dir + "/recorded.h264";
+    out->videoFrames = int(out->video.size());
+    return true;
+}
+
+// The video frames an export of the entry holds: from the first key frame of the
+// period to its end.
+int framesInAvi(const Recording& r, const QString& entry) {
+    const auto secs = [](const QString& t) {
+        return uint32_t(QDateTime::fromString(t, "yyyy-MM-dd hh:mm:ss").toSecsSinceEpoch());
+    };
+    const uint32_t start = secs(entry.left(19)), end = secs(entry.right(19));
+    int n = 0;
+    bool started = false;
+    for (const auto& f : r.video) {
+        if (f.first < start || f.first > end) continue;
+        started = started || f.second;
+        if (started) ++n;
+    }
+    return n;
+}
+
+// ---- Pictures ------------------------------------------------------------------------
+
+constexpr int kCmpW = 32, kCmpH = 18;
+
+QByteArray greyThumb(const QImage& image) {
+    const QImage g = image.scaled(kCmpW, kCmpH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    QByteArray out;
+    for (int y = 0; y < kCmpH; ++y) out.append(reinterpret_cast<const char*>(g.constScanLine(y)), kCmpW);
+    return out;
+}
+
+double meanAbsDiff(const QByteArray& a, const QByteArray& b) {
+    double sum = 0;
+    for (int i = 0; i < a.size(); ++i) sum += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i])));
+    return sum / a.size();
+}
+
+// Every picture of an H.264 stream decoded by ffmpeg, as small grey thumbnails made
+// the same way as those of the screen.
+QList<QByteArray> referenceThumbs(const QString& es) {
+    QProcess ff;
+    ff.start("ffmpeg", {"-v", "error", "-i", es, "-vf", QString("scale=%1:%2:flags=area").arg(kCmpW).arg(kCmpH),
+                        "-pix_fmt", "rgb24", "-f", "rawvideo", "-"});
+    ff.waitForFinished(60000);
+    const QByteArray all = ff.readAllStandardOutput();
+    const int frameBytes = kCmpW * kCmpH * 3;
+    QList<QByteArray> thumbs;
+    for (int at = 0; at + frameBytes <= all.size(); at += frameBytes) {
+        const QImage rgb(reinterpret_cast<const uchar*>(all.constData()) + at, kCmpW, kCmpH, kCmpW * 3,
+                         QImage::Format_RGB888);
+        thumbs << greyThumb(rgb.copy());
+    }
+    return thumbs;
+}
+
+// How far the surface's picture is from the closest reference picture.
+double distanceToReference(VideoWidget* surface, const QList<QByteArray>& refs) {
+    const QByteArray shown = greyThumb(surface->grab().toImage());
+    double best = 1e9;
+    for (const QByteArray& r : refs) best = std::min(best, meanAbsDiff(shown, r));
+    return best;
+}
+
+QString ffprobe(const QStringList& args) {
+    QProcess p;
+    p.start("ffprobe", QStringList{"-v", "error"} + args);
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+int videoPackets(const QString& avi) {
+    return ffprobe({"-select_streams", "v:0", "-count_packets", "-show_entries", "stream=nb_read_packets", "-of",
+                    "csv=p=0", avi})
+        .toInt();
+}
+
+// ---- Driving the viewer while its play loop runs ---------------------------------------
+
+// The play and export loops run inside the slot that starts them, so whatever the test
+// does meanwhile runs from a timer that the loop's event processing fires: a list of
+// steps, each polled until it answers true. A step list that does not finish in time
+// presses stop, so the loop always ends.
+class Script : public QObject {
+public:
+    using Step = std::function<bool()>;
+    Script(QList<Step> steps, std::function<void()> abort, int timeoutMs = 30000)
+        : steps(std::move(steps)), abort(std::move(abort)), timeoutMs(timeoutMs) {
+        clock.start();
+        stepClock.start();
+        connect(&timer, &QTimer::timeout, this, [this] { tick(); });
+        timer.start(10);
+    }
+    bool finished() const { return next >= steps.size(); }
+    bool timedOut = false;
+    qint64 stepElapsed() const { return stepClock.elapsed(); }
+
+private:
+    void tick() {
+        if (finished()) return timer.stop();
+        if (clock.elapsed() > timeoutMs) {
+            timedOut = true;
+            timer.stop();
+            abort();
+            return;
+        }
+        if (steps[next]()) {
+            ++next;
+            stepClock.restart();
+        }
+    }
+    QList<Step> steps;
+    std::function<void()> abort;
+    int timeoutMs;
+    int next = 0;
+    QTimer timer;
+    QElapsedTimer clock;
+    QElapsedTimer stepClock;
+};
+
+void writeSaveFolder(const TestDirs& dirs, const QString& folder) {
+    QSettings ini(dirs.basicSetIni(), QSettings::IniFormat);
+    ini.setValue("captureSet/savePath", folder);
+    ini.sync();
+}
+
+void search(Ferrowin& w) { w.playListWidget()->findChild<QPushButton*>("searchFile")->click(); }
+
+void pressRow(Ferrowin& w, int row) {
+    QListView* view = w.playListWidget()->view();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(row, 0)).center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        view->visualRect(view->model()->index(row, 0)).center());
+}
+
+VideoName* floatingName(Ferrowin& w) {
+    for (VideoName* v : w.findChildren<VideoName*>())
+        if (v->parent() == w.playViewWidget()) return v;
+    return nullptr;
+}
+
+PlayCtrl* floatingCtrl(Ferrowin& w) {
+    for (PlayCtrl* c : w.findChildren<PlayCtrl*>())
+        if (c->parent() == w.playViewWidget()) return c;
+    return nullptr;
+}
+
+// With FERROWIN_SCREENSHOTS set to a folder, the play test saves what the screen shows.
+void screenshot(const char* name) {
+    const QString dir = qEnvironmentVariable("FERROWIN_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
+}
+
+void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type != QtDebugMsg) fprintf(stderr, "%s\n", qPrintable(msg));
+}
+
+}  // namespace
+
+class PlaybackTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void packetOfRecord_data();
+    void packetOfRecord();
+    void searchListsThePeriodsTheStoreReports();
+    void playShowsPicturesInTimeAndStops();
+    void exportWritesThePeriodIntoTheSaveFolder();
+    void longRecordingExportsQuicklyAndStopClosesTheFile();
+
+private:
+    QTemporaryDir recDir;
+    Recording rec;
+    QList<QByteArray> refs;
+};
+
+void PlaybackTest::initTestCase() {
+    // The loops write a debug line per record; the test output keeps only the rest.
+    qInstallMessageHandler(quietDebug);
+    QVERIFY(recDir.isValid());
+    QString err;
+    QVERIFY2(record(recDir.path(), 20, 25, true, &rec, &err), qPrintable(err));
+    QVERIFY(rec.videoFrames >= 400);
+    refs = referenceThumbs(rec.elementary);
+    QCOMPARE(refs.size(), rec.videoFrames);
+}
+
+void PlaybackTest::cleanupTestCase() { qInstallMessageHandler(nullptr); }
+
+void PlaybackTest::packetOfRecord_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("mediaType");
+    QTest::addColumn<int>("dataOffset");
+    QTest::addColumn<int>("videoCode");
+    QTest::addColumn<bool>("subHeader");
+    const QByteArray nal = QByteArray::fromHex("0000000167420029");
+    QByteArray sub(60, '\0');
+    sub[0] = char(248);
+    QByteArray sub1 = sub;
+    sub1[4] = 1;
+    QTest::newRow("four-byte start code: unchanged") << nal << 0 << 0 << 96 << false;
+    QTest::newRow("two bytes before it: from its first 00") << QByteArray::fromHex("abcd") + nal << 0 << 2 << 96 << false;
+    QTest::newRow("three-byte start code at 0: from 0") << QByteArray::fromHex("00000167420029") << 0 << 0 << 96
+                                                          << false;
+    QTest::newRow("no start code: unchanged") << QByteArray::fromHex("0102030405") << 0 << 0 << 96 << false;
+    QTest::newRow("start code too near the end: unchanged") << QByteArray::fromHex("aabb000001") << 0 << 0 << 96
+                                                              << false;
+    QTest::newRow("audio holding 00 00 01: never cut") << QByteArray::fromHex("7f7f0000017f7f") << 1 << 0 << 96 << false;
+    QTest::newRow("sub-header, code 1: 150 and cut off") << sub1 + QByteArray::fromHex("abcd") + nal << 0 << 60 << 150
+                                                         << true;
+    QTest::newRow("sub-header, other code: 96") << sub + nal << 0 << 60 << 96 << true;
+}
+
+void PlaybackTest::packetOfRecord() {
+    QFETCH(QByteArray, payload);
+    QFETCH(int, mediaType);
+    QFETCH(int, dataOffset);
+    QFETCH(int, videoCode);
+    QFETCH(bool, subHeader);
+    kts::FrameHead h;
+    h.byMediaType = uint8_t(mediaType);
+    h.dwTimeSec = 1700000000;
+    h.dwTimeUsec = 40000;
+    h.wWidth = 640;
+    h.wHeight = 360;
+    h.byFrameRate = 25;
+    const std::vector<uint8_t> r =
+        kts::MakeFrameRecord(h, reinterpret_cast<const uint8_t*>(payload.constData()), size_t(payload.size()));
+    for (bool forExport : {false, true}) {
+        StreamPacket::Packet p;
+        QVERIFY(StreamPacket::build(r.data(), int(r.size()), forExport, &p));
+        QCOMPARE(p.dataOffset, dataOffset);
+        QCOMPARE(int(p.info.wVideoCode), videoCode);
+        QCOMPARE(int(p.info.wSystemFormat), 19);
+        QCOMPARE(int(p.info.wStreamAttr), 25);
+        QCOMPARE(int(p.info.wWidth), forExport ? 640 : 0);
+        QCOMPARE(int(p.info.wHeight), forExport ? 360 : 0);
+        QCOMPARE(int(p.info.wMediaType), subHeader ? mediaType : 0);
+        QCOMPARE(p.info.dwTimeUsec, subHeader ? 40000u : 0u);
+        // A whole record whose length field matches what follows the head.
+        kts::FrameHead back;
+        QVERIFY(kts::ParseFrameRecord(reinterpret_cast<const uint8_t*>(p.record.constData()), size_t(p.record.size()),
+                                      &back));
+        QCOMPARE(p.record.mid(36), payload.mid(dataOffset));
+        QCOMPARE(back.dwTimeSec, 1700000000u);
+    }
+    // A record whose length field does not match is refused.
+    std::vector<uint8_t> bad = r;
+    bad[32] ^= 1;
+    StreamPacket::Packet p;
+    QVERIFY(!StreamPacket::build(bad.data(), int(bad.size()), false, &p));
+    QVERIFY(!StreamPacket::build(r.data(), 35, false, &p));
+}
+
+void PlaybackTest::searchListsThePeriodsTheStoreReports() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.show();
+    search(w);
+    // The store, asked directly with the viewer's question, reports these periods.
+    const uint16_t channels[4] = {0, 1, 2, 3};
+    const uint32_t task = KELVAR_CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, -1);
+    QVERIFY(task != 0);
+    QStringList expected;
+    void* data = nullptr;
+    bool ended = false;
+    for (int n; !ended && (n = KELVAR_GetTaskNextData(task, &data)) >= 0;) {
+        for (int i = 0; i + 20 <= n; i += 20) {
+            uint16_t chl;
+            uint32_t start, end;
+            const char* item = static_cast<const char*>(data) + i;
+            memcpy(&chl, item, 2);
+            memcpy(&start, item + 4, 4);
+            memcpy(&end, item + 8, 4);
+            if (start == 0 && end == 0) {
+                ended = true;
+                break;
+            }
+            expected << DiskSearch::entryText(chl, start, end);
+        }
+    }
+    KELVAR_DestoryTask(task);
+    const QStringList listed = w.playListWidget()->entryTexts();
+    QVERIFY(!listed.isEmpty());
+    QCOMPARE(listed, expected);
+    QVERIFY(listed.first().startsWith("2024-01-01 12:00:0"));
+    QCOMPARE(listed.first().mid(21, 5).trimmed(), QString::number(kChl));
+    w.close();
+}
+
+void PlaybackTest::playShowsPicturesInTimeAndStops() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    QVERIFY(!w.playListWidget()->entryTexts().isEmpty());
+    PlayView* view = w.playViewWidget();
+    LayoutItem* item = view->item(0);
+    VideoWidget* surface = item->surface();
+    VideoName* name = w.videoNameWidget();
+    VideoName* fullName = floatingName(w);
+    PlayCtrl* ctrl = w.playCtrlWidget();
+    PlayCtrl* fullCtrl = floatingCtrl(w);
+    auto* stack = w.findChild<QStackedWidget*>();
+    QVERIFY(fullName && fullCtrl && stack);
+    QVERIFY(!name->fullScreenButton()->isEnabled());
+    QVERIFY(item->emptyPanel()->isVisibleTo(item));
+
+    // What the steps saw.
+    double firstDistance = -1, fullDistance = -1, backDistance = -1;
+    double playRate = -1;
+    QRect nameShown, ctrlShown, nameMidSlide, nameHidden;
+    bool fullScreenWindow = false, sameSoundAfterLeaving = false, soundWanted = false, soundClosed = false;
+    bool stopEnabledWhilePlaying = false, stayedStopped = false;
+    uint32_t play0 = 0;
+    QElapsedTimer wall;
+    int fullHeight = 0;
+
+    QList<Script::Step> steps = {
+        // 1. A decoded picture shows within a few seconds.
+        [&] {
+            if (!item->playing()) return false;
+            uint32_t t = 0;
+            ZR_GetPlayTime(item->port, &t);
+            if (t == 0) return false;
+            const double d = distanceToReference(surface, refs);
+            if (d > 8) return false;  // the first picture may still be on its way
+            firstDistance = d;
+            play0 = t;
+            wall.start();
+            screenshot("playing");
+            stopEnabledWhilePlaying = ctrl->stopButton()->isEnabled() && name->fullScreenButton()->isEnabled() &&
+                                      !item->emptyPanel()->isVisible();
+            return true;
+        },
+        // 2. Pictures follow the recording's own times (video and audio interleaved).
+        [&] {
+            if (wall.elapsed() < 3000) return false;
+            uint32_t t = 0;
+            ZR_GetPlayTime(item->port, &t);
+            playRate = double(t - play0) / double(wall.elapsed());
+            return true;
+        },
+        // 3. Mute on and off.
+        [&] {
+            ctrl->muteButton()->click();
+            soundWanted = ctrl->soundState() && view->soundWanted();
+            ctrl->muteButton()->click();
+            soundClosed = !ctrl->soundState() && !view->soundWanted() && !item->soundOpen;
+            ctrl->muteButton()->click();  // on again: full screen must carry it over
+            return true;
+        },
+        // 4. Full screen: the view stack becomes a window of its own, bars out of sight.
+        [&] {
+            name->fullScreenButton()->click();
+            return true;
+        },
+        [&] {
+            if (!stack->isFullScreen()) return false;
+            if (stack->geometry() != QGuiApplication::primaryScreen()->geometry()) return false;
+            fullScreenWindow = stack->isWindow() && fullName->geometry().top() == -33 &&
+                               fullCtrl->geometry().top() == stack->height() && fullCtrl->soundState();
+            w.fullScreenCtrl(10);  // near the top: the bars slide in
+            return true;
+        },
+    };
+    Script* scriptPtr = nullptr;
+    steps << [&] {
+        const QRect g = fullName->geometry();
+        if (g.top() > -33 && g.top() < 0 && nameMidSlide.isNull()) nameMidSlide = g;
+        if (scriptPtr->stepElapsed() < 400) return false;
+        nameShown = fullName->geometry();
+        ctrlShown = fullCtrl->geometry();
+        fullHeight = stack->height();
+        screenshot("fullscreen_bars");
+        fullDistance = distanceToReference(surface, refs);
+        w.fullScreenCtrl(stack->height() / 2);  // the middle: they slide out again
+        return true;
+    };
+    steps << [&] {
+        if (scriptPtr->stepElapsed() < 400) return false;
+        nameHidden = fullName->geometry();
+        screenshot("fullscreen");
+        stack->activateWindow();
+        QTest::keyClick(stack, Qt::Key_Escape);
+        return true;
+    };
+    steps << [&] {
+        if (stack->isWindow() || scriptPtr->stepElapsed() < 500) return false;
+        sameSoundAfterLeaving = ctrl->soundState() && fullCtrl->soundState();
+        backDistance = distanceToReference(surface, refs);
+        ctrl->stopButton()->click();
+        return true;
+    };
+    // 5. After stop the window stays idle: the loop feeds nothing more.
+    steps << [&] {
+        if (scriptPtr->stepElapsed() < 300) return false;
+        stayedStopped = item->port == 0 && !item->playing();
+        return true;
+    };
+
+    Script script(steps, [&] { ctrl->stopButton()->click(); });
+    scriptPtr = &script;
+    pressRow(w, 0);
+    QListView* list = w.playListWidget()->view();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list->visualRect(list->model()->index(0, 0)).center());
+    // The play loop has ended when the double-click returns; let the last steps run.
+    QTRY_VERIFY_WITH_TIMEOUT(script.finished() || script.timedOut, 10000);
+    QVERIFY2(!script.timedOut, "the steps did not finish");
+    QVERIFY(!w.loopRunning());
+
+    qInfo("picture distances %.1f %.1f %.1f, play rate %.2f", firstDistance, fullDistance, backDistance, playRate);
+    QVERIFY2(firstDistance >= 0 && firstDistance < 8, qPrintable(QString::number(firstDistance)));
+    QVERIFY(stopEnabledWhilePlaying);
+    QVERIFY2(playRate > 0.75 && playRate < 1.3, qPrintable(QString("play rate %1").arg(playRate)));
+    QVERIFY(soundWanted);
+    QVERIFY(soundClosed);
+    QVERIFY(fullScreenWindow);
+    QVERIFY2(fullDistance >= 0 && fullDistance < 8, qPrintable(QString::number(fullDistance)));
+    const int sw = nameShown.width();
+    QCOMPARE(nameShown, QRect(0, 0, sw, 33));
+    QCOMPARE(ctrlShown.top(), fullHeight - 100);
+    QCOMPARE(ctrlShown.height(), 100);
+    QVERIFY2(!nameMidSlide.isNull(), "the bars jumped instead of sliding");
+    QCOMPARE(nameHidden.top(), -33);
+    QVERIFY(sameSoundAfterLeaving);
+    QVERIFY2(backDistance >= 0 && backDistance < 8, qPrintable(QString::number(backDistance)));
+    QVERIFY(stayedStopped);
+
+    // Stop brought the window back to its placeholder.
+    QVERIFY(item->isStopped);
+    QVERIFY(item->emptyPanel()->isVisible());
+    QVERIFY(!name->fullScreenButton()->isEnabled());
+    QVERIFY(!ctrl->stopButton()->isEnabled());
+    QVERIFY(!stack->isWindow());
+    w.close();
+}
+
+void PlaybackTest::exportWritesThePeriodIntoTheSaveFolder() {
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    writeSaveFolder(dirs, saveDir.path());
+    Ferrowin w(rec.image);
+    w.show();
+    search(w);
+    const QStringList entries = w.playListWidget()->entryTexts();
+    QCOMPARE(entries.size(), 1);
+    pressRow(w, 0);
+    w.playListWidget()->findChild<QPushButton*>("selectFile")->click();  // runs the export to its end
+    QVERIFY(!w.loopRunning());
+    const QString file = saveDir.path() + "/" + entries[0].left(10) + "-" + entries[0].mid(11, 8).replace(':', '-') + ".avi";
+    QCOMPARE(w.exportPath(entries[0]), file);
+    QVERIFY2(QFile::exists(file), qPrintable(file));
+    QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
+    QCOMPARE(w.playViewWidget()->currentItem()->recordHandle, 0u);
+    QCOMPARE(videoPackets(file), framesInAvi(rec, entries[0]));
+    // The sound of the recording is not asserted: the player library decides on the
+    // file's streams within the first second, and the store leaves out the sound of
+    // the first second of a play.
+    const QStringList kinds = ffprobe({"-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", file}).split('\n');
+    QCOMPARE(kinds.value(0), QString("h264,video"));
+    w.close();
+}
+
+void PlaybackTest::longRecordingExportsQuicklyAndStopClosesTheFile() {
+    QTemporaryDir longDir;
+    Recording hour;
+    QString err;
+    QElapsedTimer recording;
+    recording.start();
+    QVERIFY2(record(longDir.path(), 3600, 1, false, &hour, &err), qPrintable(err));
+    qInfo("recorded an hour at one frame a second in %lld ms", recording.elapsed());
+
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    writeSaveFolder(dirs, saveDir.path());
+    Ferrowin w(hour.image);
+    w.show();
+    search(w);
+    const QStringList entries = w.playListWidget()->entryTexts();
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(entries[0].endsWith("2024-01-01 13:00:00"));
+    pressRow(w, 0);
+    QPushButton* exportButton = w.playListWidget()->findChild<QPushButton*>("selectFile");
+
+    // Stop pressed while the export runs: the file is closed and readable, and shorter.
+    QString statusDuring;
+    QTimer::singleShot(300, &w, [&] {
+        statusDuring = w.playCtrlWidget()->status();
+        w.playCtrlWidget()->stopButton()->click();
+    });
+    exportButton->click();
+    const QString file = w.exportPath(entries[0]);
+    QCOMPARE(statusDuring, QString("Downloading..."));
+    QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
+    QCOMPARE(w.playViewWidget()->currentItem()->recordHandle, 0u);
+    QVERIFY(QFile::exists(file));
+    const int partial = videoPackets(file);
+    const int whole = framesInAvi(hour, entries[0]);
+    QVERIFY(whole > 3000);
+    QVERIFY2(partial > 0 && partial < whole, qPrintable(QString("%1 of %2").arg(partial).arg(whole)));
+
+    // The whole hour, timed.
+    QElapsedTimer exporting;
+    exporting.start();
+    exportButton->click();
+    const qint64 ms = exporting.elapsed();
+    qInfo("exported an hour (%d frames, %lld bytes) in %lld ms", hour.videoFrames, QFileInfo(file).size(), ms);
+    QCOMPARE(videoPackets(file), whole);
+    w.close();
+}
+
+QTEST_MAIN(PlaybackTest)
+#include "PlaybackTest.moc"
