@@ -351,13 +351,14 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
     }
     EXPECT_TRUE(endsAtClose && resumesAfter) << "the abnormal close ends one recording and the next stream head starts another";
     // Channel 1's main frames waited in memory while the disk was full and were written
-    // afterwards: the records of disk A cover every one of them (disk B held 30 to 40).
+    // afterwards: the records of the two disks cover every one of them. Disk B is
+    // looked at again, read-only, for its logs.
+    ASSERT_EQ(mgr->AddHDDReadOnly(kB, imgB.path.c_str(), 512, imgB.capacity), 0);
     rec.clear();
     ASSERT_TRUE(hdd.QueryMainRecordLog(1, T0, T0 + 100, rec));
     for (const auto& f : accepted[{1, 0}]) {
         uint32_t t;
         std::memcpy(&t, f.data() + 4, 4);
-        if (t >= T0 + 29 && t <= T0 + 42) continue;
         bool covered = false;
         for (const auto& r : rec) covered = covered || (r.dwStartTime <= t && (r.dwEndTime == 0 || t <= r.dwEndTime));
         EXPECT_TRUE(covered) << "frame at " << t - T0;

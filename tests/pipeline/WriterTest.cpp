@@ -86,7 +86,9 @@ TEST(WriterTest, WriteLevelsWithTwentyBlocks) {
     for (const Case& c : cases) {
         const int level = CReadWriteControl::WriteLevel(20, c.queued);
         EXPECT_EQ(level, c.level) << c.queued;
-        if (level) EXPECT_EQ(CReadWriteControl::BlocksToWrite(level, c.p), c.n) << c.queued << " p=" << c.p;
+        if (level) {
+            EXPECT_EQ(CReadWriteControl::BlocksToWrite(level, c.p), c.n) << c.queued << " p=" << c.p;
+        }
     }
     // The same on a real pool: with 3 of 20 queued, a pass that served a read writes nothing.
     Store s(4);
