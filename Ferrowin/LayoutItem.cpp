@@ -38,10 +38,10 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
     surfaceLayout->addWidget(placeholder);
     connect(videoWidget, &VideoWidget::toolBarShow, this, &LayoutItem::toolBarStatus);
 
+    // Repaints the player's picture every 50 ms; it runs while the window has a port.
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(50);
     connect(refreshTimer, &QTimer::timeout, this, &LayoutItem::curItemrefresh);
-    refreshTimer->start();
 }
 
 LayoutItem::~LayoutItem() {
@@ -84,6 +84,7 @@ bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const
         }
         isPlaying = true;
         isStopped = false;
+        refreshTimer->start();
         emit startPlayItem(this);
     }
     for (;;) {
@@ -134,6 +135,7 @@ void LayoutItem::stopPlay() {
     ZR_Stop(port);
     ZR_CloseRecFile(port);
     port = 0;
+    refreshTimer->stop();
     isPlaying = false;
     soundOpen = false;
     isStopped = true;

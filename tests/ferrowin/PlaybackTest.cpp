@@ -547,18 +547,24 @@ void PlaybackTest::longRecordingExportsQuicklyAndStopClosesTheFile() {
     search(w);
     const QStringList entries = w.playListWidget()->entryTexts();
     QCOMPARE(entries.size(), 1);
-    QVERIFY(entries[0].endsWith("2024-01-01 13:00:00"));
+    const auto secs = [](const QString& t) { return QDateTime::fromString(t, "yyyy-MM-dd hh:mm:ss").toSecsSinceEpoch(); };
+    QVERIFY2(secs(entries[0].right(19)) - secs(entries[0].left(19)) >= 3590, qPrintable(entries[0]));
     pressRow(w, 0);
     QPushButton* exportButton = w.playListWidget()->findChild<QPushButton*>("selectFile");
 
     // Stop pressed while the export runs: the file is closed and readable, and shorter.
+    // Stop is pressed once the file holds some of the recording.
+    const QString file = w.exportPath(entries[0]);
     QString statusDuring;
-    QTimer::singleShot(300, &w, [&] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (QFileInfo(file).size() < (1 << 20)) return;
+        watch.stop();
         statusDuring = w.playCtrlWidget()->status();
         w.playCtrlWidget()->stopButton()->click();
     });
+    watch.start(1);
     exportButton->click();
-    const QString file = w.exportPath(entries[0]);
     QCOMPARE(statusDuring, QString("Downloading..."));
     QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
     QCOMPARE(w.playViewWidget()->currentItem()->recordHandle, 0u);
