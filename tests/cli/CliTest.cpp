@@ -381,4 +381,116 @@ TEST_F(CliTest, BadInputIsRefusedAndWritesNothing) {
     EXPECT_EQ(Kelvar("--help").rc, 0);
 }
 
+// The record command on a fresh image: a Matroska file with H.264 and G.711 into
+// channel 3 and a looped H.265 elementary stream into channel 4, five seconds of real
+// time. What comes back out is the inputs' access units, in order.
+TEST_F(CliTest, RecordInputsThenListAndExportThem) {
+    const std::string img = s_dir + "/rec.img", mkv = s_dir + "/in.mkv";
+    const std::string h264 = kts::SamplePath("main_h264.h264"), h265 = kts::SamplePath("main_h265.h265");
+    Result r = Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
+                         " -f mulaw -ar 8000 -ac 1 -i " + Quote(kts::SamplePath("audio_mulaw.ul")) +
+                         " -map 0 -map 1 -c copy " + Quote(mkv),
+                     s_dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+
+    r = Kelvar("record " + Quote(img) + " --channel 3=" + Quote(mkv) + " --channel 4=" + Quote(h265) +
+               " --loop --duration 5");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("(H.264 640x360 + G.711 mu-law)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("audio frames accepted"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("recording (types 0x1)"), std::string::npos) << r.out;
+
+    r = Kelvar("list " + Quote(img) + " --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("\"channel\": 3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"channel\": 4"), std::string::npos) << r.out;
+
+    struct Case {
+        uint16_t chl;
+        std::string sample;
+        kts::VideoCodec codec;
+        bool audio;
+    } cases[] = {{3, h264, kts::VideoCodec::H264, true}, {4, h265, kts::VideoCodec::H265, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chl);
+        const std::string out = s_dir + "/rec" + std::to_string(c.chl) + ".avi";
+        r = Kelvar("export " + Quote(img) + " --channel " + std::to_string(c.chl) + " --from 0 --to 4294967294 -q -o " +
+                   Quote(out));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const FileStreams f = ReadFile(out);
+        ASSERT_EQ(f.error, "");
+        EXPECT_EQ(f.codecs.size(), c.audio ? 2u : 1u);
+        if (c.audio) {
+            EXPECT_GT(f.audioPackets, 50u);
+        }
+        // Five seconds at 25 frames a second, less what came before the first stream head.
+        EXPECT_GE(f.video.size(), 70u);
+        EXPECT_LE(f.video.size(), 130u);
+        std::vector<uint8_t> es;
+        std::string err;
+        ASSERT_TRUE(kts::ReadWholeFile(c.sample, &es, &err)) << err;
+        std::vector<kts::AccessUnit> units;
+        ASSERT_TRUE(kts::SplitAccessUnits(es, c.codec, &units, nullptr, nullptr, &err)) << err;
+        ASSERT_FALSE(units.empty());
+        for (auto& u : units)  // frames begin with a four-byte start code
+            if (u.bytes.size() > 3 && u.bytes[2] == 1) u.bytes.insert(u.bytes.begin(), 0);
+        size_t k = 0;
+        while (k < units.size() && units[k].bytes != f.video.front()) ++k;
+        ASSERT_LT(k, units.size()) << "the first exported frame is not one of the input";
+        for (size_t i = 0; i < f.video.size(); ++i)
+            ASSERT_EQ(f.video[i], units[(k + i) % units.size()].bytes) << "packet " << i;
+    }
+}
+
+// Ctrl-C ends a recording without an end set: every frame the store accepted is on the disk.
+TEST_F(CliTest, InterruptedRecordingKeepsEveryAcceptedFrame) {
+    const std::string img = s_dir + "/int.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    const Result r = Shell("(" + Quote(s_kelvar) + " record " + Quote(img) + " --channel 6=" +
+                               Quote(kts::SamplePath("main_h264.h264")) +
+                               " --loop & pid=$!; sleep 5; kill -INT $pid; wait $pid)",
+                           s_dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("stopped"), std::string::npos) << r.err;
+    unsigned long long accepted = 0;
+    const size_t at = r.out.find("channel 6 main: ", r.out.find('\n'));
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "channel 6 main: %llu video frames accepted", &accepted), 1) << r.out;
+    EXPECT_GT(accepted, 25u);
+    const std::string out = s_dir + "/int.mkv";
+    const Result e = Kelvar("export " + Quote(img) + " --channel 6 --from 0 --to 4294967294 -q -o " + Quote(out));
+    ASSERT_EQ(e.rc, 0) << e.err;
+    EXPECT_EQ(ReadFile(out).video.size(), accepted);
+}
+
+TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
+    const std::string blank = s_dir + "/blank2.img";
+    ASSERT_TRUE(plat::CreateSparseFile(blank, 1ULL << 31));
+    const std::string img = Quote(s_image), h264 = Quote(kts::SamplePath("main_h264.h264"));
+    const uint64_t before = ImageHash(s_image), blankBefore = ImageHash(blank);
+    struct Case {
+        std::string args;
+        int rc;
+        const char* message;
+    } cases[] = {
+        {"record " + img + " --channel 1=" + Quote(s_dir + "/missing.h264") + " --duration 1", 1, "cannot open"},
+        {"record " + img + " --channel 1=" + Quote(s_dir) + " --duration 1", 1, "cannot"},
+        {"record " + img + " --channel x=" + h264 + " --duration 1", 2, "CHANNEL=INPUT"},
+        {"record " + img + " --channel 1=" + h264 + " --channel 1=" + h264, 2, "two main inputs"},
+        {"record " + img + " --channel 1=" + h264 + " --schedule 25:00-26:00", 2, "bad schedule"},
+        {"record " + img + " --duration 1", 2, "at least one"},
+        {"record " + Quote(blank) + " --channel 1=" + h264 + " --duration 1", 2, "not a formatted"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Kelvar(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_EQ(ImageHash(s_image), before);
+    EXPECT_EQ(ImageHash(blank), blankBefore);
+}
+
 }  // namespace

@@ -11,6 +11,10 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include "Grindel.h"
 #include "Kelvar.h"
 #include "Muxer.h"
+#include "Source.h"
 #include "Platform.h"
 
 namespace {
@@ -30,6 +35,7 @@ constexpr int kExitFail = 1;
 constexpr int kExitUsage = 2;
 
 bool g_verbose = false;
+std::atomic<bool> g_interrupted{false};
 
 // The store traces every call; the tool shows its errors, or everything with --verbose.
 void PrintSink(void*, int32_t level, const char*, const char*, int32_t, const char* fn, const char* msg) {
@@ -293,8 +299,6 @@ int List(const std::string& disk, uint32_t sectorLen, const std::vector<uint16_t
     return kExitOk;
 }
 
-std::atomic<bool> g_interrupted{false};
-
 int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t start, uint32_t end, bool sub,
            const std::string& out, bool quiet) {
     std::string format;
@@ -326,6 +330,7 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
     bool ok = true;
     uint32_t shown = UINT32_MAX;
     uint32_t idleMs = 0;
+    uint64_t frames = 0;
     const uint64_t span = uint64_t(end) - start;
     for (;;) {
         void* p = nullptr;
@@ -342,6 +347,7 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
             continue;
         }
         idleMs = 0;
+        ++frames;
         const uint8_t* rec = static_cast<const uint8_t*>(p);
         if (!mux.Add(rec, size_t(n), &err)) {
             ok = false;
@@ -366,6 +372,7 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
         if (ok && closed) DrawProgress(100);
         std::fprintf(stderr, "\n");
     }
+    if (ok && frames == 0) closeErr = "the store found recording in the window but delivered no frame of it";
     if (!ok || !closed) {
         std::fprintf(stderr, "kelvar: %s\n", (!ok ? err : closeErr).c_str());
         if (closed) plat::RemoveFile(out);
@@ -376,6 +383,242 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
                 static_cast<unsigned long long>(mux.VideoFrames()), static_cast<unsigned long long>(mux.AudioFrames()),
                 mux.DurationUs() / 1e6);
     return kExitOk;
+}
+
+// ---- record -------------------------------------------------------------------------
+
+struct Input {
+    uint16_t chl = 0;
+    uint16_t stream = 0;  // 0 main, 1 sub
+    std::string url;
+    std::unique_ptr<kcli::Source> source;
+    std::atomic<uint64_t> accepted{0}, refused{0}, waiting{0}, audio{0};
+    std::string error;
+};
+
+std::mutex g_optMutex;
+std::map<std::pair<uint16_t, uint16_t>, bool> g_streamOpen;
+std::map<uint16_t, bool> g_audioOpen;
+
+void OnStreamOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
+    std::lock_guard<std::mutex> g(g_optMutex);
+    if (opt & 0x1) g_streamOpen[{chl, stream}] = true;
+    if (opt & 0x2) g_streamOpen[{chl, stream}] = false;
+    if (opt & 0x4) g_audioOpen[chl] = true;
+    if (opt & 0x8) g_audioOpen[chl] = false;
+}
+
+bool StreamWanted(uint16_t chl, uint16_t stream, bool audio) {
+    std::lock_guard<std::mutex> g(g_optMutex);
+    return g_streamOpen[{chl, stream}] && (!audio || (stream == 0 && g_audioOpen[chl]));
+}
+
+bool ParseInputSpec(const std::string& spec, uint16_t stream, Input* in) {
+    const size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= spec.size()) return false;
+    const std::string n = spec.substr(0, eq);
+    if (n.find_first_not_of("0123456789") != std::string::npos || n.size() > 5) return false;
+    const unsigned long v = std::stoul(n);
+    if (v > 0xFFFF) return false;
+    in->chl = uint16_t(v);
+    in->stream = stream;
+    in->url = spec.substr(eq + 1);
+    return true;
+}
+
+// "always" or "HH:MM-HH:MM" (every day; a range past midnight wraps) into day periods.
+bool ParseSchedule(const std::string& text, std::vector<_schedule_period_>* week) {
+    week->clear();
+    std::vector<std::pair<uint32_t, uint32_t>> day;
+    if (text == "always") {
+        day.push_back({0, 86399});
+    } else {
+        int h1, m1, h2, m2;
+        char tail = 0;
+        if (std::sscanf(text.c_str(), "%2d:%2d-%2d:%2d%c", &h1, &m1, &h2, &m2, &tail) != 4) return false;
+        if (h1 < 0 || h1 > 24 || h2 < 0 || h2 > 24 || m1 < 0 || m1 > 59 || m2 < 0 || m2 > 59) return false;
+        const uint32_t a = uint32_t(h1 * 3600 + m1 * 60), b = uint32_t(h2 * 3600 + m2 * 60);
+        if (a > 86400 || b > 86400 || a == b) return false;
+        if (a < b) {
+            day.push_back({a, b - 1});
+        } else {
+            day.push_back({a, 86399});
+            if (b > 0) day.push_back({0, b - 1});
+        }
+    }
+    for (uint8_t d = 0; d < 7; ++d)
+        for (const auto& p : day) week->push_back({p.first, p.second, d, {}});
+    return true;
+}
+
+std::string StatusText(uint16_t chl) {
+    uint32_t status = 0, types = 0;
+    if (KELVAR_GetChlRecordStatus(chl, &status, &types) != 0) return "unknown";
+    std::string s;
+    if (status & 0x40000000) s += "no disk, ";
+    if (status & 0x20000000) s += "disk full, ";
+    if (status & 0x80000000) s += "no stream delivering, ";
+    char buf[64];
+    if (types) {
+        std::snprintf(buf, sizeof(buf), "recording (types 0x%x)", types);
+        s += buf;
+    } else {
+        s += "not recording";
+    }
+    return s;
+}
+
+int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
+           const std::vector<std::string>& subSpecs, bool loop, double duration, uint16_t pre, uint32_t post,
+           const std::string& schedule, double eventAt) {
+    std::vector<std::unique_ptr<Input>> inputs;
+    for (int kind = 0; kind < 2; ++kind) {
+        for (const std::string& spec : kind == 0 ? mainSpecs : subSpecs) {
+            auto in = std::make_unique<Input>();
+            if (!ParseInputSpec(spec, uint16_t(kind), in.get())) {
+                std::fprintf(stderr, "kelvar: bad input '%s' (use CHANNEL=INPUT)\n", spec.c_str());
+                return kExitUsage;
+            }
+            for (const auto& other : inputs)
+                if (other->chl == in->chl && other->stream == in->stream) {
+                    std::fprintf(stderr, "kelvar: channel %u has two %s inputs\n", in->chl, kind ? "sub" : "main");
+                    return kExitUsage;
+                }
+            inputs.push_back(std::move(in));
+        }
+    }
+    if (inputs.empty()) {
+        std::fprintf(stderr, "kelvar: give at least one --channel N=INPUT or --sub N=INPUT\n");
+        return kExitUsage;
+    }
+    std::vector<_schedule_period_> week;
+    if (!ParseSchedule(schedule, &week)) {
+        std::fprintf(stderr, "kelvar: bad schedule '%s' (use always or HH:MM-HH:MM)\n", schedule.c_str());
+        return kExitUsage;
+    }
+    // Inputs are opened before the disk is touched: a bad input changes nothing.
+    for (auto& in : inputs) {
+        in->source = std::make_unique<kcli::Source>();
+        std::string err;
+        if (!in->source->Open(in->url, loop, &err)) {
+            std::fprintf(stderr, "kelvar: %s\n", err.c_str());
+            return kExitFail;
+        }
+        std::printf("channel %u %s: %s (%s)\n", in->chl, in->stream ? "sub" : "main", in->url.c_str(),
+                    in->source->Describe().c_str());
+    }
+    uint64_t size = 0;
+    if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
+        std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
+        return kExitUsage;
+    }
+    if (KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: %s is not a formatted store disk (sector length %u); run kelvar format first\n",
+                     disk.c_str(), sectorLen);
+        return kExitUsage;
+    }
+    KELVAR_Initial();
+    KELVAR_SetChlStreamOptCallBackFunc(&OnStreamOpt);
+    if (KELVAR_Start() != 0 || KELVAR_AddHDD(0, disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: the store refused %s\n", disk.c_str());
+        KELVAR_Stop();
+        KELVAR_Quit();
+        return kExitUsage;
+    }
+    const bool withEvent = eventAt >= 0;
+    std::map<uint16_t, bool> channels;  // channel -> has sound
+    for (const auto& in : inputs) channels[in->chl] |= in->stream == 0 && in->source->HasAudio();
+    for (const auto& c : channels) {
+        _record_schedule_ scheds[2] = {{withEvent ? 0x2u : 0x1u, week.data(), uint32_t(week.size())}};
+        _chl_record_info_ info{scheds, 1, uint16_t(c.second ? 1 : 0), pre, post};
+        if (KELVAR_AddChl(c.first, &info) != 0) {
+            std::fprintf(stderr, "kelvar: the store refused channel %u\n", c.first);
+            KELVAR_Stop();
+            KELVAR_Quit();
+            return kExitFail;
+        }
+    }
+
+    // Frame times: the store's wall clock, with microseconds from a steady clock started
+    // on a whole second.
+    const uint32_t first = plat::Now();
+    uint32_t base = first;
+    for (int i = 0; i < 250 && (base = plat::Now()) == first; ++i) plat::SleepMs(4);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto clock = [&](uint32_t* sec, uint32_t* usec) {
+        const int64_t us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+        *sec = base + uint32_t(us / 1000000);
+        *usec = uint32_t(us % 1000000);
+    };
+    std::atomic<bool> stop{false};
+    auto stopped = [&] { return stop.load() || g_interrupted.load(); };
+    std::vector<std::thread> threads;
+    for (auto& inp : inputs) {
+        Input* in = inp.get();
+        threads.emplace_back([in, &clock, &stopped] {
+            std::vector<uint8_t> rec;
+            std::string err;
+            while (in->source->Next(&rec, clock, stopped, &err)) {
+                const bool audio = rec[0] != 0;
+                if (!StreamWanted(in->chl, in->stream, audio)) {
+                    ++in->waiting;
+                    continue;
+                }
+                if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0)
+                    ++(audio ? in->audio : in->accepted);
+                else
+                    ++in->refused;
+            }
+            in->error = err;
+        });
+    }
+    std::signal(SIGTERM, [](int) { g_interrupted = true; });
+    std::fprintf(stderr, "kelvar: recording%s; Ctrl-C stops\n",
+                 duration > 0 ? (" for " + std::to_string(int(duration)) + " s").c_str() : "");
+    bool eventStarted = false, eventStopped = false;
+    int tick = 0;
+    for (;;) {
+        plat::SleepMs(100);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (g_interrupted || (duration > 0 && elapsed >= duration)) break;
+        bool running = false;
+        for (const auto& in : inputs) running |= in->error.empty();
+        if (withEvent && !eventStarted && elapsed >= eventAt) {
+            eventStarted = true;
+            std::fprintf(stderr, "kelvar: event on %s\n", KELVAR_StartEvent(inputs[0]->chl, 0x2) == 0 ? "started" : "refused");
+            for (const auto& c : channels)
+                if (c.first != inputs[0]->chl) KELVAR_StartEvent(c.first, 0x2);
+        } else if (eventStarted && !eventStopped && elapsed >= eventAt + 1) {
+            eventStopped = true;
+            for (const auto& c : channels) KELVAR_StopEvent(c.first, 0x2);
+        }
+        if (++tick % 50 == 0) {
+            for (const auto& c : channels) std::fprintf(stderr, "kelvar: channel %u: %s\n", c.first, StatusText(c.first).c_str());
+        }
+        (void)running;
+    }
+    stop = true;
+    for (auto& t : threads) t.join();
+    std::map<uint16_t, std::string> status;
+    for (const auto& c : channels) status[c.first] = StatusText(c.first);
+    for (const auto& in : inputs) KELVAR_CloseStream(in->chl, in->stream);
+    KELVAR_Stop();
+    KELVAR_Quit();
+    int rc = kExitOk;
+    for (const auto& in : inputs) {
+        std::printf("channel %u %s: %llu video frames accepted, %llu audio frames accepted, %llu refused, %llu before the "
+                    "stream was open; store status: %s\n",
+                    in->chl, in->stream ? "sub" : "main", static_cast<unsigned long long>(in->accepted.load()),
+                    static_cast<unsigned long long>(in->audio.load()), static_cast<unsigned long long>(in->refused.load()),
+                    static_cast<unsigned long long>(in->waiting.load()), status[in->chl].c_str());
+        if (!in->error.empty()) {
+            std::fprintf(stderr, "kelvar: %s\n", in->error.c_str());
+            rc = kExitFail;
+        }
+    }
+    if (g_interrupted) std::fprintf(stderr, "kelvar: stopped; everything accepted was written\n");
+    return rc;
 }
 
 }  // namespace
@@ -427,6 +670,25 @@ int main(int argc, char** argv) {
     exp->add_flag("-q,--quiet", quiet, "No progress bar");
     exp->add_option("--sector-len", sectorLen, "Bytes per sector")->check(sectorCheck);
 
+    std::vector<std::string> mainSpecs, subSpecs;
+    bool loop = false;
+    double duration = 0, eventAt = -1;
+    uint16_t pre = 0;
+    uint32_t post = 0;
+    std::string schedule = "always";
+    CLI::App* rec = app.add_subcommand("record", "Record inputs (files or live sources) into channels in real time");
+    rec->add_option("DISK", disk, "Block device or image file (formatted)")->required();
+    rec->add_option("--channel", mainSpecs, "N=INPUT: main stream of channel N from INPUT (file or URL)");
+    rec->add_option("--sub", subSpecs, "N=INPUT: sub stream of channel N from INPUT");
+    rec->add_flag("--loop", loop, "Read files again from the start when they end");
+    rec->add_option("--duration", duration, "Stop after this many seconds (default: at Ctrl-C)")->check(CLI::Range(0.0, 1e7));
+    rec->add_option("--pre", pre, "Pre-record seconds");
+    rec->add_option("--post", post, "Post-record seconds");
+    rec->add_option("--schedule", schedule, "always, or HH:MM-HH:MM every day");
+    rec->add_option("--event-at", eventAt, "Start an event this many seconds in (records by event instead of schedule)")
+        ->check(CLI::Range(0.0, 1e7));
+    rec->add_option("--sector-len", sectorLen, "Bytes per sector")->check(sectorCheck);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -436,6 +698,10 @@ int main(int argc, char** argv) {
     GRINDEL_SetPrintSink(&PrintSink, nullptr);
     if (format->parsed()) return Format(disk, sectorLen, capacity);
     if (info->parsed()) return Info(disk, sectorLen, json);
+    if (rec->parsed()) {
+        std::signal(SIGINT, [](int) { g_interrupted = true; });
+        return Record(disk, sectorLen, mainSpecs, subSpecs, loop, duration, pre, post, schedule, eventAt);
+    }
     uint32_t start = 0, end = 0;
     if (!ParseWindow(from, to, &start, &end)) return kExitUsage;
     if (list->parsed()) {

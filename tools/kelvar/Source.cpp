@@ -1,0 +1,306 @@
+#include "Source.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+namespace kcli {
+namespace {
+
+constexpr size_t kHeadLen = 36;
+constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+
+int64_t SteadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string AvError(int rc) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(rc, buf, sizeof(buf));
+    return buf;
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+// NAL units of an Annex B buffer as (offset of the header byte, length).
+std::vector<std::pair<size_t, size_t>> NalUnits(const uint8_t* p, size_t n) {
+    std::vector<std::pair<size_t, size_t>> units;
+    size_t i = 0, start = SIZE_MAX;
+    while (i + 3 <= n) {
+        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1) {
+            if (start != SIZE_MAX) {
+                size_t end = i;
+                while (end > start && p[end - 1] == 0) --end;
+                units.emplace_back(start, end - start);
+            }
+            i += 3;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start != SIZE_MAX && start < n) units.emplace_back(start, n - start);
+    return units;
+}
+
+int NalType(bool hevc, uint8_t b) { return hevc ? (b >> 1) & 0x3F : b & 0x1F; }
+bool IsParamSet(bool hevc, int t) { return hevc ? (t >= 32 && t <= 34) : (t == 7 || t == 8); }
+bool IsAud(bool hevc, int t) { return hevc ? t == 35 : t == 9; }
+bool IsStreamOpener(bool hevc, int t) { return hevc ? t == 32 : t == 7; }
+
+std::vector<uint8_t> ParamSetsOf(bool hevc, const uint8_t* p, size_t n) {
+    std::vector<std::pair<int, std::pair<size_t, size_t>>> sets;
+    for (const auto& u : NalUnits(p, n)) {
+        const int t = NalType(hevc, p[u.first]);
+        if (IsParamSet(hevc, t)) sets.push_back({t, u});
+    }
+    std::stable_sort(sets.begin(), sets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint8_t> out;
+    for (const auto& s : sets) {
+        out.insert(out.end(), kStartCode, kStartCode + 4);
+        out.insert(out.end(), p + s.second.first, p + s.second.first + s.second.second);
+    }
+    return out;
+}
+
+}  // namespace
+
+Source::~Source() {
+    AVPacket* pkt = static_cast<AVPacket*>(m_pkt);
+    av_packet_free(&pkt);
+    AVBSFContext* bsf = static_cast<AVBSFContext*>(m_bsf);
+    av_bsf_free(&bsf);
+    AVFormatContext* ic = static_cast<AVFormatContext*>(m_ic);
+    if (ic) avformat_close_input(&ic);
+}
+
+std::string Source::Describe() const {
+    std::string s = m_hevc ? "H.265" : "H.264";
+    s += " " + std::to_string(m_width) + "x" + std::to_string(m_height);
+    if (m_audioKind == 1) s += " + G.711 A-law";
+    if (m_audioKind == 2) s += " + G.711 mu-law";
+    if (m_audioKind == 3) s += " + AAC";
+    return s;
+}
+
+bool Source::Open(const std::string& url, bool loop, std::string* err) {
+    m_url = url;
+    m_loop = loop;
+    m_live = url.find("://") != std::string::npos && url.rfind("file:", 0) != 0;
+    AVFormatContext* ic = nullptr;
+    AVDictionary* opts = nullptr;
+    if (url.rfind("rtsp://", 0) == 0) av_dict_set(&opts, "rtsp_transport", "tcp", 0);
+    int rc = avformat_open_input(&ic, url.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        *err = "cannot open " + url + ": " + AvError(rc);
+        return false;
+    }
+    m_ic = ic;
+    if ((rc = avformat_find_stream_info(ic, nullptr)) < 0) {
+        *err = "cannot read " + url + ": " + AvError(rc);
+        return false;
+    }
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        const AVCodecParameters* par = ic->streams[i]->codecpar;
+        if (m_videoIndex < 0 && (par->codec_id == AV_CODEC_ID_H264 || par->codec_id == AV_CODEC_ID_HEVC)) {
+            m_videoIndex = int(i);
+            m_hevc = par->codec_id == AV_CODEC_ID_HEVC;
+            m_width = par->width;
+            m_height = par->height;
+            const AVRational fr = ic->streams[i]->avg_frame_rate;
+            if (fr.num > 0 && fr.den > 0) m_fps = std::clamp(int(av_q2d(fr) + 0.5), 1, 240);
+        } else if (m_audioIndex < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            if (par->codec_id == AV_CODEC_ID_PCM_ALAW) m_audioKind = 1;
+            else if (par->codec_id == AV_CODEC_ID_PCM_MULAW) m_audioKind = 2;
+            else if (par->codec_id == AV_CODEC_ID_AAC) m_audioKind = 3;
+            else continue;
+            m_audioIndex = int(i);
+            if (m_audioKind == 3) {
+                static const int rates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
+                for (int r = 0; r < 13; ++r)
+                    if (rates[r] == par->sample_rate) m_aacRateIndex = r;
+                m_aacProfile = par->profile >= 0 && par->profile <= 3 ? par->profile : 1;
+                m_aacChannels = std::clamp(par->ch_layout.nb_channels, 1, 7);
+            }
+        }
+    }
+    if (m_videoIndex < 0) {
+        *err = url + " carries no H.264 or H.265 video";
+        return false;
+    }
+    const AVBitStreamFilter* f = av_bsf_get_by_name(m_hevc ? "hevc_mp4toannexb" : "h264_mp4toannexb");
+    AVBSFContext* bsf = nullptr;
+    if (!f || av_bsf_alloc(f, &bsf) < 0) {
+        *err = "no Annex B filter";
+        return false;
+    }
+    m_bsf = bsf;
+    avcodec_parameters_copy(bsf->par_in, ic->streams[m_videoIndex]->codecpar);
+    bsf->time_base_in = ic->streams[m_videoIndex]->time_base;
+    if ((rc = av_bsf_init(bsf)) < 0) {
+        *err = "cannot prepare the video of " + url + ": " + AvError(rc);
+        return false;
+    }
+    const AVCodecParameters* par = ic->streams[m_videoIndex]->codecpar;
+    if (par->extradata_size > 3 && par->extradata[0] == 0 && par->extradata[1] == 0)
+        m_paramSets = ParamSetsOf(m_hevc, par->extradata, size_t(par->extradata_size));
+    m_pkt = av_packet_alloc();
+    return m_pkt != nullptr;
+}
+
+bool Source::Rewind(std::string* err) {
+    AVFormatContext* ic = static_cast<AVFormatContext*>(m_ic);
+    int rc = av_seek_frame(ic, -1, ic->start_time == AV_NOPTS_VALUE ? 0 : ic->start_time, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0) {
+        // Elementary streams cannot seek: open the file again.
+        avformat_close_input(&ic);
+        m_ic = nullptr;
+        if ((rc = avformat_open_input(&ic, m_url.c_str(), nullptr, nullptr)) < 0 ||
+            (rc = avformat_find_stream_info(ic, nullptr)) < 0 || int(ic->nb_streams) <= m_videoIndex ||
+            int(ic->nb_streams) <= m_audioIndex) {
+            if (ic) avformat_close_input(&ic);
+            *err = "cannot loop " + m_url + ": " + AvError(rc);
+            return false;
+        }
+        m_ic = ic;
+    }
+    av_bsf_flush(static_cast<AVBSFContext*>(m_bsf));
+    // The next pass continues the time line one frame after the last packet.
+    m_loopOffsetUs += m_lastPtsUs + 1000000 / m_fps - m_firstPtsUs;
+    m_lastPtsUs = m_firstPtsUs;
+    return true;
+}
+
+void Source::FixKeyFrame(std::vector<uint8_t>* au) const {
+    const auto units = NalUnits(au->data(), au->size());
+    if (!units.empty() && IsStreamOpener(m_hevc, NalType(m_hevc, (*au)[units[0].first]))) return;
+    std::vector<uint8_t> out = ParamSetsOf(m_hevc, au->data(), au->size());
+    if (out.empty()) out = m_paramSets;
+    if (out.empty()) return;  // nothing to open the stream with yet
+    for (const auto& u : units) {
+        const int t = NalType(m_hevc, (*au)[u.first]);
+        if (IsParamSet(m_hevc, t) || IsAud(m_hevc, t)) continue;
+        out.insert(out.end(), kStartCode, kStartCode + 4);
+        out.insert(out.end(), au->begin() + long(u.first), au->begin() + long(u.first + u.second));
+    }
+    au->swap(out);
+}
+
+bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*, uint32_t*)>& clock,
+                  const std::function<bool()>& stop, std::string* err) {
+    err->clear();
+    AVFormatContext* ic = static_cast<AVFormatContext*>(m_ic);
+    AVBSFContext* bsf = static_cast<AVBSFContext*>(m_bsf);
+    AVPacket* pkt = static_cast<AVPacket*>(m_pkt);
+    while (m_queue.empty()) {
+        if (stop()) return false;
+        int rc = av_read_frame(ic, pkt);
+        if (rc == AVERROR_EOF && m_loop && !m_live) {
+            if (!Rewind(err)) return false;
+            ic = static_cast<AVFormatContext*>(m_ic);
+            continue;
+        }
+        if (rc == AVERROR_EOF) return false;
+        if (rc < 0) {
+            *err = "reading " + m_url + " failed: " + AvError(rc);
+            return false;
+        }
+        const int index = pkt->stream_index;
+        if (index != m_videoIndex && index != m_audioIndex) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        const AVRational tb = ic->streams[index]->time_base;
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        int64_t ptsUs = ts == AV_NOPTS_VALUE ? m_lastPtsUs + (index == m_videoIndex ? 1000000 / m_fps : 0)
+                                             : av_rescale_q(ts, tb, AVRational{1, 1000000});
+        if (m_firstPtsUs == INT64_MIN) {
+            m_firstPtsUs = ptsUs;
+            m_lastPtsUs = ptsUs;
+            m_startSteadyUs = SteadyUs();
+        }
+        if (index == m_videoIndex) m_lastPtsUs = std::max(m_lastPtsUs, ptsUs);
+        if (!m_live) {
+            // Keep a file in real time.
+            const int64_t due = m_startSteadyUs + (ptsUs - m_firstPtsUs) + m_loopOffsetUs;
+            while (SteadyUs() < due) {
+                if (stop()) {
+                    av_packet_unref(pkt);
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(due - SteadyUs(), 20000)));
+            }
+        }
+        uint32_t sec = 0, usec = 0;
+        clock(&sec, &usec);
+        if (index == m_audioIndex) {
+            std::vector<uint8_t> r(kHeadLen);
+            r[0] = 1;
+            r[20] = uint8_t(m_audioKind);
+            if (m_audioKind == 3) {
+                // ADTS header of a raw AAC frame.
+                const size_t len = size_t(pkt->size) + 7;
+                const uint8_t adts[7] = {0xFF, 0xF1, uint8_t(((m_aacProfile & 3) << 6) | (m_aacRateIndex << 2) | (m_aacChannels >> 2)),
+                                         uint8_t(((m_aacChannels & 3) << 6) | (len >> 11)), uint8_t((len >> 3) & 0xFF),
+                                         uint8_t(((len & 7) << 5) | 0x1F), 0xFC};
+                r.insert(r.end(), adts, adts + 7);
+            }
+            r.insert(r.end(), pkt->data, pkt->data + pkt->size);
+            av_packet_unref(pkt);
+            if (r.size() == kHeadLen) continue;
+            Put32(r.data() + 4, sec);
+            Put32(r.data() + 8, usec);
+            Put32(r.data() + 32, uint32_t(r.size() - kHeadLen));
+            m_queue.push_back(std::move(r));
+            break;
+        }
+        if ((rc = av_bsf_send_packet(bsf, pkt)) < 0) {
+            av_packet_unref(pkt);
+            *err = "bad video in " + m_url + ": " + AvError(rc);
+            return false;
+        }
+        while (av_bsf_receive_packet(bsf, pkt) == 0) {
+            std::vector<uint8_t> au(pkt->data, pkt->data + pkt->size);
+            const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+            av_packet_unref(pkt);
+            if (au.size() < 4) continue;
+            const std::vector<uint8_t> ps = ParamSetsOf(m_hevc, au.data(), au.size());
+            if (!ps.empty()) m_paramSets = ps;
+            if (key) FixKeyFrame(&au);
+            if (!(au[0] == 0 && au[1] == 0 && au[2] == 0 && au[3] == 1)) au.insert(au.begin(), 0);  // four-byte start code
+            std::vector<uint8_t> r(kHeadLen);
+            r[0] = 0;
+            Put32(r.data() + 4, sec);
+            Put32(r.data() + 8, usec);
+            r[16] = key ? 1 : 0;
+            r[20] = m_hevc ? 3 : 0;
+            Put16(r.data() + 24, uint16_t(m_width));
+            Put16(r.data() + 26, uint16_t(m_height));
+            r[28] = uint8_t(m_fps);
+            Put32(r.data() + 32, uint32_t(au.size()));
+            r.insert(r.end(), au.begin(), au.end());
+            m_queue.push_back(std::move(r));
+        }
+    }
+    *rec = std::move(m_queue.front());
+    m_queue.erase(m_queue.begin());
+    return true;
+}
+
+}  // namespace kcli

@@ -1,0 +1,60 @@
+// A recording input: anything libavformat can demultiplex that carries H.264 or H.265
+// video (and G.711 or AAC sound), turned into stream frame records (36-byte head and
+// payload) timed by the wall clock as they are read.
+//
+// Video payloads are Annex B access units that begin with a four-byte start code; a key
+// picture carries its parameter sets first, so that it opens a stream. AAC sound is
+// framed with ADTS headers. Files are read at their own pace (real time), and from the
+// start again when looped; live sources are read as they come.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kcli {
+
+class Source {
+public:
+    Source() = default;
+    ~Source();
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    bool Open(const std::string& url, bool loop, std::string* err);
+    // Reads the next frame record, sleeping as needed to keep a file in real time.
+    // The time is given by clock(): store seconds and microseconds. False at the end
+    // (with err empty) or on a read error.
+    bool Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*, uint32_t*)>& clock,
+              const std::function<bool()>& stop, std::string* err);
+    bool IsHevc() const { return m_hevc; }
+    bool HasAudio() const { return m_audioIndex >= 0; }
+    std::string Describe() const;
+
+private:
+    bool Rewind(std::string* err);
+    void FixKeyFrame(std::vector<uint8_t>* au) const;
+
+    std::string m_url;
+    bool m_loop = false;
+    bool m_live = false;
+    void* m_ic = nullptr;   // AVFormatContext
+    void* m_bsf = nullptr;  // AVBSFContext (to Annex B)
+    void* m_pkt = nullptr;  // AVPacket
+    int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    bool m_hevc = false;
+    int m_audioKind = 0;  // 1 A-law, 2 mu-law, 3 AAC
+    int m_width = 0, m_height = 0, m_fps = 25;
+    int m_aacProfile = 1, m_aacRateIndex = 4, m_aacChannels = 1;
+    std::vector<uint8_t> m_paramSets;  // last parameter sets seen (Annex B)
+    // Pacing of files: stream time (us) of the first packet and the wall time it maps to.
+    int64_t m_firstPtsUs = INT64_MIN;
+    int64_t m_startSteadyUs = 0;
+    int64_t m_loopOffsetUs = 0;
+    int64_t m_lastPtsUs = 0;
+    std::vector<std::vector<uint8_t>> m_queue;  // records ready (video and audio of one packet)
+};
+
+}  // namespace kcli
