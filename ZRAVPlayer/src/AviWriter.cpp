@@ -13,8 +13,15 @@ extern "C" {
 namespace zr {
 namespace {
 
-// How much of the stream is held back before the header is written.
+// How much of the stream is held back before the header is written: enough pictures
+// to measure the frame rate and, once they are in, until the first sound frame or this
+// much stream time after the first key picture, so that sound starting late still gets
+// its stream.
 constexpr size_t kLookAheadFrames = 25;
+constexpr int64_t kLookAheadUs = 3000000;
+// Bounds on what is held back, whatever the frame times say.
+constexpr size_t kMaxPendingFrames = 2000;
+constexpr size_t kMaxPendingBytes = size_t(32) << 20;
 // Longer pauses between frames are closed up in the file.
 constexpr int64_t kMaxGapUs = 2000000;
 
@@ -83,8 +90,16 @@ bool AviWriter::Input(const InputFrame& f) {
     p.data.assign(f.data, f.data + f.len);
     if (m_started) return WritePending(p);
     if (!p.audio) ++m_videoAfterKey;
+    m_pendingBytes += p.data.size();
     m_pending.push_back(std::move(p));
-    if (m_videoAfterKey > kLookAheadFrames) return Start();
+    const Pending& first = m_pending.front();
+    // Sound from before the first picture is dropped and does not count.
+    if (!m_soundPending) m_soundPending = m_pending.back().audio && m_pending.back().timeUs >= first.timeUs;
+    const bool enoughPictures = m_videoAfterKey > kLookAheadFrames;
+    const bool spanSeen = m_pending.back().timeUs - first.timeUs >= kLookAheadUs;
+    if ((enoughPictures && (m_soundPending || spanSeen)) || m_pending.size() >= kMaxPendingFrames ||
+        m_pendingBytes >= kMaxPendingBytes)
+        return Start();
     return true;
 }
 
@@ -150,7 +165,8 @@ bool AviWriter::Start() {
     m_video->avg_frame_rate = av_inv_q(tb);
     m_video->r_frame_rate = av_inv_q(tb);
 
-    const bool haveAudio = std::any_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.audio; });
+    const bool haveAudio = std::any_of(m_pending.begin(), m_pending.end(),
+                                       [&first](const Pending& p) { return p.audio && p.timeUs >= first.timeUs; });
     if (haveAudio && (m_audioCodec == AudioCodec::G711U || m_audioCodec == AudioCodec::G711A)) {
         m_audio = avformat_new_stream(m_oc, nullptr);
         if (m_audio) {
@@ -176,11 +192,13 @@ bool AviWriter::Start() {
         if (!(m_pending.front().audio && m_pending.front().timeUs < m_origin)) {
             if (!WritePending(m_pending.front())) {
                 m_pending.clear();
+                m_pendingBytes = 0;
                 return false;
             }
         }
         m_pending.pop_front();
     }
+    m_pendingBytes = 0;
     return true;
 }
 
@@ -245,6 +263,7 @@ bool AviWriter::Close() {
     m_oc = nullptr;
     m_video = m_audio = nullptr;
     m_pending.clear();
+    m_pendingBytes = 0;
     if (!m_started) {
         std::remove(m_path.c_str());  // nothing decodable was given
         ok = false;

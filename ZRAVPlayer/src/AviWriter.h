@@ -1,8 +1,10 @@
 // Writes one stream into an AVI file by stream copy (libavformat).
 //
 // The file starts at the first access unit with parameter sets and a key picture;
-// what comes before it is dropped. The header is written once about a second of the
-// stream has been seen (so the frame rate and the presence of audio are known).
+// what comes before it is dropped. The header is written once a second of pictures has
+// been seen and either a sound frame has come or three seconds of the stream have
+// passed (so the frame rate and the presence of audio are known); until then the frames
+// are held back, within a bound on their count and size, and Close writes what is held.
 // Video is stored with the fourcc H264 or HEVC, G.711 audio as it is. Gaps in the
 // recording are closed up: the file plays on with the next frame.
 #pragma once
@@ -54,7 +56,6 @@ private:
     bool m_started = false;
     bool m_failed = false;
     bool m_seenKey = false;
-    size_t m_videoAfterKey = 0;
     VideoCodec m_codec = VideoCodec::Unknown;
     AudioCodec m_audioCodec = AudioCodec::Unknown;
     int m_encodeType = -1;
@@ -62,6 +63,9 @@ private:
     uint16_t m_infoWidth = 0, m_infoHeight = 0;
     StreamClock m_clock;
     std::deque<Pending> m_pending;
+    size_t m_pendingBytes = 0;
+    size_t m_videoAfterKey = 0;
+    bool m_soundPending = false;
     // Video time line of the file.
     int64_t m_frameUs = 40000;
     int m_tbNum = 1, m_tbDen = 25;  // video time base: one frame

@@ -50,6 +50,7 @@ std::map<std::string, std::string> Probe(const std::string& path, const char* st
 
 struct AviContent {
     std::vector<std::vector<uint8_t>> video;
+    std::vector<std::vector<uint8_t>> audio;
     size_t audioBytes = 0;
 };
 
@@ -60,7 +61,10 @@ bool ReadAvi(const std::string& path, AviContent* c) {
     while (av_read_frame(ic, pkt) >= 0) {
         const AVMediaType type = ic->streams[pkt->stream_index]->codecpar->codec_type;
         if (type == AVMEDIA_TYPE_VIDEO && pkt->size > 0) c->video.emplace_back(pkt->data, pkt->data + pkt->size);
-        if (type == AVMEDIA_TYPE_AUDIO) c->audioBytes += size_t(pkt->size);
+        if (type == AVMEDIA_TYPE_AUDIO) {
+            c->audioBytes += size_t(pkt->size);
+            c->audio.emplace_back(pkt->data, pkt->data + pkt->size);
+        }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
@@ -181,6 +185,56 @@ TEST_P(AviByCodec, ViewerExportStartsAtTheNextStreamHead) {
     ASSERT_EQ(content.video.size(), 50u);
     EXPECT_TRUE(content.video.front() == Payload(recs[50]));
     EXPECT_TRUE(content.video.back() == Payload(recs[99]));
+}
+
+// Playback that leaves out the sound of the first second and a half: the sound still
+// gets its stream, packet for packet, and the pictures are all there.
+TEST_P(AviByCodec, SoundStartingLateGetsItsStream) {
+    const CodecCase& c = GetParam();
+    kts::FrameSource src;
+    kts::FrameSource::Options o;
+    o.audioPath = kts::SamplePath("audio_mulaw.ul");
+    std::string err;
+    ASSERT_TRUE(src.Open(kts::SamplePath(c.file), o, &err)) << err;
+
+    const std::string path = PathOf("late-sound.avi");
+    uint32_t h = 0;
+    std::vector<std::vector<uint8_t>> videoPayloads, audioPayloads;
+    uint64_t firstVideoUs = 0;
+    std::vector<uint8_t> rec;
+    while (src.Next(&rec)) {
+        kts::FrameHead head;
+        ASSERT_TRUE(kts::ParseFrameRecord(rec.data(), rec.size(), &head));
+        const uint64_t us = uint64_t(head.dwTimeSec) * 1000000 + head.dwTimeUsec;
+        const bool isVideo = head.byMediaType == 0;
+        if (isVideo && videoPayloads.empty()) firstVideoUs = us;
+        if (!isVideo && (videoPayloads.empty() || us < firstVideoUs + 1500000)) continue;
+        const pt::ViewerFrame v = pt::AsViewer(rec, true);
+        if (h == 0) {
+            ASSERT_EQ(ZR_OpenStreamRecord(path.c_str(), &v.info, &h), ZR_OK);
+        }
+        ASSERT_EQ(ZR_InputRecordData(h, rec.data(), uint32_t(rec.size()), &v.info), ZR_OK);
+        (isVideo ? videoPayloads : audioPayloads).push_back(Payload(rec));
+    }
+    ASSERT_EQ(ZR_CloseStreamRecord(h), ZR_OK);
+    ASSERT_FALSE(audioPayloads.empty());
+    ASSERT_EQ(videoPayloads.size(), 100u);
+
+    auto v = Probe(path, "v");
+    EXPECT_EQ(v["codec_tag_string"], c.tag);
+    EXPECT_EQ(v["nb_read_packets"], "100");
+    EXPECT_EQ(v["r_frame_rate"], "25/1");
+    auto a = Probe(path, "a");
+    EXPECT_EQ(a["codec_name"], "pcm_mulaw");
+    EXPECT_EQ(a["nb_read_packets"], std::to_string(audioPayloads.size()));
+    EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1"), "");
+
+    AviContent content;
+    ASSERT_TRUE(ReadAvi(path, &content));
+    ASSERT_EQ(content.video.size(), videoPayloads.size());
+    for (size_t i = 0; i < videoPayloads.size(); ++i) EXPECT_TRUE(content.video[i] == videoPayloads[i]) << i;
+    ASSERT_EQ(content.audio.size(), audioPayloads.size());
+    for (size_t i = 0; i < audioPayloads.size(); ++i) EXPECT_TRUE(content.audio[i] == audioPayloads[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, AviByCodec,
