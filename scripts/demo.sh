@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything (build/, RelWithDebInfo), formats a sparse
-# 8 GiB demo disk image and shows what the store reports about it.
+# The demo: installs the dependencies, builds everything (build/, RelWithDebInfo), makes
+# a sparse 8 GiB demo disk image, records four channels of generated camera streams onto
+# it through `kelvar record` (main and sub streams, H.264 and H.265, one with sound, a
+# clock drawn into the pictures), lists what was recorded, exports one period to a video
+# file and, when a display is available, opens the image in the viewer.
+#
+#   DEMO_SECONDS=120  recording time (default 120 s)
+#   JOBS=N            build jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,16 +17,52 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
 
 KELVAR=build/tools/kelvar/kelvar
-IMG=demo/disk.img
-mkdir -p demo
-if [ -e "$IMG" ] && "$KELVAR" info "$IMG" --json | grep -q '"formatted": true'; then
-  echo "demo: $IMG is already formatted"
-else
-  rm -f "$IMG"
-  echo "demo: formatting $IMG (sparse, 8 GiB)"
-  "$KELVAR" format "$IMG" --sector-len 512 --capacity 8589934592
+SECONDS_TO_RECORD=${DEMO_SECONDS:-120}
+DEMO=demo
+IMG=$DEMO/disk.img
+SAMPLES=build/samples
+mkdir -p "$DEMO"
+
+# Camera streams: the generated samples (test pictures with a running clock), the first
+# channel's main stream with G.711 sound in a Matroska file.
+bash scripts/gen_samples.sh "$SAMPLES" >/dev/null
+if [ ! -s "$DEMO/cam0.mkv" ]; then
+  ffmpeg -nostdin -v error -y -f h264 -r 25 -i "$SAMPLES/main_h264.h264" \
+         -f mulaw -ar 8000 -ac 1 -i "$SAMPLES/audio_mulaw.ul" -map 0 -map 1 -c copy "$DEMO/cam0.mkv"
 fi
+
+echo "demo: formatting $IMG (sparse, 8 GiB)"
+rm -f "$IMG"
+"$KELVAR" format "$IMG" --sector-len 512 --capacity 8589934592
+
+echo
+echo "demo: recording four channels for $SECONDS_TO_RECORD s"
+"$KELVAR" record "$IMG" --loop --duration "$SECONDS_TO_RECORD" \
+  --channel 0="$DEMO/cam0.mkv"            --sub 0="$SAMPLES/sub_h264.h264" \
+  --channel 1="$SAMPLES/main_h265.h265"   --sub 1="$SAMPLES/sub_h265.h265" \
+  --channel 2="$SAMPLES/main_h264.h264" \
+  --channel 3="$SAMPLES/main_h265.h265"
+
 echo
 "$KELVAR" info "$IMG"
 echo
-"$KELVAR" info "$IMG" --json
+echo "demo: recorded periods (main streams)"
+"$KELVAR" list "$IMG" --channel 0 1 2 3
+echo
+echo "demo: recorded periods (sub streams)"
+"$KELVAR" list "$IMG" --channel 0 1 --sub
+
+# Export the first minute of channel 0 (H.264 with sound).
+START=$("$KELVAR" list "$IMG" --channel 0 --json | grep -o '"start": [0-9]*' | head -n 1 | grep -o '[0-9]*$')
+OUT=$DEMO/channel0.avi
+echo
+"$KELVAR" export "$IMG" --channel 0 --from "$START" --to $((START + 60)) -o "$OUT"
+echo "demo: exported file: $(cd "$(dirname "$OUT")" && pwd)/$(basename "$OUT")"
+
+VIEWER=build/Ferrowin/Ferrowin
+if [ -n "${DISPLAY:-}" ] && [ -x "$VIEWER" ]; then
+  echo "demo: opening the viewer on $IMG"
+  "$VIEWER" "$IMG" &
+else
+  echo "demo: no display; to browse the image in the viewer run: $VIEWER $IMG"
+fi
