@@ -16,7 +16,10 @@
 #include <random>
 #include <sstream>
 
+#include "DiskLayout.h"
 #include "FrameSource.h"
+#include "LogInfoRW.h"
+#include "RecordFileFormat.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 
@@ -491,6 +494,104 @@ TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
     }
     EXPECT_EQ(ImageHash(s_image), before);
     EXPECT_EQ(ImageHash(blank), blankBefore);
+}
+
+// kelvar check: a freshly recorded disk is clean; each hand-made damage is found and
+// named by its place; the disk is only read.
+TEST_F(CliTest, CheckFindsEveryDamage) {
+    Result r = Kelvar("check " + Quote(s_image));
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("clean"), std::string::npos);
+
+    using namespace kelvar;
+    auto readAt = [](const std::string& path, uint64_t pos, void* out, size_t len) {
+        std::ifstream f(path, std::ios::binary);
+        f.seekg(std::streamoff(pos));
+        f.read(static_cast<char*>(out), std::streamsize(len));
+        return bool(f);
+    };
+    DiskHead head{};
+    ASSERT_TRUE(readAt(s_image, kStartPos, &head, sizeof(head)));
+    const uint64_t table = kStartPos + head.ullFileSectionTableOffset;
+    std::vector<FileSectionEntry> entries(head.dwFileSectionNum);
+    ASSERT_TRUE(readAt(s_image, table, entries.data(), entries.size() * sizeof(FileSectionEntry)));
+    uint32_t sec = 0;
+    while (sec < entries.size() && entries[sec].usFileType != 1) ++sec;
+    ASSERT_LT(sec, entries.size());
+    const uint64_t file = SectionBase(head, sec);
+    _record_file_head_ rh{};
+    ASSERT_TRUE(readAt(s_image, file, &rh, sizeof(rh)));
+    ASSERT_GE(rh.usUsedDataBlockNum, 2);
+    ASSERT_GE(rh.dwValidKeyFrameIndexNum, 1u);
+    // First flagged slot of a log area.
+    auto firstSlot = [&](uint64_t offset) -> uint64_t {
+        LogHead lh{};
+        readAt(s_image, kStartPos + offset, &lh, sizeof(lh));
+        for (uint32_t w = 0; w < lh.dwFlagWordNum; ++w) {
+            uint64_t word = 0;
+            readAt(s_image, kStartPos + offset + lh.dwFlagOffset + w * 8ull, &word, 8);
+            for (uint32_t b = 0; b < 64; ++b)
+                if (word >> b & 1) return kStartPos + offset + lh.dwItemOffset + (w * 64ull + b) * kLogItemSize;
+        }
+        return 0;
+    };
+    const uint64_t mainSlot = firstSlot(head.ullMainLogOffset), detailSlot = firstSlot(head.ullDetailLogOffset);
+    ASSERT_NE(mainSlot, 0u);
+    ASSERT_NE(detailSlot, 0u);
+
+    auto u32 = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)}; };
+    const std::string secs = std::to_string(sec);
+    struct Damage {
+        const char* name;
+        uint64_t pos;
+        std::vector<uint8_t> bytes;
+        int rc;
+        std::string report;
+    } damages[] = {
+        {"disk signature", kStartPos + offsetof(DiskHead, abySignature), {0x00}, 2, "not a store disk"},
+        {"disk capacity beyond the device", kStartPos + offsetof(DiskHead, ullCapacity), {0, 0, 0, 0, 0, 1, 0, 0}, 1,
+         "disk head"},
+        {"section entry index", table + sec * 32ull + offsetof(FileSectionEntry, dwIndex), u32(77), 1,
+         "section table entry " + secs + ": carries index 77"},
+        {"section entry type", table + sec * 32ull + offsetof(FileSectionEntry, usFileType), u16(9), 1,
+         "section table entry " + secs + ": file type 9"},
+        {"log head", kStartPos + head.ullSubLogOffset, u32(0), 1, "sub log: head"},
+        {"main log item section", mainSlot + offsetof(_record_log_item_, dwIndex), u32(99999), 1,
+         "main log slot 0: points at section 99999"},
+        {"main log item times", mainSlot + offsetof(_record_log_item_, dwStartTime), u32(0xFFFFFFF0), 1,
+         "main log slot 0: ends"},
+        {"detail log record type", detailSlot + offsetof(_detail_log_item_, dwEventType), u32(3), 1,
+         "detail log slot 0: record type 0x3"},
+        {"record file magic", file, {'X'}, 1, "record file in section " + secs + ": head"},
+        {"block index channel", file + BlockIndexOffset(rh), u16(42), 1,
+         "section " + secs + ", data block 0: trailer says channel"},
+        {"trailer length", file + DataBlockOffset(rh, 1) + kRecordBlockLen - kBlockTrailerLen + 4, u32(0x7FFFFFFF), 1,
+         "section " + secs + ", data block 1: trailer data length"},
+        {"trailer file", file + DataBlockOffset(rh, 0) + kRecordBlockLen - kBlockTrailerLen + 8, {0xEE, 0xEE}, 1,
+         "section " + secs + ", data block 0: trailer belongs to another file"},
+        {"key frame block", file + KeyFrameIndexOffset(rh) + offsetof(_key_frame_index_item_, usBlockNo), u16(60000), 1,
+         "section " + secs + ", key frame 0: points outside"},
+    };
+    const std::string copy = s_dir + "/damaged.img";
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        ASSERT_EQ(Shell("cp --sparse=always " + Quote(s_image) + " " + Quote(copy), s_dir).rc, 0);
+        {
+            std::fstream f(copy, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(std::streamoff(d.pos));
+            f.write(reinterpret_cast<const char*>(d.bytes.data()), std::streamsize(d.bytes.size()));
+            ASSERT_TRUE(bool(f));
+        }
+        const uint64_t before = ImageHash(copy);
+        r = Kelvar("check " + Quote(copy));
+        EXPECT_EQ(r.rc, d.rc) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(d.report), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(ImageHash(copy), before);
+    }
+    r = Kelvar("check " + Quote(s_dir + "/missing.img"));
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("cannot open"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //   kelvar format DISK [--sector-len N] [--capacity BYTES]
 //   kelvar info DISK [--sector-len N] [--json]
 //   kelvar list DISK [--channel N] [--from T --to T] [--days] [--sub] [--json]
+//   kelvar check DISK [--sector-len N]
 //   kelvar export DISK --channel N --from T --to T [--sub] -o FILE.{avi,mp4,mkv}
 //
 // Looking at a disk (info, list, export) attaches it read-only: nothing on it is written.
@@ -24,6 +25,7 @@
 
 #include "Grindel.h"
 #include "Kelvar.h"
+#include "Check.h"
 #include "Muxer.h"
 #include "Source.h"
 #include "Platform.h"
@@ -689,6 +691,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1e7));
     rec->add_option("--sector-len", sectorLen, "Bytes per sector")->check(sectorCheck);
 
+    CLI::App* check = app.add_subcommand("check", "Verify every structure on DISK (read-only); exit 1 when damaged");
+    check->add_option("DISK", disk, "Block device or image file")->required();
+    check->add_option("--sector-len", sectorLen, "Bytes per sector")->check(sectorCheck);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -698,6 +704,19 @@ int main(int argc, char** argv) {
     GRINDEL_SetPrintSink(&PrintSink, nullptr);
     if (format->parsed()) return Format(disk, sectorLen, capacity);
     if (info->parsed()) return Info(disk, sectorLen, json);
+    if (check->parsed()) {
+        std::vector<std::string> problems;
+        std::string err;
+        const int rc = kcli::CheckDisk(disk, sectorLen, &problems, &err);
+        if (rc == 2) {
+            std::fprintf(stderr, "kelvar: %s\n", err.c_str());
+            return kExitUsage;
+        }
+        for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+        if (problems.empty()) std::printf("%s: clean\n", disk.c_str());
+        else std::fprintf(stderr, "kelvar: %zu problem(s) found on %s\n", problems.size(), disk.c_str());
+        return problems.empty() ? kExitOk : kExitFail;
+    }
     if (rec->parsed()) {
         std::signal(SIGINT, [](int) { g_interrupted = true; });
         return Record(disk, sectorLen, mainSpecs, subSpecs, loop, duration, pre, post, schedule, eventAt);
