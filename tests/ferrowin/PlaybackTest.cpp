@@ -522,11 +522,15 @@ void PlaybackTest::exportWritesThePeriodIntoTheSaveFolder() {
     QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
     QCOMPARE(w.playViewWidget()->currentItem()->recordHandle, 0u);
     QCOMPARE(videoPackets(file), framesInAvi(rec, entries[0]));
-    // The sound of the recording is not asserted: the player library decides on the
-    // file's streams within the first second, and the store leaves out the sound of
-    // the first second of a play.
+    // The store leaves out the sound of the first second of a play; the sound that
+    // follows still gets its stream.
     const QStringList kinds = ffprobe({"-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", file}).split('\n');
     QCOMPARE(kinds.value(0), QString("h264,video"));
+    QCOMPARE(kinds.value(1), QString("pcm_mulaw,audio"));
+    const int audioPackets = ffprobe({"-select_streams", "a:0", "-count_packets", "-show_entries",
+                                      "stream=nb_read_packets", "-of", "csv=p=0", file})
+                                 .toInt();
+    QVERIFY(audioPackets > 0);
     w.close();
 }
 
