@@ -496,6 +496,26 @@ TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
     EXPECT_EQ(ImageHash(blank), blankBefore);
 }
 
+TEST_F(CliTest, InfoShowsStructuresAndRecordedChannelsWithoutWriting) {
+    const uint64_t before = ImageHash(s_image);
+    Result r = Kelvar("info " + Quote(s_image) + " --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const char* want : {"\"formatted\": true", "\"version\": 3", "{\"type\": \"main record\", \"state\": \"closed\", \"count\": 1}",
+                             "\"main\": {\"valid\": true, \"used\": 2,", "\"channel\": 1, \"spans\": 1, \"first\": \"2024-01-01 12:00:00\"",
+                             "\"channel\": 2, \"spans\": 1", "\"sub\": []"})
+        EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
+    r = Kelvar("info " + Quote(s_image));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("main record  closed"), std::string::npos) << r.out;
+    EXPECT_EQ(ImageHash(s_image), before);
+
+    const std::string blank = s_dir + "/blank3.img";
+    ASSERT_TRUE(plat::CreateSparseFile(blank, 1ULL << 31));
+    r = Kelvar("info " + Quote(blank) + " --json");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_NE(r.out.find("\"formatted\": false"), std::string::npos) << r.out;
+}
+
 // kelvar check: a freshly recorded disk is clean; each hand-made damage is found and
 // named by its place; the disk is only read.
 TEST_F(CliTest, CheckFindsEveryDamage) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "DiskLayout.h"
@@ -203,6 +204,73 @@ int CheckDisk(const std::string& path, uint32_t sectorLen, std::vector<std::stri
     const int rc = c.Run(problems);
     if (rc == 2) *err = path + " is not a store disk (no recognised head for sector length " + std::to_string(sectorLen) + ")";
     return rc;
+}
+
+}  // namespace kcli
+
+namespace kcli {
+
+bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* out, std::string* err) {
+    using namespace kelvar;
+    auto f = plat::File::Open(path, plat::kModeRead | plat::kModeShareRead | plat::kModeShareWrite | plat::kModeOpenExisting);
+    uint64_t size = 0;
+    if (!f || !f->GetSize(&size)) {
+        *err = "cannot open " + path;
+        return false;
+    }
+    auto read = [&](uint64_t pos, void* buf, size_t len) { return pos + len <= size && f->ReadAt(pos, buf, len); };
+    DiskHead h{};
+    if (!read(kStartPos, &h, sizeof(h)) || !IsRecognizedHead(h, sectorLen) || !IsConsistentHead(h, sectorLen, size) ||
+        uint64_t(h.dwFileSectionNum) * kSectionEntrySize > h.dwFileSectionTableLen) {
+        *err = path + " has no usable store disk head (kelvar check tells more)";
+        return false;
+    }
+    out->version = h.dwVersion;
+    out->sectorLen = h.dwSectorLen;
+    out->sections = h.dwFileSectionNum;
+    out->capacity = h.ullCapacity;
+    out->sectionLen = h.ullFileSectionLen;
+    out->lastSectionLen = h.ullLastFileSectionLen;
+    char g[40];
+    const uint8_t* b = h.abyDiskGuid;
+    std::snprintf(g, sizeof(g), "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[3], b[2], b[1],
+                  b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    out->guid = g;
+    std::vector<FileSectionEntry> table(h.dwFileSectionNum);
+    if (!table.empty() && read(kStartPos + h.ullFileSectionTableOffset, table.data(), table.size() * sizeof(FileSectionEntry)))
+        for (const auto& e : table)
+            if (e.usFileType <= 4 && e.usStatus <= 2) ++out->byType[e.usFileType][e.usStatus];
+    const uint64_t offsets[3] = {h.ullMainLogOffset, h.ullSubLogOffset, h.ullDetailLogOffset};
+    const uint32_t lens[3] = {h.dwMainLogLen, h.dwSubLogLen, h.dwDetailLogLen};
+    for (int l = 0; l < 3; ++l) {
+        const uint64_t base = kStartPos + offsets[l];
+        LogHead lh{};
+        if (!read(base, &lh, sizeof(lh)) || !IsValidLogHead(lh, kLogItemSize, lens[l], sectorLen)) continue;
+        DiskSummary::Log& log = out->logs[l];
+        log.valid = true;
+        log.slots = std::min<uint64_t>(uint64_t(lh.dwFlagWordNum) * 64, (lens[l] - lh.dwItemOffset) / kLogItemSize);
+        std::vector<uint64_t> flags(lh.dwFlagWordNum);
+        if (!read(base + lh.dwFlagOffset, flags.data(), flags.size() * 8)) continue;
+        std::map<uint16_t, DiskSummary::Span> spans;
+        for (uint32_t w = 0; w < flags.size(); ++w) {
+            if (!flags[w]) continue;
+            uint8_t slots[64 * kLogItemSize];
+            if (!read(base + lh.dwItemOffset + uint64_t(w) * 64 * kLogItemSize, slots, sizeof(slots))) continue;
+            for (uint32_t bit = 0; bit < 64; ++bit) {
+                if (!(flags[w] >> bit & 1) || uint64_t(w) * 64 + bit >= log.slots) continue;
+                ++log.used;
+                if (l == 2) continue;
+                _record_log_item_ it;
+                std::memcpy(&it, slots + bit * kLogItemSize, sizeof(it));
+                DiskSummary::Span& s = spans[it.usChlNo];
+                if (s.spans++ == 0 || it.dwStartTime < s.first) s.first = it.dwStartTime;
+                if (it.dwEndTime == 0) s.open = true;
+                s.last = std::max(s.last, std::max(it.dwEndTime, it.dwStartTime));
+            }
+        }
+        if (l < 2) (l == 0 ? out->mainSpans : out->subSpans).assign(spans.begin(), spans.end());
+    }
+    return true;
 }
 
 }  // namespace kcli

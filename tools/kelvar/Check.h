@@ -6,11 +6,35 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kcli {
 
 // 0: clean; 1: problems (listed); 2: not readable as a store disk (err says why).
 int CheckDisk(const std::string& path, uint32_t sectorLen, std::vector<std::string>* problems, std::string* err);
+
+// What info shows of a disk's structures, read directly (read-only).
+struct DiskSummary {
+    uint32_t version = 0, sectorLen = 0, sections = 0;
+    uint64_t capacity = 0, sectionLen = 0, lastSectionLen = 0;
+    std::string guid;
+    // Sections by file type (0 unused .. 4 face) and status (0 free, 1 writing, 2 closed).
+    uint32_t byType[5][3] = {};
+    struct Log {
+        const char* name;
+        bool valid = false;
+        uint64_t used = 0, slots = 0;
+    } logs[3] = {{"main"}, {"sub"}, {"detail"}};
+    struct Span {
+        uint32_t spans = 0, first = 0, last = 0;
+        bool open = false;
+    };
+    // Per channel: main and sub stream spans from the record logs.
+    std::vector<std::pair<uint16_t, Span>> mainSpans, subSpans;
+};
+
+// False (err says why) when the disk has no recognised, consistent head.
+bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* out, std::string* err);
 
 }  // namespace kcli

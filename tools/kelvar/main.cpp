@@ -121,6 +121,9 @@ int Format(const std::string& disk, uint32_t sectorLen, uint64_t capacity) {
     return kExitOk;
 }
 
+const char* const kFileTypeNames[5] = {"unused", "main record", "sub record", "picture", "face"};
+const char* const kStatusNames[3] = {"free", "being written", "closed"};
+
 int Info(const std::string& disk, uint32_t sectorLen, bool json) {
     uint64_t size = 0;
     if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
@@ -130,18 +133,63 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
     const bool formatted = KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) == 0;
     uint64_t total = 0, freeBytes = 0;
     bool haveCapacity = false;
+    kcli::DiskSummary sum;
+    std::string err;
+    bool haveSummary = false;
     if (formatted) {
+        // Looking never writes: the disk is attached read-only.
         KELVAR_Initial();
-        if (KELVAR_AddHDD(0, disk.c_str(), sectorLen, size) == 0)
+        if (KELVAR_AddHDDReadOnly(0, disk.c_str(), sectorLen, size) == 0)
             haveCapacity = KELVAR_GetHDDCapacity(0, &total, &freeBytes) == 0;
         KELVAR_Quit();
+        haveSummary = kcli::ReadDiskSummary(disk, sectorLen, &sum, &err);
+        if (!haveSummary) std::fprintf(stderr, "kelvar: %s\n", err.c_str());
     }
+    auto spanList = [&](const std::vector<std::pair<uint16_t, kcli::DiskSummary::Span>>& v, bool asJson) {
+        std::string out;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const auto& sp = v[i].second;
+            char buf[256];
+            if (asJson)
+                std::snprintf(buf, sizeof(buf), "%s{\"channel\": %u, \"spans\": %u, \"first\": %s, \"last\": %s, \"open\": %s}",
+                              i ? ", " : "", v[i].first, sp.spans, JsonString(plat::FormatTime(sp.first)).c_str(),
+                              JsonString(plat::FormatTime(sp.last)).c_str(), sp.open ? "true" : "false");
+            else
+                std::snprintf(buf, sizeof(buf), "  channel %-5u %u span(s), %s to %s%s\n", v[i].first, sp.spans,
+                              plat::FormatTime(sp.first).c_str(), plat::FormatTime(sp.last).c_str(),
+                              sp.open ? " (still open)" : "");
+            out += buf;
+        }
+        return out;
+    };
     if (json) {
         std::printf("{\"path\": %s, \"size_bytes\": %llu, \"sector_len\": %u, \"formatted\": %s", JsonString(disk).c_str(),
                     static_cast<unsigned long long>(size), sectorLen, formatted ? "true" : "false");
         if (haveCapacity)
             std::printf(", \"total_bytes\": %llu, \"free_bytes\": %llu", static_cast<unsigned long long>(total),
                         static_cast<unsigned long long>(freeBytes));
+        if (haveSummary) {
+            std::printf(", \"head\": {\"version\": %u, \"guid\": \"%s\", \"capacity\": %llu, \"sections\": %u, "
+                        "\"section_len\": %llu, \"last_section_len\": %llu}",
+                        sum.version, sum.guid.c_str(), static_cast<unsigned long long>(sum.capacity), sum.sections,
+                        static_cast<unsigned long long>(sum.sectionLen), static_cast<unsigned long long>(sum.lastSectionLen));
+            std::printf(", \"sections\": [");
+            bool first = true;
+            for (int t = 0; t < 5; ++t)
+                for (int st = 0; st < 3; ++st)
+                    if (sum.byType[t][st]) {
+                        std::printf("%s{\"type\": \"%s\", \"state\": \"%s\", \"count\": %u}", first ? "" : ", ",
+                                    kFileTypeNames[t], kStatusNames[st], sum.byType[t][st]);
+                        first = false;
+                    }
+            std::printf("], \"logs\": {");
+            for (int l = 0; l < 3; ++l)
+                std::printf("%s\"%s\": {\"valid\": %s, \"used\": %llu, \"slots\": %llu}", l ? ", " : "", sum.logs[l].name,
+                            sum.logs[l].valid ? "true" : "false", static_cast<unsigned long long>(sum.logs[l].used),
+                            static_cast<unsigned long long>(sum.logs[l].slots));
+            std::printf("}, \"channels\": {\"main\": [%s], \"sub\": [%s]}", spanList(sum.mainSpans, true).c_str(),
+                        spanList(sum.subSpans, true).c_str());
+        }
         std::printf("}\n");
     } else {
         std::printf("disk:       %s\n", disk.c_str());
@@ -153,8 +201,27 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
             std::printf("free:       %llu bytes (%.2f GiB)\n", static_cast<unsigned long long>(freeBytes),
                         freeBytes / 1073741824.0);
         }
+        if (haveSummary) {
+            std::printf("head:       version %u, guid %s, %u file sections of %.2f GiB (last %.2f GiB)\n", sum.version,
+                        sum.guid.c_str(), sum.sections, sum.sectionLen / 1073741824.0, sum.lastSectionLen / 1073741824.0);
+            std::printf("sections:\n");
+            for (int t = 0; t < 5; ++t)
+                for (int st = 0; st < 3; ++st)
+                    if (sum.byType[t][st])
+                        std::printf("  %-12s %-14s %u\n", kFileTypeNames[t], kStatusNames[st], sum.byType[t][st]);
+            std::printf("logs:\n");
+            for (const auto& l : sum.logs) {
+                if (l.valid)
+                    std::printf("  %-7s %llu of %llu slots used (%.3f%%)\n", l.name, static_cast<unsigned long long>(l.used),
+                                static_cast<unsigned long long>(l.slots), l.slots ? 100.0 * l.used / l.slots : 0.0);
+                else
+                    std::printf("  %-7s damaged head\n", l.name);
+            }
+            std::printf("main streams:\n%s", sum.mainSpans.empty() ? "  none\n" : spanList(sum.mainSpans, false).c_str());
+            std::printf("sub streams:\n%s", sum.subSpans.empty() ? "  none\n" : spanList(sum.subSpans, false).c_str());
+        }
     }
-    return formatted && !haveCapacity ? kExitFail : kExitOk;
+    return formatted && (!haveCapacity || !haveSummary) ? kExitFail : kExitOk;
 }
 
 // A time given on the command line: "YYYY-MM-DD HH:MM:SS" (local) or epoch seconds.
@@ -642,7 +709,7 @@ int main(int argc, char** argv) {
     format->add_option("--capacity", capacity, "Capacity in bytes (default: the size of DISK)")
         ->check(CLI::Range(uint64_t(0x80000000ull), UINT64_MAX));
 
-    CLI::App* info = app.add_subcommand("info", "Show whether DISK is formatted and its capacity");
+    CLI::App* info = app.add_subcommand("info", "Show the disk head, sections, log fill and recorded channels of DISK");
     info->add_option("DISK", disk, "Block device or image file")->required();
     info->add_option("--sector-len", sectorLen, "Bytes per sector")->check(sectorCheck);
     info->add_flag("--json", json, "Print one JSON object");
