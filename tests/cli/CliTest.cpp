@@ -469,6 +469,29 @@ TEST_F(CliTest, InterruptedRecordingKeepsEveryAcceptedFrame) {
     EXPECT_EQ(ReadFile(out).video.size(), accepted);
 }
 
+// Event recording: nothing is recorded by schedule; an event two seconds in records,
+// with one second of pre-record and one of post-record, as record type 0x2.
+TEST_F(CliTest, RecordByEventKeepsOnlyTheEventSpan) {
+    const std::string img = s_dir + "/event.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    Result r = Kelvar("record " + Quote(img) + " --channel 8=" + Quote(kts::SamplePath("main_h264.h264")) +
+                      " --loop --duration 7 --event-at 3 --pre 1 --post 1");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("event on channel 8 started"), std::string::npos) << r.err;
+    r = Kelvar("list " + Quote(img) + " --channel 8 --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    unsigned start = 0, end = 0, type = 0;
+    const size_t at = r.out.find("\"start\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "\"start\": %u, \"end\": %u", &start, &end), 2) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("\"record_type\": "), "\"record_type\": %u", &type), 1);
+    EXPECT_EQ(type, 2u);
+    EXPECT_GE(end - start, 1u) << r.out;
+    EXPECT_LE(end - start, 4u) << r.out;  // not the whole seven seconds
+    EXPECT_EQ(r.out.find("\"record_type\": 1"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
     const std::string blank = s_dir + "/blank2.img";
     ASSERT_TRUE(plat::CreateSparseFile(blank, 1ULL << 31));

@@ -655,9 +655,9 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
         for (const auto& in : inputs) running |= in->error.empty();
         if (withEvent && !eventStarted && elapsed >= eventAt) {
             eventStarted = true;
-            std::fprintf(stderr, "kelvar: event on %s\n", KELVAR_StartEvent(inputs[0]->chl, 0x2) == 0 ? "started" : "refused");
             for (const auto& c : channels)
-                if (c.first != inputs[0]->chl) KELVAR_StartEvent(c.first, 0x2);
+                std::fprintf(stderr, "kelvar: event on channel %u %s\n", c.first,
+                             KELVAR_StartEvent(c.first, 0x2) == 0 ? "started" : "refused by the store");
         } else if (eventStarted && !eventStopped && elapsed >= eventAt + 1) {
             eventStopped = true;
             for (const auto& c : channels) KELVAR_StopEvent(c.first, 0x2);
