@@ -2,6 +2,7 @@
 // builds, the log lines, and that looking leaves the disk's bytes as they were.
 #include <QCryptographicHash>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -86,6 +87,7 @@ private slots:
     void clearingAsksFirst();
     void realStoreRefusesForeignDiskAndLeavesItUnchanged();
     void realStoreDiskIsOnlyLookedAt();
+    void realStoreDiskIsFoundAsALoopDevice();
 
 private:
     QTemporaryDir logDir;
@@ -267,6 +269,48 @@ void SearchTest::realStoreDiskIsOnlyLookedAt() {
         pressSearch(w);
         QVERIFY(w.playListWidget()->storeStarted);
         QVERIFY2(!logText().mid(logStart).contains("failed"), qPrintable(logText().mid(logStart)));
+        w.close();
+    }
+    QCOMPARE(fingerprint(image), before);
+}
+
+// Without a path on the command line the search finds the disk among the block devices:
+// a store image attached as a loop device is listed like any disk. Needs root and loop
+// devices; skipped where the machine has neither.
+void SearchTest::realStoreDiskIsFoundAsALoopDevice() {
+    if (::geteuid() != 0) QSKIP("attaching a loop device needs root");
+    TestDirs dirs;
+    const QString image = dirs.data.path() + "/loop.img";
+    const quint64 capacity = 3ull << 30;
+    {
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(capacity)));
+    }
+    QCOMPARE(KELVAR_Initial(), 0);
+    uint32_t progress = 0;
+    QCOMPARE(KELVAR_FormatHDD(9, image.toLocal8Bit().constData(), 512, capacity, &progress, 0, 1), 0);
+    KELVAR_Quit();
+
+    QProcess attach;
+    attach.start("losetup", {"-f", "--show", image});
+    if (!attach.waitForFinished(10000) || attach.exitCode() != 0) QSKIP("no loop device can be attached here");
+    const QString device = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+    struct Detach {
+        QString dev;
+        ~Detach() { QProcess::execute("losetup", {"-d", dev}); }
+    } detach{device};
+    QVERIFY(device.startsWith("/dev/loop"));
+
+    const QByteArray before = fingerprint(image);
+    const int logStart = logText().size();
+    {
+        Ferrowin w;
+        w.show();
+        pressSearch(w);
+        const QString log = logText().mid(logStart);
+        QVERIFY2(w.playListWidget()->storeStarted, qPrintable(log));
+        QVERIFY2(!log.contains("failed"), qPrintable(log));
+        QVERIFY(w.playListWidget()->entryTexts().isEmpty());  // a fresh disk holds no recording
         w.close();
     }
     QCOMPARE(fingerprint(image), before);
