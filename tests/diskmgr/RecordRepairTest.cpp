@@ -106,7 +106,9 @@ TEST_F(RepairTest, ForeignGuidInLastKeyFrameBlockDropsTheChannel) {
     EXPECT_EQ(img.Trailer(0, 41).dwValidDataLen, kBlockDataCapacity);  // not touched
     for (uint32_t k = 0; k < 44; ++k) {
         const uint16_t c = img.BlockIndex(0, k).usChlNo;
-        if (k % 2 == 1) EXPECT_EQ(c, 0xFFFF) << k;  // every block of channel 2
+        if (k % 2 == 1) {
+            EXPECT_EQ(c, 0xFFFF) << k;  // every block of channel 2
+        }
     }
     EXPECT_EQ(img.BlockIndex(0, 40).usChlNo, 1);
     EXPECT_EQ(img.KeyFrame(0, 41).usChlNo, 0xFFFF);
