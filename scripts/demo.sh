@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The demo: installs the dependencies, builds everything (build/, RelWithDebInfo), makes
+# The demo: installs the dependencies, builds the tool and the viewer (build/,
+# RelWithDebInfo; `bash scripts/test.sh` builds and runs everything else), makes
 # a sparse 8 GiB demo disk image, records four channels of generated camera streams onto
 # it through `kelvar record` (main and sub streams, H.264 and H.265, one with sound, a
 # clock drawn into the pictures), lists what was recorded, exports one period to a video
@@ -14,7 +15,9 @@ bash scripts/setup.sh
 
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$JOBS"
+TARGETS=(kelvar_cli)
+grep -q '^KELVAR_BUILD_VIEWER:BOOL=ON' build/CMakeCache.txt && TARGETS+=(Ferrowin)
+cmake --build build -j "$JOBS" --target "${TARGETS[@]}"
 
 KELVAR=build/tools/kelvar/kelvar
 SECONDS_TO_RECORD=${DEMO_SECONDS:-120}
