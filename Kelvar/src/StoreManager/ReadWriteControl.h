@@ -79,6 +79,8 @@ public:
 
     bool AddReadTask(uint32_t dwID, IRecordBlockReader* pReader);
     bool RemoveReadTask(uint32_t dwID);
+    // A playback reader has room for blocks again: the thread's idle wait ends.
+    void WakeReader() { m_wake.Set(); }
     bool FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex);
     bool FlushAllWriteFiles();
 
@@ -120,7 +122,7 @@ private:
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};
     uint32_t m_hThread = 0;
-    plat::Event m_wake;  // set when a full block is queued
+    plat::Event m_wake;  // set when a full block is queued or a playback reader wants blocks
     CWriteBlockPool m_pool;
 
     plat::Lock m_writeLock;
