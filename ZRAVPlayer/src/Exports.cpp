@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QString>
 
-#include "AviWriter.h"
+#include "Mux.h"
 #include "PlayPort.h"
 #include "ZRAVPlayer.h"
 
@@ -16,9 +16,10 @@ extern "C" {
 
 namespace {
 
+// A stream recorder: one AVI file.
 struct RecordFile {
     std::mutex mutex;
-    zr::AviWriter writer;
+    zr::Mux writer;
 };
 
 template <typename T>
@@ -174,7 +175,9 @@ ZRAV_API int32_t ZR_OpenStreamRecord(const char* szPath, const ZR_STREAM_INFO* p
         // The path comes in Latin-1; the file system takes its own encoding.
         const QByteArray path = QFile::encodeName(QString::fromLatin1(szPath));
         auto rec = std::make_shared<RecordFile>();
-        if (!rec->writer.Open(path.toStdString(), pInfo)) return ZR_ERR_FAIL;
+        const uint32_t fps = pInfo ? pInfo->wStreamAttr : 0;
+        const uint16_t width = pInfo ? pInfo->wWidth : 0, height = pInfo ? pInfo->wHeight : 0;
+        if (!rec->writer.Open(path.toStdString(), "avi", fps, width, height)) return ZR_ERR_FAIL;
         *pdwHandle = Records().Add(std::move(rec));
         return ZR_OK;
     } catch (...) {
@@ -190,7 +193,7 @@ ZRAV_API int32_t ZR_InputRecordData(uint32_t dwHandle, const uint8_t* pData, uin
     if (!zr::ParseInput(pData, dwLen, pInfo, &f)) return ZR_ERR_FAIL;
     try {
         std::lock_guard<std::mutex> lock(rec->mutex);
-        return rec->writer.Input(f) ? ZR_OK : ZR_ERR_FAIL;
+        return rec->writer.Add(f) == zr::Mux::Result::Taken ? ZR_OK : ZR_ERR_FAIL;
     } catch (...) {
         return ZR_ERR_FAIL;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -46,6 +47,22 @@ std::map<std::string, std::string> Probe(const std::string& path, const char* st
         pos = nl + 1;
     }
     return kv;
+}
+
+// Where the last packet of a stream ends, by ffprobe's packet times.
+double StreamEndSec(const std::string& path, const char* stream) {
+    const std::string out = RunCommand("ffprobe -v error -select_streams " + std::string(stream) +
+                                       " -show_entries packet=dts_time,duration_time -of csv=p=0 '" + path + "'");
+    double end = 0;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        double dts = 0, dur = 0;
+        if (std::sscanf(out.c_str() + pos, "%lf,%lf", &dts, &dur) == 2) end = std::max(end, dts + dur);
+        const size_t nl = out.find('\n', pos);
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return end;
 }
 
 struct AviContent {
@@ -187,60 +204,96 @@ TEST_P(AviByCodec, ViewerExportStartsAtTheNextStreamHead) {
     EXPECT_TRUE(content.video.back() == Payload(recs[99]));
 }
 
-// Playback that leaves out the sound of the first second and a half: the sound still
-// gets its stream, packet for packet, and the pictures are all there.
-TEST_P(AviByCodec, SoundStartingLateGetsItsStream) {
-    const CodecCase& c = GetParam();
+INSTANTIATE_TEST_SUITE_P(Samples, AviByCodec,
+                         ::testing::Values(CodecCase{"main_h264.h264", "h264", "H264"},
+                                           CodecCase{"main_h265.h265", "hevc", "HEVC"}),
+                         [](const ::testing::TestParamInfo<CodecCase>& i) { return std::string(i.param.tag); });
+
+// Sound that is missing at the start or for a while inside the recording: the sound
+// stream is padded with G.711 silence so that every sound frame plays at its time, and
+// sound that first comes after the file's header was written still gets its stream.
+struct SyncCase {
+    const char* name;
+    const char* video;
+    bool alaw;
+    uint64_t soundFromUs;  // sound frames before this (from the first picture) are left out
+    uint64_t holeAtUs, holeLenUs;  // and those in [holeAt, holeAt + holeLen)
+    size_t videoFrames;
+};
+
+class SoundInSync : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(SoundInSync, SilenceKeepsTheSoundAtItsTime) {
+    const SyncCase& c = GetParam();
     kts::FrameSource src;
     kts::FrameSource::Options o;
-    o.audioPath = kts::SamplePath("audio_mulaw.ul");
+    o.loop = true;
+    o.audioPath = kts::SamplePath(c.alaw ? "audio_alaw.al" : "audio_mulaw.ul");
+    o.audioEncodeType = c.alaw ? kts::kAudioG711A : kts::kAudioG711U;
     std::string err;
-    ASSERT_TRUE(src.Open(kts::SamplePath(c.file), o, &err)) << err;
+    ASSERT_TRUE(src.Open(kts::SamplePath(c.video), o, &err)) << err;
+    QTemporaryDir dir;
+    const std::string path = QDir(dir.path()).filePath("sync.avi").toStdString();
 
-    const std::string path = PathOf("late-sound.avi");
+    const uint8_t silence = c.alaw ? 0xD5 : 0xFF;
+    std::vector<uint8_t> wantSound(size_t(c.soundFromUs * 8000 / 1000000), silence);
+    std::vector<std::vector<uint8_t>> videoPayloads;
+    uint64_t firstUs = 0;
+    bool holeFilled = false;
+    double soundEndSec = 0;  // where the last sound frame ends, from the first picture
     uint32_t h = 0;
-    std::vector<std::vector<uint8_t>> videoPayloads, audioPayloads;
-    uint64_t firstVideoUs = 0;
     std::vector<uint8_t> rec;
-    while (src.Next(&rec)) {
+    while (videoPayloads.size() < c.videoFrames && src.Next(&rec)) {
         kts::FrameHead head;
         ASSERT_TRUE(kts::ParseFrameRecord(rec.data(), rec.size(), &head));
         const uint64_t us = uint64_t(head.dwTimeSec) * 1000000 + head.dwTimeUsec;
-        const bool isVideo = head.byMediaType == 0;
-        if (isVideo && videoPayloads.empty()) firstVideoUs = us;
-        if (!isVideo && (videoPayloads.empty() || us < firstVideoUs + 1500000)) continue;
+        if (videoPayloads.empty()) firstUs = us;
+        const uint64_t at = us - firstUs;
+        if (head.byMediaType != 0) {
+            if (at < c.soundFromUs || (at >= c.holeAtUs && at < c.holeAtUs + c.holeLenUs)) continue;
+            if (c.holeLenUs && at >= c.holeAtUs && !holeFilled) {
+                wantSound.insert(wantSound.end(), size_t(c.holeLenUs * 8000 / 1000000), silence);
+                holeFilled = true;
+            }
+            wantSound.insert(wantSound.end(), rec.begin() + kts::kFrameHeadLen, rec.end());
+            soundEndSec = (at + (rec.size() - kts::kFrameHeadLen) * 125) / 1e6;
+        } else {
+            videoPayloads.push_back(Payload(rec));
+        }
         const pt::ViewerFrame v = pt::AsViewer(rec, true);
         if (h == 0) {
             ASSERT_EQ(ZR_OpenStreamRecord(path.c_str(), &v.info, &h), ZR_OK);
         }
         ASSERT_EQ(ZR_InputRecordData(h, rec.data(), uint32_t(rec.size()), &v.info), ZR_OK);
-        (isVideo ? videoPayloads : audioPayloads).push_back(Payload(rec));
     }
     ASSERT_EQ(ZR_CloseStreamRecord(h), ZR_OK);
-    ASSERT_FALSE(audioPayloads.empty());
-    ASSERT_EQ(videoPayloads.size(), 100u);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".part")));
 
     auto v = Probe(path, "v");
-    EXPECT_EQ(v["codec_tag_string"], c.tag);
-    EXPECT_EQ(v["nb_read_packets"], "100");
-    EXPECT_EQ(v["r_frame_rate"], "25/1");
     auto a = Probe(path, "a");
-    EXPECT_EQ(a["codec_name"], "pcm_mulaw");
-    EXPECT_EQ(a["nb_read_packets"], std::to_string(audioPayloads.size()));
+    EXPECT_EQ(v["nb_read_packets"], std::to_string(c.videoFrames));
+    EXPECT_EQ(a["codec_name"], c.alaw ? "pcm_alaw" : "pcm_mulaw");
+    // The sound ends on the pictures' time line where it ended in the recording.
+    EXPECT_NEAR(StreamEndSec(path, "v"), c.videoFrames * 0.04, 0.001);
+    EXPECT_NEAR(StreamEndSec(path, "a"), soundEndSec, 0.040);
     EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1"), "");
 
     AviContent content;
     ASSERT_TRUE(ReadAvi(path, &content));
     ASSERT_EQ(content.video.size(), videoPayloads.size());
-    for (size_t i = 0; i < videoPayloads.size(); ++i) EXPECT_TRUE(content.video[i] == videoPayloads[i]) << i;
-    ASSERT_EQ(content.audio.size(), audioPayloads.size());
-    for (size_t i = 0; i < audioPayloads.size(); ++i) EXPECT_TRUE(content.audio[i] == audioPayloads[i]) << i;
+    for (size_t i = 0; i < videoPayloads.size(); ++i) ASSERT_TRUE(content.video[i] == videoPayloads[i]) << i;
+    std::vector<uint8_t> sound;
+    for (const auto& pkt : content.audio) sound.insert(sound.end(), pkt.begin(), pkt.end());
+    ASSERT_EQ(sound.size(), wantSound.size());
+    EXPECT_TRUE(sound == wantSound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, AviByCodec,
-                         ::testing::Values(CodecCase{"main_h264.h264", "h264", "H264"},
-                                           CodecCase{"main_h265.h265", "hevc", "HEVC"}),
-                         [](const ::testing::TestParamInfo<CodecCase>& i) { return std::string(i.param.tag); });
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, SoundInSync,
+    ::testing::Values(SyncCase{"LateWhileTheHeaderWaits", "main_h264.h264", false, 1500000, 0, 0, 100},
+                      SyncCase{"LateAfterTheHeader", "main_h265.h265", true, 5000000, 0, 0, 200},
+                      SyncCase{"HoleInside", "main_h264.h264", true, 0, 2000000, 500000, 100}),
+    [](const ::testing::TestParamInfo<SyncCase>& i) { return std::string(i.param.name); });
 
 TEST(AviRecord, RefusesWhatCannotBecomeAFile) {
     QTemporaryDir dir;

@@ -1,0 +1,423 @@
+#include "Mux.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/mathematics.h>
+}
+
+namespace zr {
+namespace {
+
+// How much of the stream is held back before the header is written: enough pictures
+// to measure the frame spacing and, once they are in, until the first sound frame or
+// this much stream time after the first key picture.
+constexpr size_t kLookAheadFrames = 25;
+constexpr int64_t kLookAheadUs = 3000000;
+// Bounds on what is held back, whatever the frame times say.
+constexpr size_t kMaxPendingFrames = 2000;
+constexpr size_t kMaxPendingBytes = size_t(32) << 20;
+// Longer pauses between frames are closed up in the file.
+constexpr int64_t kMaxGapUs = 2000000;
+// G.711: 8 kHz, one byte a sample. Longer gaps inside the sound are filled with silence.
+constexpr int kSampleRate = 8000;
+constexpr int64_t kAudioGapSamples = kSampleRate / 10;
+constexpr int64_t kSilenceChunk = kSampleRate / 2;
+// The byte of silence: mu-law 0xFF, A-law 0xD5.
+constexpr uint8_t kSilenceMuLaw = 0xFF;
+constexpr uint8_t kSilenceALaw = 0xD5;
+
+std::string AvError(int rc) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(rc, buf, sizeof(buf));
+    return buf;
+}
+
+}  // namespace
+
+Mux::~Mux() { Close(); }
+
+bool Mux::Fail(const std::string& what, int rc) {
+    m_failed = true;
+    m_error = rc ? what + ": " + AvError(rc) : what;
+    return false;
+}
+
+bool Mux::CreateOutput() {
+    if (avformat_alloc_output_context2(&m_oc, nullptr, m_format.c_str(), m_path.c_str()) < 0 || !m_oc) {
+        m_oc = nullptr;
+        return Fail("no muxer for " + m_format);
+    }
+    const int rc = avio_open(&m_oc->pb, m_path.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        avformat_free_context(m_oc);
+        m_oc = nullptr;
+        return Fail("cannot create " + m_path, rc);
+    }
+    return true;
+}
+
+bool Mux::Open(const std::string& path, const std::string& format, uint32_t fpsHint, uint16_t width,
+               uint16_t height) {
+    if (path.empty() || format.empty() || m_oc) return false;
+    m_path = path;
+    m_format = format;
+    m_fpsHint = fpsHint <= 240 ? fpsHint : 0;
+    m_widthHint = width;
+    m_heightHint = height;
+    m_failed = false;
+    m_error.clear();
+    return CreateOutput();
+}
+
+Mux::Result Mux::Add(const InputFrame& f) {
+    if (!m_oc || m_failed) {
+        if (m_error.empty()) m_error = "the file is not open";
+        return Result::Failed;
+    }
+    if (!f.data || f.len == 0 || f.len > kMaxFrameLen) {
+        ++m_skipped;
+        return Result::Skipped;
+    }
+    if (f.frameRateHint && f.frameRateHint <= 240) m_fpsHint = f.frameRateHint;
+    if (f.width && f.height) {
+        m_widthHint = f.width;
+        m_heightHint = f.height;
+    }
+    const int64_t audioLenUs = int64_t(f.len) * 1000000 / kSampleRate;
+    Pending p;
+    p.audio = f.audio;
+    if (f.audio) {
+        const AudioCodec ac = DetectAudioCodec(f.data, f.len, f.encodeType);
+        if (ac == AudioCodec::AAC) {  // the files carry G.711 only
+            ++m_skipped;
+            return Result::Skipped;
+        }
+        if (!m_seenKey) {
+            m_clock.Next(f, m_frameUs, audioLenUs);
+            return Result::Taken;  // sound before the first picture is not kept
+        }
+        if (m_audioCodec == AudioCodec::Unknown) {
+            m_audioCodec = ac;
+        } else if (ac != m_audioCodec) {
+            ++m_skipped;
+            return Result::Skipped;
+        }
+    } else {
+        VideoCodec c = DetectVideoCodec(f.data, f.len);
+        if (c == VideoCodec::Unknown) c = CodecFromEncodeType(f.encodeType);
+        if (m_codec == VideoCodec::Unknown) {
+            if (c == VideoCodec::Unknown) {
+                ++m_skipped;
+                return Result::Skipped;  // nothing says what it is
+            }
+            if (!HasParameterSets(c, f.data, f.len) || !HasKeyPicture(c, f.data, f.len)) {
+                m_clock.Next(f, m_frameUs, audioLenUs);
+                ++m_skipped;
+                return Result::Taken;  // waiting for a stream head
+            }
+            m_codec = c;
+            m_seenKey = true;
+        } else if (c != VideoCodec::Unknown && c != m_codec) {
+            ++m_skipped;
+            return Result::Skipped;  // another codec in the middle of the file
+        }
+        p.key = HasKeyPicture(m_codec, f.data, f.len) || f.keyFlag;
+    }
+    p.timeUs = m_clock.Next(f, m_frameUs, audioLenUs);
+    p.data.assign(f.data, f.data + f.len);
+    if (m_started) return Write(p);
+
+    if (!p.audio) ++m_videoAfterKey;
+    m_pendingBytes += p.data.size();
+    m_pending.push_back(std::move(p));
+    const Pending& first = m_pending.front();
+    // Sound from before the first picture does not count.
+    if (!m_soundPending) m_soundPending = m_pending.back().audio && m_pending.back().timeUs >= first.timeUs;
+    const bool enoughPictures = m_videoAfterKey > kLookAheadFrames;
+    const bool spanSeen = m_pending.back().timeUs - first.timeUs >= kLookAheadUs;
+    if ((enoughPictures && (m_soundPending || spanSeen)) || m_pending.size() >= kMaxPendingFrames ||
+        m_pendingBytes >= kMaxPendingBytes) {
+        if (!Start()) return Result::Failed;
+    }
+    return Result::Taken;
+}
+
+bool Mux::ContainerTakesAudio() const {
+    const AVCodecID id = m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW;
+    return m_oc && avformat_query_codec(m_oc->oformat, id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+// The video stream, set up from the stream head, or as a copy of a stream set up before.
+bool Mux::AddVideoStream(const AVCodecParameters* from) {
+    m_video = avformat_new_stream(m_oc, nullptr);
+    if (!m_video) return Fail("out of memory");
+    AVCodecParameters* vp = m_video->codecpar;
+    if (from) {
+        if (avcodec_parameters_copy(vp, from) < 0) return Fail("out of memory");
+    } else {
+        vp->codec_type = AVMEDIA_TYPE_VIDEO;
+        vp->codec_id = m_codec == VideoCodec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264;
+        // The AVI muxer tags H.264 itself but leaves H.265 untagged; name both.
+        if (m_format == "avi") vp->codec_tag = m_codec == VideoCodec::H265 ? MKTAG('H', 'E', 'V', 'C') : MKTAG('H', '2', '6', '4');
+        if (m_format == "mp4" && m_codec == VideoCodec::H265) vp->codec_tag = MKTAG('h', 'v', 'c', '1');
+        vp->width = m_width;
+        vp->height = m_height;
+        if (!m_paramSets.empty()) {
+            vp->extradata = static_cast<uint8_t*>(av_mallocz(m_paramSets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+            if (!vp->extradata) return Fail("out of memory");
+            std::memcpy(vp->extradata, m_paramSets.data(), m_paramSets.size());
+            vp->extradata_size = int(m_paramSets.size());
+        }
+    }
+    const AVRational tb{m_tbNum, m_tbDen};
+    m_video->time_base = tb;
+    m_video->avg_frame_rate = av_inv_q(tb);
+    m_video->r_frame_rate = av_inv_q(tb);
+    return true;
+}
+
+bool Mux::AddAudioStream() {
+    m_audio = avformat_new_stream(m_oc, nullptr);
+    if (!m_audio) return Fail("out of memory");
+    AVCodecParameters* ap = m_audio->codecpar;
+    ap->codec_type = AVMEDIA_TYPE_AUDIO;
+    ap->codec_id = m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW;
+    ap->sample_rate = kSampleRate;
+    av_channel_layout_default(&ap->ch_layout, 1);
+    ap->bits_per_coded_sample = 8;
+    ap->block_align = 1;
+    ap->bit_rate = 8 * kSampleRate;
+    m_audio->time_base = AVRational{1, kSampleRate};
+    return true;
+}
+
+bool Mux::Start() {
+    if (m_started) return !m_failed;
+    if (m_pending.empty() || m_codec == VideoCodec::Unknown) return false;
+    const Pending& first = m_pending.front();
+
+    // Frame spacing: the median step of the first frames, else what the stream
+    // declares, else the hint.
+    std::vector<int64_t> steps;
+    int64_t prev = -1;
+    for (const Pending& p : m_pending) {
+        if (p.audio) continue;
+        if (prev >= 0 && p.timeUs > prev && p.timeUs - prev < 1000000) steps.push_back(p.timeUs - prev);
+        prev = p.timeUs;
+    }
+    int width = 0, height = 0, fpsNum = 0, fpsDen = 1;
+    const bool probed = ProbeVideo(m_codec, first.data.data(), first.data.size(), &width, &height, &fpsNum, &fpsDen);
+    AVRational tb{0, 1};
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        av_reduce(&tb.num, &tb.den, steps[steps.size() / 2], 1000000, INT32_MAX);
+    } else if (fpsNum > 0) {
+        tb = AVRational{fpsDen, fpsNum};
+    } else {
+        tb = AVRational{1, int(m_fpsHint ? m_fpsHint : 25)};
+    }
+    if (tb.num <= 0 || tb.den <= 0 || av_q2d(tb) > 1.0 || av_q2d(tb) < 1.0 / 240) tb = AVRational{1, 25};
+    m_frameUs = std::max<int64_t>(1, av_rescale_q(1, tb, AVRational{1, 1000000}));
+    m_tbNum = tb.num;
+    m_tbDen = tb.den;
+    m_width = probed ? width : m_widthHint;
+    m_height = probed ? height : m_heightHint;
+    if (m_width <= 0 || m_height <= 0) return Fail("the picture size of the stream is unknown");
+    m_paramSets = ExtractParameterSets(m_codec, first.data.data(), first.data.size());
+    if (!AddVideoStream()) return false;
+
+    const bool haveAudio = std::any_of(m_pending.begin(), m_pending.end(),
+                                       [&first](const Pending& p) { return p.audio && p.timeUs >= first.timeUs; });
+    if (haveAudio && ContainerTakesAudio() && !AddAudioStream()) return false;
+    const int rc = avformat_write_header(m_oc, nullptr);
+    if (rc < 0) return Fail("cannot write the file header", rc);
+    m_headerWritten = true;
+    m_started = true;
+    m_origin = first.timeUs;
+    while (!m_pending.empty()) {
+        const Result r = Write(m_pending.front());
+        m_pending.pop_front();
+        if (r == Result::Failed) {
+            m_pending.clear();
+            m_pendingBytes = 0;
+            return false;
+        }
+    }
+    m_pendingBytes = 0;
+    return true;
+}
+
+Mux::Result Mux::Write(const Pending& p) {
+    int64_t fileUs = p.timeUs - m_origin;
+    if (p.audio) {
+        if (fileUs < 0) return Result::Taken;  // sound from before the first picture is not kept
+        if (!m_audio && !ContainerTakesAudio()) {
+            ++m_audioRefused;
+            return Result::Skipped;
+        }
+    }
+    if (fileUs > m_endUs + kMaxGapUs) {
+        // A pause in the recording: carry on where the file ends.
+        m_origin += fileUs - m_endUs;
+        fileUs = m_endUs;
+    }
+    if (p.audio && !m_audio && !RestartWithAudio(fileUs)) return Result::Failed;
+    const bool ok = p.audio ? WriteAudio(p, fileUs) : WriteVideo(p, fileUs);
+    return ok ? Result::Taken : Result::Failed;
+}
+
+bool Mux::WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts, int64_t duration, bool key) {
+    AVPacket* pkt = av_packet_alloc();
+    if (!pkt || av_new_packet(pkt, int(len)) < 0) {
+        av_packet_free(&pkt);
+        return Fail("out of memory");
+    }
+    std::memcpy(pkt->data, data, len);
+    pkt->stream_index = st->index;
+    pkt->pts = pkt->dts = pts;
+    pkt->duration = duration;
+    if (key) pkt->flags |= AV_PKT_FLAG_KEY;
+    const AVRational from = st == m_audio ? AVRational{1, kSampleRate} : AVRational{m_tbNum, m_tbDen};
+    av_packet_rescale_ts(pkt, from, st->time_base);
+    const int rc = av_interleaved_write_frame(m_oc, pkt);
+    av_packet_free(&pkt);
+    return rc >= 0 || Fail("writing " + m_path + " failed", rc);
+}
+
+bool Mux::WriteVideo(const Pending& p, int64_t fileUs) {
+    int64_t pts = fileUs >= 0 ? (fileUs + m_frameUs / 2) / m_frameUs : 0;
+    if (pts <= m_lastPts) pts = m_lastPts + 1;
+    if (!WritePacket(m_video, p.data.data(), p.data.size(), pts, 1, p.key)) return false;
+    m_lastPts = pts;
+    m_endUs = std::max(m_endUs, (pts + 1) * m_frameUs);
+    ++m_videoWritten;
+    return true;
+}
+
+bool Mux::WriteSilence(int64_t samples) {
+    const uint8_t fill = m_audioCodec == AudioCodec::G711A ? kSilenceALaw : kSilenceMuLaw;
+    const std::vector<uint8_t> chunk(size_t(std::min(samples, kSilenceChunk)), fill);
+    while (samples > 0) {
+        const int64_t n = std::min<int64_t>(samples, int64_t(chunk.size()));
+        if (!WritePacket(m_audio, chunk.data(), size_t(n), m_audioSamples, n, false)) return false;
+        m_audioSamples += n;
+        samples -= n;
+    }
+    return true;
+}
+
+bool Mux::WriteAudio(const Pending& p, int64_t fileUs) {
+    // Where the frame belongs in the sound stream; silence before it when the sound
+    // starts after the pictures or has a gap.
+    const int64_t target = fileUs * kSampleRate / 1000000;
+    const int64_t gap = target - m_audioSamples;
+    if (gap > (m_audioWritten == 0 ? 0 : kAudioGapSamples) && !WriteSilence(gap)) return false;
+    const int64_t n = int64_t(p.data.size());
+    if (!WritePacket(m_audio, p.data.data(), p.data.size(), m_audioSamples, n, false)) return false;
+    m_audioSamples += n;
+    m_endUs = std::max(m_endUs, m_audioSamples * 1000000 / kSampleRate);
+    ++m_audioWritten;
+    return true;
+}
+
+// The header has no sound stream and sound has come: the file written so far is
+// completed, put aside and copied into a new file that has one, with silence beside
+// the pictures up to where the sound begins (soundUs, file time).
+bool Mux::RestartWithAudio(int64_t soundUs) {
+    AVCodecParameters* video = avcodec_parameters_alloc();
+    if (!video || avcodec_parameters_copy(video, m_video->codecpar) < 0) {
+        avcodec_parameters_free(&video);
+        return Fail("out of memory");
+    }
+    int rc = av_write_trailer(m_oc);
+    avio_closep(&m_oc->pb);
+    avformat_free_context(m_oc);
+    m_oc = nullptr;
+    m_video = m_audio = nullptr;
+    m_headerWritten = false;
+    if (rc < 0) {
+        avcodec_parameters_free(&video);
+        return Fail("cannot complete " + m_path, rc);
+    }
+    const std::string part = m_path + ".part";
+    std::remove(part.c_str());
+    if (std::rename(m_path.c_str(), part.c_str()) != 0) {
+        avcodec_parameters_free(&video);
+        return Fail("cannot rename " + m_path + " to add its sound");
+    }
+    bool ok = CreateOutput() && AddVideoStream(video) && AddAudioStream();
+    avcodec_parameters_free(&video);
+    if (ok && (rc = avformat_write_header(m_oc, nullptr)) < 0) ok = Fail("cannot write the file header", rc);
+    m_headerWritten = ok;
+
+    AVFormatContext* ic = nullptr;
+    if (ok && (rc = avformat_open_input(&ic, part.c_str(), nullptr, nullptr)) < 0) {
+        ic = nullptr;
+        ok = Fail("cannot read back " + part, rc);
+    }
+    int index = -1;
+    for (unsigned i = 0; ok && i < ic->nb_streams && index < 0; ++i)
+        if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) index = int(i);
+    AVPacket* pkt = ok ? av_packet_alloc() : nullptr;
+    if (ok && (index < 0 || !pkt)) ok = Fail("cannot read back " + part);
+    const int64_t soundSamples = soundUs * kSampleRate / 1000000;
+    while (ok && av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == index && pkt->size > 0) {
+            const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            const int64_t pts = av_rescale_q(ts, ic->streams[index]->time_base, AVRational{m_tbNum, m_tbDen});
+            const int64_t until = std::min(soundSamples, pts * m_frameUs * kSampleRate / 1000000);
+            if (until > m_audioSamples) ok = WriteSilence(until - m_audioSamples);
+            if (ok) ok = WritePacket(m_video, pkt->data, size_t(pkt->size), pts, 1, (pkt->flags & AV_PKT_FLAG_KEY) != 0);
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&ic);
+    if (ok) {
+        std::remove(part.c_str());
+        return true;
+    }
+    // Back to the file as it was (complete, without sound); nothing more is written.
+    if (m_oc) {
+        avio_closep(&m_oc->pb);
+        avformat_free_context(m_oc);
+        m_oc = nullptr;
+    }
+    m_video = m_audio = nullptr;
+    m_headerWritten = false;
+    std::remove(m_path.c_str());
+    std::rename(part.c_str(), m_path.c_str());
+    return false;
+}
+
+bool Mux::Close() {
+    if (!m_oc) return m_started && !m_failed;
+    bool ok = !m_failed;
+    if (!m_started && m_seenKey && !m_failed) ok = Start();
+    if (m_headerWritten) {
+        const int rc = av_write_trailer(m_oc);
+        if (rc < 0) ok = Fail("cannot complete " + m_path, rc);
+    }
+    avio_closep(&m_oc->pb);
+    avformat_free_context(m_oc);
+    m_oc = nullptr;
+    m_video = m_audio = nullptr;
+    m_headerWritten = false;
+    m_pending.clear();
+    m_pendingBytes = 0;
+    if (!m_started) {
+        std::remove(m_path.c_str());  // nothing decodable was given
+        m_noPicture = !m_seenKey;
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace zr
