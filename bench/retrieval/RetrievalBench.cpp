@@ -1,21 +1,32 @@
-// Playback and search speed, each against a baseline measured in the same run:
-//   BM_RawBlockRead        the data blocks of one recording read raw, one after another,
-//                          through the same unbuffered file access
-//   BM_Playback            one playback task polled without pause over that recording
-//                          (frames rebuilt, handed out and freed), the polling thread
-//                          reading the blocks itself; frames/s and MB/s
-//   BM_PlaybackReaderThread the same with a separate thread reading the blocks, as the
-//                          writer's reader thread does
-//   BM_Playback16          16 playback tasks of the same recording polled in turn
+// Playback and search speed, each against a baseline measured in the same run.
+//
+//   BM_PlaybackVsRaw/<tasks>/<reader>  every iteration runs two passes over the same
+//       recording, in alternating order: the raw pass reads its data blocks one after
+//       another through the same unbuffered (O_DIRECT) record file access the store
+//       uses, once per task; the store pass plays it through that many playback tasks
+//       polled in turn without pause, to the end (frames rebuilt, handed out and
+//       freed; search, file open and index reads included). reader 0: the polling
+//       thread reads the blocks itself (a disk without a writer, as in the viewer);
+//       reader 1: a separate thread reads them as the writer's reader thread does (one
+//       block per merger and pass, an 8 ms idle wait ended by the mergers' wake-ups).
+//       One untimed warm-up pass of each comes first. Reported as medians over the
+//       iterations: raw_MBps and store_MBps (frame bytes of the recording per second),
+//       ratio (store speed / raw speed, per iteration), and process CPU milliseconds
+//       per pass (raw_cpu_ms, store_cpu_ms), and what the store reads beyond the data
+//       blocks per task and pass (store_extra_read_KB: heads and indexes). The
+//       benchmark's own time is the store pass.
 //   BM_QueryLogsRaw        the disk manager's record and detail queries for one channel
 //                          and one day on a disk whose three logs are full
 //   BM_RecLogSearch        the record log search over the same disk, channel and day
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <atomic>
 #include <thread>
 
 #include "DiskLayout.h"
@@ -67,87 +78,141 @@ Recording& Rec() {
     return r;
 }
 
-void BM_RawBlockRead(benchmark::State& state) {
-    Recording& r = Rec();
-    if (!r.ok) return state.SkipWithError("no recording");
-    CRecordReadWrite file;
-    if (!file.Open(rtest::kDisk, 0, kRecordReadMode)) return state.SkipWithError("open failed");
-    plat::PageBuffer buf(kRecordBlockLen);
-    file.ReadHead(buf.Data(), kRecordBlockLen);
-    uint64_t bytes = 0;
-    state.counters["blocks"] = r.blocks;
-    for (auto _ : state) {
-        for (uint32_t b = 0; b < r.blocks; ++b) {
-            if (!file.ReadDataBlock(b, buf.Data(), kRecordBlockLen)) state.SkipWithError("read failed");
-            benchmark::DoNotOptimize(buf.Data()[kRecordBlockLen - 1]);
-            bytes += kBlockDataCapacity;
-        }
-    }
-    file.Close();
-    state.SetBytesProcessed(int64_t(bytes));
-}
-BENCHMARK(BM_RawBlockRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+struct Pass {
+    double wall = 0;  // seconds
+    double cpu = 0;   // process CPU seconds, all threads
+    bool ok = false;
+};
 
-// Polls tasks in turn until all have ended; returns frames and bytes handed out.
-void PlayAll(std::vector<std::unique_ptr<CReadStreamTask>>& tasks, uint64_t* frames, uint64_t* bytes) {
+double WallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+double CpuNow() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// The recording's data blocks read raw, once per task, in the order the tasks need
+// them.
+Pass RawPass(Recording& r, size_t nTasks) {
+    Pass p;
+    const double w0 = WallNow(), c0 = CpuNow();
+    CRecordReadWrite file;
+    plat::PageBuffer buf(kRecordBlockLen);
+    if (!file.Open(rtest::kDisk, 0, kRecordReadMode) || !file.ReadHead(buf.Data(), kRecordBlockLen)) return p;
+    p.ok = true;
+    for (uint32_t b = 0; b < r.blocks; ++b)
+        for (size_t t = 0; t < nTasks; ++t) {
+            if (!file.ReadDataBlock(b, buf.Data(), kRecordBlockLen)) p.ok = false;
+            benchmark::DoNotOptimize(buf.Data()[kRecordBlockLen - 1]);
+        }
+    file.Close();
+    p.wall = WallNow() - w0;
+    p.cpu = CpuNow() - c0;
+    return p;
+}
+
+// The recording played through nTasks playback tasks polled in turn until all end.
+Pass StorePass(Recording& r, CReadBlockPool& pool, size_t nTasks) {
+    Pass p;
+    const double w0 = WallNow(), c0 = CpuNow();
+    std::vector<std::unique_ptr<CReadStreamTask>> tasks;
+    for (size_t i = 0; i < nTasks; ++i) {
+        tasks.emplace_back(new CReadStreamTask(&r.src, &pool, 1, 1, 0xFFFFFFFF, T0, T0 + kSeconds));
+        if (!tasks.back()->Start()) return p;
+    }
+    uint64_t frames = 0, bytes = 0;
     std::vector<bool> done(tasks.size(), false);
     size_t left = tasks.size();
     while (left > 0) {
         for (size_t i = 0; i < tasks.size(); ++i) {
             if (done[i]) continue;
-            void* p = nullptr;
-            const int32_t n = tasks[i]->GetNextData(&p);
+            void* d = nullptr;
+            const int32_t n = tasks[i]->GetNextData(&d);
             if (n < 0) {
                 done[i] = true;
                 --left;
             } else if (n > 0) {
-                ++*frames;
-                *bytes += uint32_t(n);
+                ++frames;
+                bytes += uint32_t(n);
             }
         }
     }
+    for (auto& t : tasks) t->Stop();
+    p.wall = WallNow() - w0;
+    p.cpu = CpuNow() - c0;
+    p.ok = frames == nTasks * r.frames && bytes == nTasks * r.frameBytes;
+    return p;
 }
 
-void Playback(benchmark::State& state, size_t nTasks, bool bReaderThread) {
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_PlaybackVsRaw(benchmark::State& state) {
     Recording& r = Rec();
     if (!r.ok) return state.SkipWithError("no recording");
+    const size_t nTasks = size_t(state.range(0));
+    const bool bReaderThread = state.range(1) != 0;
     CReadBlockPool pool;
-    uint64_t frames = 0, bytes = 0;
-    // The writer's reader thread: reads blocks for the registered mergers while the
-    // client polls.
-    std::atomic<bool> stop{false};
     r.src.hasWriter = bReaderThread;  // without one the polling thread reads the blocks itself
+    std::atomic<bool> stop{false};
     std::thread reader([&] {
         while (bReaderThread && !stop.load())
-            if (r.src.ReadPass() == 0) std::this_thread::yield();
+            if (r.src.WriterReadPass() == 0) r.src.wake.Wait(8);
     });
+    std::vector<double> rawMBps, storeMBps, ratio, rawCpu, storeCpu;
+    const double mb = double(r.frameBytes) * double(nTasks) / 1e6;
+    bool ok = RawPass(r, nTasks).ok && StorePass(r, pool, nTasks).ok;  // warm-up
     plat::test::ResetIoStats();
+    bool rawFirst = true;
     for (auto _ : state) {
-        std::vector<std::unique_ptr<CReadStreamTask>> tasks;
-        for (size_t i = 0; i < nTasks; ++i) {
-            tasks.emplace_back(new CReadStreamTask(&r.src, &pool, 1, 1, 0xFFFFFFFF, T0, T0 + kSeconds));
-            if (!tasks.back()->Start()) return state.SkipWithError("start failed");
+        Pass raw, store;
+        if (rawFirst) {
+            raw = RawPass(r, nTasks);
+            store = StorePass(r, pool, nTasks);
+        } else {
+            store = StorePass(r, pool, nTasks);
+            raw = RawPass(r, nTasks);
         }
-        PlayAll(tasks, &frames, &bytes);
-        for (auto& t : tasks) t->Stop();
+        rawFirst = !rawFirst;
+        ok = ok && raw.ok && store.ok;
+        state.SetIterationTime(store.wall);
+        rawMBps.push_back(mb / raw.wall);
+        storeMBps.push_back(mb / store.wall);
+        ratio.push_back(raw.wall / store.wall);
+        rawCpu.push_back(raw.cpu * 1e3);
+        storeCpu.push_back(store.cpu * 1e3);
     }
     stop.store(true);
+    r.src.wake.Set();
     reader.join();
-    if (frames != uint64_t(state.iterations()) * nTasks * r.frames) state.SkipWithError("frames missing");
-    state.SetBytesProcessed(int64_t(bytes));
+    if (!ok) return state.SkipWithError("a pass failed or frames are missing");
     const plat::test::IoStats io = plat::test::GetIoStats();
-    state.counters["disk_reads_per_task"] = double(io.reads) / double(state.iterations() * nTasks);
-    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["raw_MBps"] = Median(rawMBps);
+    state.counters["store_MBps"] = Median(storeMBps);
+    state.counters["ratio"] = Median(ratio);
+    state.counters["raw_cpu_ms"] = Median(rawCpu);
+    state.counters["store_cpu_ms"] = Median(storeCpu);
+    // What the store reads beyond the data blocks (heads and indexes), per task and pass.
+    const double rawBytes = (1.0 + double(r.blocks) * double(nTasks)) * kRecordBlockLen;
+    const double storeBytes = double(io.bytesRead) / double(state.iterations()) - rawBytes;
+    state.counters["store_extra_read_KB"] =
+        (storeBytes / double(nTasks) - double(r.blocks) * kRecordBlockLen) / 1024.0;
+    state.SetBytesProcessed(int64_t(double(state.iterations()) * mb * 1e6));
 }
-
-void BM_Playback(benchmark::State& state) { Playback(state, 1, false); }
-BENCHMARK(BM_Playback)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PlaybackReaderThread(benchmark::State& state) { Playback(state, 1, true); }
-BENCHMARK(BM_PlaybackReaderThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Playback16(benchmark::State& state) { Playback(state, 16, false); }
-BENCHMARK(BM_Playback16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackVsRaw)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_PlaybackVsRaw)
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // ---------------------------------------------------------------- a disk with full logs
 constexpr uint64_t kLogDiskCapacity = 16ull << 30;

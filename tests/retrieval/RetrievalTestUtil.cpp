@@ -142,8 +142,13 @@ bool FakeSource::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwS
 
 bool FakeSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) {
     if (!hasWriter) return false;
-    std::lock_guard<std::mutex> g(m_mutex);
-    m_readers[dwID] = pMerger;
+    m_link.src = this;
+    pMerger->SetWriteFileFlusher(&m_link);
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_readers[dwID] = pMerger;
+    }
+    wake.Set();
     return true;
 }
 
@@ -166,6 +171,27 @@ int FakeSource::ReadPass() {
         ++it;
     }
     return n;
+}
+
+uint32_t FakeSource::WriterReadPass() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    uint32_t m = 0;
+    for (auto it = m_readers.begin(); it != m_readers.end();) {
+        const uint32_t prio = it->second->Priority();
+        if (prio == 0 || prio < m) {
+            ++it;
+            continue;
+        }
+        const int r = it->second->GetNextBlock();
+        if (r == NO_FREE_BLOCK) return 0;
+        if (r == MERGE_READ_END) {
+            it = m_readers.erase(it);
+            continue;
+        }
+        m = prio;
+        ++it;
+    }
+    return m;
 }
 
 size_t FakeSource::Registered() {

@@ -104,11 +104,23 @@ public:
 
     // One pass of the reader thread over the registered mergers; returns blocks read.
     int ReadPass();
+    // One pass as the writer's reader thread makes it: one block for each merger that
+    // wants one, highest priority first; returns the highest priority served (0: none).
+    uint32_t WriterReadPass();
+    // Set when a registered merger has room for blocks again.
+    plat::Event wake;
     size_t Registered();
 
 private:
+    // What the registered mergers see of the writer.
+    struct Link : IWriteFileFlusher {
+        FakeSource* src = nullptr;
+        void FlushWriteFile(uint16_t, uint32_t) override { ++src->flushOne; }
+        void WakeReader() override { src->wake.Set(); }
+    };
     std::mutex m_mutex;
     std::map<uint32_t, CMergeFrameBase*> m_readers;
+    Link m_link;
 };
 
 uint32_t TimeOfFrame(const Bytes& f);

@@ -62,7 +62,13 @@ void CReadBlockPool::AddBlocks(uint32_t n) {
             m_dwShortfall += n - i;
             return;
         }
-        CReadBlock* pBlock = new CReadBlock();
+        CReadBlock* pBlock = nullptr;
+        if (!m_vecSpare.empty()) {
+            pBlock = m_vecSpare.back();
+            m_vecSpare.pop_back();
+        } else {
+            pBlock = new CReadBlock();
+        }
         if (!pBlock->IsUsable()) {
             // Out of page memory: counts as not created, like the limit.
             delete pBlock;
@@ -84,8 +90,13 @@ void CReadBlockPool::RemoveBlocks(uint32_t n) {
         }
         CReadBlock* pBlock = m_listFree.front();
         m_listFree.pop_front();
-        delete pBlock;
         --m_dwTotal;
+        if (m_vecSpare.size() < kMaxSpare && m_dwTotal + m_vecSpare.size() < MAX_READ_BLOCK_NUM) {
+            pBlock->Reset();
+            m_vecSpare.push_back(pBlock);
+        } else {
+            delete pBlock;
+        }
     }
 }
 
@@ -107,7 +118,9 @@ void CReadBlockPool::ReturnBlock(CReadBlock* pBlock) {
 void CReadBlockPool::Clear() {
     plat::AutoLock lock(m_lock);
     for (CReadBlock* pBlock : m_listFree) delete pBlock;
+    for (CReadBlock* pBlock : m_vecSpare) delete pBlock;
     m_listFree.clear();
+    m_vecSpare.clear();
     m_dwTotal = 0;
     m_dwShortfall = 0;
 }
@@ -120,6 +133,11 @@ uint32_t CReadBlockPool::GetTotal() {
 uint32_t CReadBlockPool::GetShortfall() {
     plat::AutoLock lock(m_lock);
     return m_dwShortfall;
+}
+
+uint32_t CReadBlockPool::GetSpareCount() {
+    plat::AutoLock lock(m_lock);
+    return uint32_t(m_vecSpare.size());
 }
 
 uint32_t CReadBlockPool::GetFreeCount() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/RecordFileFormat.h"
@@ -49,16 +50,23 @@ public:
     void RemoveBlocks(uint32_t n);
     CReadBlock* TakeBlock();
     void ReturnBlock(CReadBlock* pBlock);
-    // Destroys every free block and zeroes the counts.
+    // Destroys every free and spare block and zeroes the counts.
     void Clear();
 
     uint32_t GetTotal();
     uint32_t GetShortfall();
     uint32_t GetFreeCount();
+    uint32_t GetSpareCount();
+
+    // Blocks removed from the pool are kept up to this many, within the overall limit,
+    // and reused by the next AddBlocks: starting a playback then costs no fresh 512 KiB
+    // buffers to allocate and fault in.
+    static constexpr uint32_t kMaxSpare = 48;
 
 private:
     plat::Lock m_lock;
     std::deque<CReadBlock*> m_listFree;
+    std::vector<CReadBlock*> m_vecSpare;  // not counted in m_dwTotal; m_dwTotal + spares <= MAX_READ_BLOCK_NUM
     uint32_t m_dwTotal = 0;
     uint32_t m_dwShortfall = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Diag.h"
 
@@ -9,10 +10,32 @@ static const char* const kModule = "src/FileRW/RecordReadBase";
 
 using namespace kelvar;
 
+namespace {
+// Head and index buffers of destroyed readers, kept for the next ones: playback opens a
+// reader for every record file and every change of position.
+std::mutex g_spareLock;
+std::vector<plat::PageBuffer> g_vecSpare;
+constexpr size_t kMaxSpareBuffers = 16;
+
+plat::PageBuffer TakeSpareBuffer() {
+    std::lock_guard<std::mutex> g(g_spareLock);
+    if (g_vecSpare.empty()) return plat::PageBuffer();
+    plat::PageBuffer b = std::move(g_vecSpare.back());
+    g_vecSpare.pop_back();
+    return b;
+}
+
+void KeepSpareBuffer(plat::PageBuffer&& b) {
+    std::lock_guard<std::mutex> g(g_spareLock);
+    if (g_vecSpare.size() < kMaxSpareBuffers) g_vecSpare.push_back(std::move(b));
+}
+}  // namespace
+
 CRecordReadBase::CRecordReadBase(uint16_t usChlNo) : m_usChlNo(usChlNo) {}
 
 CRecordReadBase::~CRecordReadBase() {
     if (m_file.IsOpen()) m_file.Close();
+    if (m_buf && m_buf.Size() == kReaderBufLen) KeepSpareBuffer(std::move(m_buf));
 }
 
 bool CRecordReadBase::Open(uint16_t usHDDIndex, uint32_t dwIndex) {
@@ -23,7 +46,8 @@ bool CRecordReadBase::Open(uint16_t usHDDIndex, uint32_t dwIndex) {
     m_bFoundEnd = false;
     m_usHDDIndex = usHDDIndex;
     m_dwIndex = dwIndex;
-    if (!m_buf && !m_buf.Allocate(kRecordBlockLen)) {
+    if (!m_buf) m_buf = TakeSpareBuffer();
+    if (!m_buf && !m_buf.Allocate(kReaderBufLen)) {
         DIAG_ASSERT("CRecordReadBase::Open");
         return false;
     }
@@ -32,7 +56,7 @@ bool CRecordReadBase::Open(uint16_t usHDDIndex, uint32_t dwIndex) {
         return false;
     }
     // Every count of the head must fit this section before anything uses it.
-    if (!m_file.ReadHead(m_buf.Data(), kRecordBlockLen) || !m_file.IsHeadConsistent()) {
+    if (!m_file.ReadHead(m_buf.Data(), kReaderBufLen) || !m_file.IsHeadConsistent()) {
         m_file.Close();
         DIAG_ASSERT("CRecordReadBase::Open");
         return false;
@@ -51,7 +75,7 @@ void CRecordReadBase::CloseFile() {
 bool CRecordReadBase::LoadKeyFrameIndex() {
     m_vecKeyFrame.clear();
     if (!m_file.IsOpen() || m_file.m_head.dwValidKeyFrameIndexNum == 0) return false;
-    if (!m_file.ReadKeyFrameIndex(m_vecKeyFrame, m_buf.Data(), kRecordBlockLen)) return false;
+    if (!m_file.ReadKeyFrameIndex(m_vecKeyFrame, m_buf.Data(), kReaderBufLen)) return false;
     uint32_t dwBad = 0;
     for (_key_frame_index_item_& e : m_vecKeyFrame) {
         if (e.usChlNo == kClearedKeyFrameChl || IsValidKeyFrameItem(e, m_file.m_head)) continue;
@@ -67,12 +91,12 @@ bool CRecordReadBase::LoadKeyFrameIndex() {
 bool CRecordReadBase::LoadBlockIndex() {
     m_vecBlockIndex.clear();
     if (!m_file.IsOpen() || m_file.m_head.usUsedDataBlockNum == 0) return false;
-    return m_file.ReadBlockIndex(m_vecBlockIndex, m_buf.Data(), kRecordBlockLen);
+    return m_file.ReadBlockIndex(m_vecBlockIndex, m_buf.Data(), kReaderBufLen);
 }
 
 bool CRecordReadBase::ReadHeadAgain(_record_file_head_* pHead) {
     if (!m_file.IsOpen()) return false;
-    if (!m_file.ReadFileHeadInfo(pHead, sizeof(*pHead), m_buf.Data(), kRecordBlockLen)) return false;
+    if (!m_file.ReadFileHeadInfo(pHead, sizeof(*pHead), m_buf.Data(), kReaderBufLen)) return false;
     return IsConsistentRecordHead(*pHead, m_file.GetFileLen());
 }
 

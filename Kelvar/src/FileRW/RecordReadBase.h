@@ -22,6 +22,11 @@ struct _read_block_item_ {
 };
 constexpr uint16_t kSeqNoNone = 0xFFFF;
 
+// The buffer of head and index reads. The head needs one sector and the indexes are
+// read a buffer at a time; 64 KiB keeps the head reads of a playback (at open and at
+// every refresh of a growing file) small beside its data blocks.
+constexpr uint32_t kReaderBufLen = 0x10000;
+
 enum ReadBlockStatus : int {
     READ_LIST_EMPTY = 1,
     READ_COVER = 2,
@@ -81,7 +86,7 @@ protected:
     uint32_t SpanLastBlock(int nEnd) const;
 
     CRecordReadWrite m_file;
-    plat::PageBuffer m_buf;  // one block for head and index reads
+    plat::PageBuffer m_buf;  // kReaderBufLen bytes for head and index reads
     std::deque<_read_block_item_> m_listRead;
     std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrame;
     std::vector<kelvar::_block_index_item_> m_vecBlockIndex;

@@ -112,6 +112,7 @@ void CPlaybackTask::CreateMergeFrame() {
 }
 
 void CPlaybackTask::DestroyMergeFrame() {
+    m_bWaited = false;
     if (!m_pMerger) return;
     if (m_bRegistered) m_pSrc->RemoveReadTask(m_dwReaderID);
     m_bRegistered = false;
@@ -144,7 +145,12 @@ int32_t CPlaybackTask::GetNextData(void** ppData) {
                 }
                 s = m_pMerger->GetNextFrame(&f);
             }
+        } else if (s == FRAME_WAIT && m_bWaited && m_pMerger->ReadOnPollingThread()) {
+            // The reader thread left the merger without blocks since the last poll (it
+            // may be busy writing): the polling thread reads the next block itself.
+            s = m_pMerger->GetNextFrame(&f);
         }
+        m_bWaited = s == FRAME_WAIT;
         if (s == FRAME_READY) {
             m_hLastFrame = f.hBuffer;
             if (ppData) *ppData = f.pData;

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<CMergeFrameBase> m_pMerger;
     uint32_t m_dwReaderID = 0;
     bool m_bRegistered = false;  // false: no writer thread, blocks are read on the polling thread
+    bool m_bWaited = false;      // the last poll found no frame of the current merger
     uint32_t m_dwFileType;
     uint32_t m_dwLastFileType = 0;
     int m_nPlayStatus = PLAY_NORMAL;

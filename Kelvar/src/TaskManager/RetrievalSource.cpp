@@ -49,6 +49,8 @@ void CStoreRetrievalSource::CWriterLink::FlushWriteFile(uint16_t usHDDIndex, uin
     m_pWriter->FlushWriteFile(usHDDIndex, dwIndex);
 }
 
+void CStoreRetrievalSource::CWriterLink::WakeReader() { m_pWriter->WakeReader(); }
+
 bool CStoreRetrievalSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) {
     if (!m_pRW || !pMerger) return false;
     CReadWriteControl* pWriter = m_pRW->GetWriter();
@@ -71,6 +73,7 @@ bool CStoreRetrievalSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger)
         RemoveReadTask(dwID);
         return false;
     }
+    pWriter->WakeReader();  // the first blocks are read at once
     return true;
 }
 

@@ -63,6 +63,7 @@ private:
     public:
         explicit CWriterLink(CReadWriteControl* pWriter) : m_pWriter(pWriter) {}
         void FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) override;
+        void WakeReader() override;
         CReadWriteControl* m_pWriter;
     };
 

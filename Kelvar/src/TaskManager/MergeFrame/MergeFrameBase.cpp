@@ -98,24 +98,30 @@ int CMergeFrameBase::GetNextBlock(IWriteFileFlusher* pWriter) {
             if (m_pReader->IsOpen()) m_pReader->CloseFile();
             return MERGE_READ_END;
         }
+        // Queued before the file lock is left: a second reading thread cannot put a
+        // later block in front of this one.
+        plat::AutoLock bl(m_blockLock);
+        m_listReadBlock.push_back(pBlock);
+        ++m_nHeld;
     }
-    QueueReadBlock(pBlock);
+    UpdatePriority();
     return MERGE_BLOCK_READ;
 }
 
-void CMergeFrameBase::QueueReadBlock(CReadBlock* pBlock) {
-    {
-        plat::AutoLock bl(m_blockLock);
-        m_listReadBlock.push_back(pBlock);
-    }
-    UpdatePriority();
+bool CMergeFrameBase::ReadOnPollingThread() {
+    if (m_bReadEnd.load() || m_nHeld.load() > 1) return false;
+    return GetNextBlock(m_pFlusher) == MERGE_BLOCK_READ;
+}
+
+void CMergeFrameBase::ReturnMergedBlock(CReadBlock* pBlock) {
+    m_pPool->ReturnBlock(pBlock);
+    --m_nHeld;
 }
 
 void CMergeFrameBase::UpdatePriority() {
     plat::AutoLock ml(m_mergeLock);
     plat::AutoLock bl(m_blockLock);
-    const size_t n = m_listMergeBlock.size() + m_listReadBlock.size();
-    m_nPriority.store(n == 0 ? 4 : n == 1 ? 3 : n == 2 ? 2 : 0);
+    m_nPriority.store(PriorityOf(int32_t(m_listMergeBlock.size() + m_listReadBlock.size())));
 }
 
 uint32_t CMergeFrameBase::GetHeldBlockCount() {
@@ -200,7 +206,7 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
     }
     _frame_merge_state_& st = *m_pState;
     if (m_bDamaged) {
-        for (CReadBlock* b : m_listMergeBlock) m_pPool->ReturnBlock(b);
+        for (CReadBlock* b : m_listMergeBlock) ReturnMergedBlock(b);
         m_listMergeBlock.clear();
         m_bMergeFrameEnd = m_bReadEnd.load();
         UpdatePriority();
@@ -339,7 +345,7 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
     }
     if (bDamaged) {
         GiveUpOnDamage("damaged frame head");
-        for (CReadBlock* b : m_listMergeBlock) m_pPool->ReturnBlock(b);
+        for (CReadBlock* b : m_listMergeBlock) ReturnMergedBlock(b);
         m_listMergeBlock.clear();
         m_bMergeFrameEnd = true;
         UpdatePriority();
@@ -354,7 +360,7 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
         CReadBlock* b = m_listMergeBlock.front();
         m_listMergeBlock.pop_front();
         st.nLastSeqNo = b->usSeqNo;
-        m_pPool->ReturnBlock(b);
+        ReturnMergedBlock(b);
     }
     if (!bComplete) {
         if (st.pFrameData) DIAG_ASSERT("CMergeFrameBase::MergeFrameFromBlockList");
@@ -369,6 +375,8 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
         m_bMergeFrameEnd = true;
     }
     UpdatePriority();
+    // Blocks went back to the pool: the reader thread may read ahead now.
+    if (nUsed > 0 && m_pFlusher && !m_bReadEnd.load()) m_pFlusher->WakeReader();
 }
 
 int CMergeFrameBase::GetNextFrame(_merged_frame_* pFrame) {

@@ -34,11 +34,14 @@ enum FrameStatus : int {
 
 
 // What a merger needs from the writer: writing the head of the record file it is
-// recording into on that section, if any, so a growing file can be followed.
+// recording into on that section, if any, so a growing file can be followed; and a
+// wake-up of the reader thread when the merger has room for blocks again, so reading
+// runs ahead of the merge instead of waiting for the thread's next interval.
 class IWriteFileFlusher {
 public:
     virtual ~IWriteFileFlusher() = default;
     virtual void FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) = 0;
+    virtual void WakeReader() {}
 };
 
 // One step of merging, kept for diagnostics.
@@ -101,11 +104,18 @@ public:
     CMergeFrameBase(const CMergeFrameBase&) = delete;
     CMergeFrameBase& operator=(const CMergeFrameBase&) = delete;
 
-    // Reader thread: reads and queues the next block (MergeBlockStatus).
+    // Reads and queues the next block (MergeBlockStatus). The reader thread calls it;
+    // the polling thread may too (ReadOnPollingThread): a block is read and queued
+    // under the file lock, so blocks stay in the file's order whoever reads them.
     int GetNextBlock(IWriteFileFlusher* pWriter);
+    // The polling thread found no frame twice in a row although the merger is
+    // registered: reads one block itself when the merger holds at most one, so a busy
+    // reader thread does not stall playback and the merger never exceeds three blocks.
+    // True when a block was read.
+    bool ReadOnPollingThread();
     // The same for the writer's reader thread, with the writer set below.
     int GetNextBlock() override { return GetNextBlock(m_pFlusher); }
-    uint32_t Priority() override { return uint32_t(m_nPriority.load()); }
+    uint32_t Priority() override { return uint32_t(PriorityOf(m_nHeld.load())); }
     bool IsOnHDD(uint16_t usHDDIndex) override { return usHDDIndex == m_usHDDIndex; }
     // The writer asked to write the file's head before the reader re-reads it.
     void SetWriteFileFlusher(IWriteFileFlusher* pFlusher) { m_pFlusher = pFlusher; }
@@ -118,7 +128,7 @@ public:
     // writer stop, destruction, damage).
     void CloseReadFile() override;
 
-    int32_t GetPriority() const { return m_nPriority.load(); }
+    int32_t GetPriority() const { return PriorityOf(m_nHeld.load()); }
     uint16_t GetChlNo() const { return m_usChlNo; }
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
     uint32_t GetIndex() const { return m_dwIndex; }
@@ -139,8 +149,11 @@ protected:
     void MergeFrameFromBlockList();
     // Merges for GetNextFrame when no frame waits.
     virtual void MergeForFrames() { MergeFrameFromBlockList(); }
-    void QueueReadBlock(CReadBlock* pBlock);
     void UpdatePriority();
+    // 4 with no block held, 3 with one, 2 with two, 0 with three or more.
+    static int32_t PriorityOf(int32_t nHeld) { return nHeld <= 0 ? 4 : nHeld == 1 ? 3 : nHeld == 2 ? 2 : 0; }
+    // Gives a block taken into merging back to the pool.
+    void ReturnMergedBlock(CReadBlock* pBlock);
     // Completes the frame under construction: queued when wanted, else freed.
     void FinishFrame();
     // Damaged frame data: drops the partial frame and ends this file.
@@ -168,6 +181,9 @@ protected:
     std::atomic<bool> m_bMergeFrameEnd{false};
     bool m_bDamaged = false;
     std::atomic<int32_t> m_nPriority{4};
+    // Blocks held (queued and in merging): raised when a block is queued, lowered when
+    // one goes back to the pool, so the priority is never behind either thread.
+    std::atomic<int32_t> m_nHeld{0};
     std::atomic<bool> m_bReadToEnd{true};
     uint32_t m_dwTraceCount = 1;
     const char* m_szGetNextFrame = "CMergeFrameBase::GetNextFrame";
