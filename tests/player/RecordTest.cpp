@@ -320,3 +320,97 @@ TEST(AviRecord, RefusesWhatCannotBecomeAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Le32At(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+std::vector<uint8_t> ReadAt(FILE* f, uint64_t at, size_t len) {
+    std::vector<uint8_t> b(len);
+    if (fseeko(f, off_t(at), SEEK_SET) != 0 || fread(b.data(), 1, len, f) != len) b.clear();
+    return b;
+}
+
+// A recording of more than 1 GiB: the file goes on in AVIX parts and carries the
+// OpenDML index (a super index 'indx' pointing at one 'ix00' chunk per part) that
+// covers every picture. Frames of about 1 MiB: the sample's access units with filler
+// data behind them.
+TEST(AviRecord, OverOneGibibyteCarriesTheOpenDmlIndex) {
+    constexpr size_t kFrames = 1150;
+    constexpr size_t kFrameBytes = size_t(1) << 20;
+    kts::FrameSource src;
+    kts::FrameSource::Options o;
+    o.loop = true;
+    std::string err;
+    ASSERT_TRUE(src.Open(kts::SamplePath("sub_h264.h264"), o, &err)) << err;
+    QTemporaryDir dir;
+    const std::string path = QDir(dir.path()).filePath("big.avi").toStdString();
+    uint32_t h = 0;
+    std::vector<uint8_t> rec;
+    for (size_t i = 0; i < kFrames; ++i) {
+        ASSERT_TRUE(src.Next(&rec));
+        const size_t fill = kFrameBytes - rec.size();
+        rec.insert(rec.end(), {0, 0, 0, 1, 0x0C});  // filler data NAL unit
+        rec.insert(rec.end(), fill, 0xFF);
+        rec.push_back(0x80);
+        const uint32_t len = uint32_t(rec.size() - kts::kFrameHeadLen);
+        std::memcpy(rec.data() + 32, &len, 4);
+        const pt::ViewerFrame v = pt::AsViewer(rec, true);
+        if (h == 0) ASSERT_EQ(ZR_OpenStreamRecord(path.c_str(), &v.info, &h), ZR_OK);
+        ASSERT_EQ(ZR_InputRecordData(h, rec.data(), uint32_t(rec.size()), &v.info), ZR_OK) << i;
+    }
+    ASSERT_EQ(ZR_CloseStreamRecord(h), ZR_OK);
+
+    auto v = Probe(path, "v");
+    EXPECT_EQ(v["nb_read_packets"], std::to_string(kFrames));
+
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    // Top level: RIFF 'AVI ', then RIFF 'AVIX' parts, each ending after the picture that
+    // took it past 1 GiB.
+    std::vector<std::string> parts;
+    uint64_t at = 0;
+    for (std::vector<uint8_t> head; !(head = ReadAt(f, at, 12)).empty(); at += 8 + Le32At(head, 4)) {
+        ASSERT_EQ(std::string(head.begin(), head.begin() + 4), "RIFF") << at;
+        parts.emplace_back(head.begin() + 8, head.end());
+        EXPECT_LE(Le32At(head, 4), (1u << 30) + 2 * kFrameBytes);
+    }
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_EQ(parts[0], "AVI ");
+    for (size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i], "AVIX");
+
+    // The video stream's super index in the header.
+    const std::vector<uint8_t> hdr = ReadAt(f, 0, 64 * 1024);
+    const std::string hs(hdr.begin(), hdr.end());
+    const size_t indx = hs.find("indx");
+    ASSERT_NE(indx, std::string::npos);
+    const uint32_t entries = Le32At(hdr, indx + 12);
+    EXPECT_EQ(hs.substr(indx + 16, 4), "00dc");
+    ASSERT_GE(entries, parts.size());
+    uint64_t indexed = 0, duration = 0;
+    for (uint32_t e = 0; e < entries; ++e) {
+        const size_t p = indx + 32 + size_t(e) * 16;
+        const uint64_t offset = uint64_t(Le32At(hdr, p)) | uint64_t(Le32At(hdr, p + 4)) << 32;
+        duration += Le32At(hdr, p + 12);
+        // A standard index chunk of the part: its entries point at picture chunks.
+        const std::vector<uint8_t> ix = ReadAt(f, offset, 32);
+        ASSERT_EQ(ix.size(), 32u) << e;
+        ASSERT_EQ(std::string(ix.begin(), ix.begin() + 4), "ix00") << e;
+        const uint32_t n = Le32At(ix, 12);
+        indexed += n;
+        const uint64_t base = uint64_t(Le32At(ix, 20)) | uint64_t(Le32At(ix, 24)) << 32;
+        const std::vector<uint8_t> first = ReadAt(f, offset + 32, 8);
+        ASSERT_EQ(first.size(), 8u);
+        const std::vector<uint8_t> chunk = ReadAt(f, base + Le32At(first, 0) - 8, 8);
+        ASSERT_EQ(chunk.size(), 8u);
+        EXPECT_EQ(std::string(chunk.begin(), chunk.begin() + 4), "00dc") << e;
+        EXPECT_EQ(Le32At(chunk, 4), Le32At(first, 4) & 0x7FFFFFFFu) << e;
+    }
+    fclose(f);
+    EXPECT_EQ(indexed, kFrames);
+    EXPECT_EQ(duration, kFrames);
+}
+
+}  // namespace
