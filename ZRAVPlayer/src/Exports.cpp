@@ -8,6 +8,7 @@
 
 #include "Mux.h"
 #include "PlayPort.h"
+#include "TestSeams.h"
 #include "ZRAVPlayer.h"
 
 extern "C" {
@@ -74,6 +75,20 @@ int32_t WithPort(uint32_t port, Fn fn) {
 }
 
 }  // namespace
+
+namespace zr {
+namespace test {
+
+bool PortCounters(uint32_t port, uint64_t* taken, uint64_t* decoded) {
+    auto p = port ? Ports().Get(port) : nullptr;
+    if (!p || !taken || !decoded) return false;
+    *taken = p->FramesTaken();
+    *decoded = p->PicturesDecoded();
+    return true;
+}
+
+}  // namespace test
+}  // namespace zr
 
 extern "C" {
 

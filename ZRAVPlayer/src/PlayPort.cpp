@@ -122,6 +122,7 @@ int32_t PlayPort::Input(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO*
         if (!q.audio) m_totalUs = q.timeUs;
         m_queuedBytes += q.data.size();
         m_queue.push_back(std::move(q));
+        ++m_taken;
     }
     m_queueCv.notify_all();
     return ZR_OK;
@@ -226,6 +227,7 @@ void PlayPort::HandleVideo(Queued& q) {
     av_packet_unref(m_packet);
     if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // damaged data: go on with the next frame
     while (avcodec_receive_frame(m_video, m_frame) == 0) {
+        ++m_decoded;
         if (m_video->framerate.num > 0 && m_video->framerate.den > 0) {
             const int64_t us = int64_t(m_video->framerate.den) * 1000000 / m_video->framerate.num;
             if (us >= 4000 && us <= 1000000) m_frameUs = us;

@@ -47,6 +47,8 @@ public:
     int32_t Snapshot(const char* path);
     int32_t GetPlayTime(uint32_t* ms);
     int32_t GetTotalTime(uint32_t* ms);
+    uint64_t FramesTaken() const { return m_taken; }
+    uint64_t PicturesDecoded() const { return m_decoded; }
 
 private:
     struct Queued {
@@ -83,6 +85,8 @@ private:
     std::atomic<int64_t> m_frameUs{40000};  // video frame duration used for untimed frames
     std::atomic<int64_t> m_totalUs{-1};     // time of the last video frame received
     std::atomic<int64_t> m_playUs{-1};      // time of the picture on screen
+    std::atomic<uint64_t> m_taken{0};       // frames queued since the port opened
+    std::atomic<uint64_t> m_decoded{0};     // pictures decoded since the port opened
     std::thread m_thread;
     bool m_running = false;
 

@@ -14,7 +14,9 @@
 #include <set>
 #include <thread>
 
+#include "PlayPort.h"
 #include "PlayerTestUtil.h"
+#include "TestSeams.h"
 
 namespace {
 
@@ -184,6 +186,43 @@ TEST_F(PlayWindow, FullQueueAnswersBufferFullAndStopEndsPacing) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ZR_Stop(port), ZR_OK);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // not 30 s of waiting
+}
+
+// A real stream handed in faster than it plays (the viewer's loop on -8): while the
+// queue is full the same frame is refused again and again, it is taken once the
+// queue has room, and every frame taken is decoded.
+TEST_F(PlayWindow, FullQueueRefusesUntilItDrainsAndLosesNothing) {
+    const auto recs = Squeeze(LoadRecords("sub_h264.h264"), 20000);  // 100 frames, 2 s
+    ASSERT_EQ(ZR_Play(port, uintptr_t(window.winId())), ZR_OK);
+    size_t takenAtOnce = 0, waited = 0;
+    int longestRefusal = 0;
+    for (const auto& r : recs) {
+        int refused = 0;
+        int32_t rc;
+        while ((rc = ZR_InputData(port, r.data(), uint32_t(r.size()), nullptr)) == ZR_ERR_BUFFER_FULL) {
+            ++refused;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::msleep(2);
+        }
+        ASSERT_EQ(rc, ZR_OK);
+        if (refused == 0 && waited == 0) ++takenAtOnce;
+        if (refused > 0) ++waited;
+        longestRefusal = std::max(longestRefusal, refused);
+    }
+    // The queue holds 64 frames (one or two more while the decoder takes the first).
+    EXPECT_GE(takenAtOnce, zr::PlayPort::kMaxQueuedFrames);
+    EXPECT_LE(takenAtOnce, zr::PlayPort::kMaxQueuedFrames + 2);
+    EXPECT_GT(waited, (recs.size() - takenAtOnce) / 2);
+    EXPECT_GE(longestRefusal, 3);
+
+    ASSERT_TRUE(AllShown());
+    uint32_t total = 0;
+    ZR_GetFileTotalTime(port, &total);
+    EXPECT_EQ(total, 99u * 20);
+    uint64_t taken = 0, decoded = 0;
+    ASSERT_TRUE(zr::test::PortCounters(port, &taken, &decoded));
+    EXPECT_EQ(taken, recs.size());
+    EXPECT_EQ(decoded, recs.size());
 }
 
 TEST_F(PlayWindow, PlayAgainMovesThePicturesToTheNewWindow) {
