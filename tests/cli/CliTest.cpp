@@ -3,6 +3,9 @@
 // changes it; exported files hold the recorded frames byte for byte.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +264,128 @@ FileStreams ReadFile(const std::string& path) {
     return fsr;
 }
 
+// The NAL units of an Annex B access unit, without their start codes.
+std::vector<std::vector<uint8_t>> NalUnitsOf(const std::vector<uint8_t>& au) {
+    std::vector<std::vector<uint8_t>> units;
+    size_t start = SIZE_MAX;
+    for (size_t i = 0; i + 3 <= au.size();) {
+        if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 1) {
+            if (start != SIZE_MAX) {
+                size_t end = i;
+                while (end > start && au[end - 1] == 0) --end;
+                units.emplace_back(au.begin() + long(start), au.begin() + long(end));
+            }
+            i += 3;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start != SIZE_MAX) units.emplace_back(au.begin() + long(start), au.end());
+    return units;
+}
+
+// The packets are consecutive access units of the elementary stream SAMPLE (which
+// loops), each with a four-byte start code; byte for byte, or, with nalsOnly (a stream
+// that came through a network protocol, where start codes may change length), NAL unit
+// for NAL unit.
+void ExpectUnitsOfSample(std::vector<std::vector<uint8_t>> packets, const std::string& sample,
+                         kts::VideoCodec codec, bool nalsOnly = false) {
+    ASSERT_FALSE(packets.empty());
+    std::vector<uint8_t> es;
+    std::string err;
+    ASSERT_TRUE(kts::ReadWholeFile(sample, &es, &err)) << err;
+    std::vector<kts::AccessUnit> units;
+    ASSERT_TRUE(kts::SplitAccessUnits(es, codec, &units, nullptr, nullptr, &err)) << err;
+    ASSERT_FALSE(units.empty());
+    for (auto& u : units)  // frames begin with a four-byte start code
+        if (u.bytes.size() > 3 && u.bytes[2] == 1) u.bytes.insert(u.bytes.begin(), 0);
+    if (nalsOnly) {
+        auto flatten = [](const std::vector<uint8_t>& au) {
+            std::vector<uint8_t> out;
+            for (const auto& n : NalUnitsOf(au)) {
+                out.push_back(0xA5);  // a separator that keeps units apart
+                out.insert(out.end(), n.begin(), n.end());
+            }
+            return out;
+        };
+        for (auto& p : packets) p = flatten(p);
+        for (auto& u : units) u.bytes = flatten(u.bytes);
+    }
+    for (const auto& p : packets)
+        ASSERT_TRUE(p.size() > 4 && p[0] == (nalsOnly ? 0xA5 : 0) && (nalsOnly || (p[1] == 0 && p[2] == 0 && p[3] == 1)));
+    size_t k = 0;
+    while (k < units.size() && units[k].bytes != packets.front()) ++k;
+    ASSERT_LT(k, units.size()) << "the first frame is not one of the input";
+    for (size_t i = 0; i < packets.size(); ++i) ASSERT_EQ(packets[i], units[(k + i) % units.size()].bytes) << "packet " << i;
+}
+
+// A loopback TCP port that was free a moment ago (0 when none could be had).
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    ::close(fd);
+    return ok ? ntohs(addr.sin_port) : 0;
+}
+
+// Every frame record of one channel's main stream, read back through the store.
+std::vector<std::vector<uint8_t>> StoredFrames(const std::string& image, uint16_t chl, std::string* err) {
+    std::vector<std::vector<uint8_t>> frames;
+    uint64_t size = 0;
+    auto f = plat::File::Open(image, plat::kModeRead | plat::kModeOpenExisting);
+    if (!f || !f->GetSize(&size)) {
+        *err = "cannot open " + image;
+        return frames;
+    }
+    f.reset();
+    KELVAR_Initial();
+    if (KELVAR_AddHDDReadOnly(0, image.c_str(), 512, size) != 0 || KELVAR_Start() != 0) {
+        *err = "the store refused " + image;
+    } else if (const uint32_t task = KELVAR_CreatePlayback(chl, 1, 0xFFFFFFFF, 0, 0xFFFFFFFE)) {
+        for (int idle = 0; idle < 5000;) {
+            void* p = nullptr;
+            const int32_t n = KELVAR_GetTaskNextData(task, &p);
+            if (n < 0) break;
+            if (n == 0) {
+                ++idle;
+                plat::SleepMs(2);
+                continue;
+            }
+            idle = 0;
+            frames.emplace_back(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        }
+        KELVAR_DestoryTask(task);
+    } else {
+        *err = "nothing recorded on channel " + std::to_string(chl);
+    }
+    KELVAR_Stop();
+    KELVAR_Quit();
+    return frames;
+}
+
+// Raw AAC packets of the first audio stream of a file.
+std::vector<std::vector<uint8_t>> AudioPackets(const std::string& path) {
+    std::vector<std::vector<uint8_t>> out;
+    AVFormatContext* ic = nullptr;
+    if (avformat_open_input(&ic, path.c_str(), nullptr, nullptr) < 0) return out;
+    avformat_find_stream_info(ic, nullptr);
+    const int audio = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVPacket* pkt = av_packet_alloc();
+    while (audio >= 0 && av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == audio) out.emplace_back(pkt->data, pkt->data + pkt->size);
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&ic);
+    return out;
+}
+
 TEST_F(CliTest, ListShowsPeriodsAndDaysWithoutWriting) {
     const uint64_t before = ImageHash(s_image);
     Result r = Kelvar("list " + Quote(s_image) + " --json");
@@ -431,19 +556,7 @@ TEST_F(CliTest, RecordInputsThenListAndExportThem) {
         // Five seconds at 25 frames a second, less what came before the first stream head.
         EXPECT_GE(f.video.size(), 70u);
         EXPECT_LE(f.video.size(), 130u);
-        std::vector<uint8_t> es;
-        std::string err;
-        ASSERT_TRUE(kts::ReadWholeFile(c.sample, &es, &err)) << err;
-        std::vector<kts::AccessUnit> units;
-        ASSERT_TRUE(kts::SplitAccessUnits(es, c.codec, &units, nullptr, nullptr, &err)) << err;
-        ASSERT_FALSE(units.empty());
-        for (auto& u : units)  // frames begin with a four-byte start code
-            if (u.bytes.size() > 3 && u.bytes[2] == 1) u.bytes.insert(u.bytes.begin(), 0);
-        size_t k = 0;
-        while (k < units.size() && units[k].bytes != f.video.front()) ++k;
-        ASSERT_LT(k, units.size()) << "the first exported frame is not one of the input";
-        for (size_t i = 0; i < f.video.size(); ++i)
-            ASSERT_EQ(f.video[i], units[(k + i) % units.size()].bytes) << "packet " << i;
+        ExpectUnitsOfSample(f.video, c.sample, c.codec);
     }
 }
 
@@ -509,6 +622,11 @@ TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
         {"record " + img + " --channel 1=" + h264 + " --schedule 25:00-26:00", 2, "bad schedule"},
         {"record " + img + " --duration 1", 2, "at least one"},
         {"record " + Quote(blank) + " --channel 1=" + h264 + " --duration 1", 2, "not a formatted"},
+        {"record " + img + " --channel 1=" + h264 + " --schedule 12:00:60-13:00", 2, "bad schedule"},
+        {"record " + img + " --channel 1=" + h264 + " --schedule 12:00-12:00:00", 2, "bad schedule"},
+        {"record " + img + " --channel 1=" + h264 + " --schedule 12:00-13:00:5x", 2, "bad schedule"},
+        {"record " + img + " --channel 1=" + h264 + " --input-option novalue", 2, "KEY=VALUE"},
+        {"record " + img + " --channel 1=" + h264 + " --input-option no_such_option=1", 2, "no input takes the option 'no_such_option'"},
     };
     for (const Case& c : cases) {
         const Result r = Kelvar(c.args);
@@ -635,6 +753,165 @@ TEST_F(CliTest, CheckFindsEveryDamage) {
     r = Kelvar("check " + Quote(s_dir + "/missing.img"));
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.err.find("cannot open"), std::string::npos);
+}
+
+// AAC sound beside H.264 in MP4 and Matroska (raw AAC frames) and MPEG-TS (ADTS frames):
+// each sound frame is stored as one ADTS frame with the stream's own header and the
+// input's AAC data, marked with encode type 3. Exports leave AAC out and say so.
+TEST_F(CliTest, RecordAacSoundAsAdtsFrames) {
+    const std::string h264 = kts::SamplePath("main_h264.h264"), mp4 = s_dir + "/aac.mp4";
+    Result r = Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
+                         " -f lavfi -i sine=frequency=440:sample_rate=16000:duration=4 -map 0 -map 1 -c:v copy"
+                         " -c:a aac -b:a 32k -shortest " + Quote(mp4),
+                     s_dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const char* ext : {"mkv", "ts"})
+        ASSERT_EQ(Shell("ffmpeg -nostdin -v error -y -i " + Quote(mp4) + " -c copy " + Quote(s_dir + "/aac." + ext), s_dir).rc, 0);
+    const std::vector<std::vector<uint8_t>> aac = AudioPackets(mp4);
+    ASSERT_GT(aac.size(), 50u);
+
+    const std::string img = s_dir + "/aac.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    r = Kelvar("record " + Quote(img) + " --channel 20=" + Quote(mp4) + " --channel 21=" + Quote(s_dir + "/aac.mkv") +
+               " --channel 22=" + Quote(s_dir + "/aac.ts") + " --loop --duration 4");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const char* want : {"channel 20 main: ", "channel 21 main: ", "channel 22 main: "})
+        EXPECT_NE(r.out.find(std::string(want) + s_dir), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(H.264 640x360 + AAC)"), std::string::npos) << r.out;
+
+    // LC profile, 16 kHz (rate index 8), mono: the fixed part of every ADTS header.
+    const uint8_t fixed[4] = {0xFF, 0xF1, uint8_t((1 << 6) | (8 << 2)), uint8_t(1 << 6)};
+    for (uint16_t chl : {20, 21, 22}) {
+        SCOPED_TRACE(chl);
+        std::string err;
+        const auto frames = StoredFrames(img, chl, &err);
+        ASSERT_EQ(err, "");
+        std::vector<std::vector<uint8_t>> sound;
+        for (const auto& f : frames) {
+            if (f[0] == 0) continue;
+            ASSERT_EQ(f[20], 3) << "encode type of AAC sound";
+            ASSERT_GE(f.size(), 36u + 7u);
+            const uint8_t* a = f.data() + 36;
+            ASSERT_EQ(std::vector<uint8_t>(a, a + 3), std::vector<uint8_t>(fixed, fixed + 3));
+            ASSERT_EQ(a[3] & 0xFC, fixed[3]);
+            const size_t len = (size_t(a[3] & 3) << 11) | (size_t(a[4]) << 3) | (a[5] >> 5);
+            ASSERT_EQ(len, f.size() - 36) << "one whole ADTS frame";
+            sound.emplace_back(a + 7, f.data() + f.size());
+        }
+        ASSERT_GT(sound.size(), 40u);  // 4 s at 15.6 frames a second, less what came before the first picture
+        size_t k = 0;
+        while (k < aac.size() && aac[k] != sound.front()) ++k;
+        ASSERT_LT(k, aac.size()) << "the first sound frame is not one of the input";
+        for (size_t i = 0; i < sound.size(); ++i) ASSERT_EQ(sound[i], aac[(k + i) % aac.size()]) << "frame " << i;
+    }
+
+    const std::string out = s_dir + "/aac_out.mkv";
+    r = Kelvar("export " + Quote(img) + " --channel 22 --from 0 --to 4294967294 -q -o " + Quote(out));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("AAC sound frames left out"), std::string::npos) << r.err;
+    const FileStreams f = ReadFile(out);
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.codecs, std::vector<std::string>{"h264"});
+    EXPECT_GT(f.video.size(), 60u);
+}
+
+// A live source over the loopback: the tool listens as an RTSP server (demuxer options
+// through --input-option) and an ffmpeg process pushes H.264 with AAC to it. What is
+// recorded is the pushed stream's access units.
+TEST_F(CliTest, RecordLiveRtspSourceOverLoopback) {
+    const Result formats = Shell("ffmpeg -hide_banner -formats", s_dir);
+    if (formats.out.find(" DE rtsp ") == std::string::npos)
+        GTEST_SKIP() << "this ffmpeg cannot push and receive RTSP";
+    const std::string h264 = kts::SamplePath("main_h264.h264"), mp4 = s_dir + "/live.mp4";
+    Result r = Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
+                         " -f lavfi -i sine=frequency=440:sample_rate=16000:duration=4 -map 0 -map 1 -c:v copy"
+                         " -c:a aac -b:a 32k -shortest " + Quote(mp4),
+                     s_dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string img = s_dir + "/live.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    const std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/live";
+
+    // The pusher tries again until the tool listens, and is ended with it.
+    r = Shell("(timeout 60 " + Quote(s_kelvar) + " record " + Quote(img) + " --channel 9=" + url +
+                  " --input-option rtsp_flags=listen --input-option listen_timeout=20 --duration 3 & k=$!; "
+                  "(while kill -0 $k 2>/dev/null; do timeout 30 ffmpeg -nostdin -v quiet -re -stream_loop -1 -i " +
+                  Quote(mp4) + " -t 20 -c copy -f rtsp -rtsp_transport tcp " + url + "; sleep 0.2; done) & p=$!; "
+                  "wait $k; rc=$?; wait $p; exit $rc)",
+              s_dir);
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("channel 9 main: " + url + " (H.264 640x360 + AAC)"), std::string::npos) << r.out;
+    unsigned long long video = 0, audio = 0;
+    const size_t at = r.out.find("channel 9 main: ", r.out.find('\n'));
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "channel 9 main: %llu video frames accepted, %llu audio", &video, &audio), 2);
+    EXPECT_GE(video, 40u) << r.out;
+    EXPECT_GE(audio, 20u) << r.out;
+
+    const std::string out = s_dir + "/live.avi";
+    r = Kelvar("export " + Quote(img) + " --channel 9 --from 0 --to 4294967294 -q -o " + Quote(out));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const FileStreams f = ReadFile(out);
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.video.size(), video);
+    ExpectUnitsOfSample(f.video, h264, kts::VideoCodec::H264, true);
+}
+
+// A live source that never answers does not hold the tool: Ctrl-C while it waits for
+// the source ends it at once, and the disk is not touched.
+TEST_F(CliTest, InterruptWhileWaitingForLiveSource) {
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    const std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/none";
+    const uint64_t before = ImageHash(s_image);
+    const Result r = Shell("(timeout 30 " + Quote(s_kelvar) + " record " + Quote(s_image) + " --channel 1=" + url +
+                               " --input-option rtsp_flags=listen & k=$!; sleep 2; kill -INT $k; wait $k)",
+                           s_dir);
+    EXPECT_EQ(r.rc, 1) << r.err;  // not 124: the timeout did not have to end it
+    EXPECT_NE(r.err.find("cannot open " + url + ": stopped"), std::string::npos) << r.err;
+    EXPECT_EQ(ImageHash(s_image), before);
+}
+
+// A schedule window a few seconds from now: only what falls inside it is recorded.
+TEST_F(CliTest, RecordOnlyInsideTheScheduleWindow) {
+    const std::string img = s_dir + "/sched.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    const uint32_t now = plat::Now(), from = now + 3, to = now + 7;
+    auto dayTime = [](uint32_t t) {
+        const plat::LocalTime lt = plat::ToLocal(t);
+        char buf[16];
+        std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d", lt.hour, lt.minute, lt.second);
+        return std::string(buf);
+    };
+    Result r = Kelvar("record " + Quote(img) + " --channel 12=" + Quote(kts::SamplePath("main_h264.h264")) +
+                      " --loop --duration 10 --schedule " + dayTime(from) + "-" + dayTime(to));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    r = Kelvar("list " + Quote(img) + " --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    unsigned start = 0, end = 0;
+    const size_t at = r.out.find("\"start\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "\"start\": %u, \"end\": %u", &start, &end), 2) << r.out;
+    EXPECT_EQ(r.out.find("\"start\": ", at + 1), std::string::npos) << "one period only\n" << r.out;
+    // Recording begins at the first key frame (every 2 s) in the window and ends within
+    // a status pass (1 s) after it; a second more for a loaded machine.
+    EXPECT_GE(start, from) << r.out;
+    EXPECT_LE(start, from + 4) << r.out;
+    EXPECT_GT(end, start) << r.out;
+    EXPECT_LE(end, to + 2) << r.out;
+
+    const std::string out = s_dir + "/sched.mkv";
+    r = Kelvar("export " + Quote(img) + " --channel 12 --from 0 --to 4294967294 -q -o " + Quote(out));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const FileStreams f = ReadFile(out);
+    EXPECT_GE(f.video.size(), 20u);
+    EXPECT_LE(f.video.size(), size_t(to + 2 - from) * 25) << "frames from outside the window";
 }
 
 }  // namespace

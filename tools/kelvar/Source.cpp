@@ -98,19 +98,53 @@ std::string Source::Describe() const {
     return s;
 }
 
-bool Source::Open(const std::string& url, bool loop, std::string* err) {
-    m_url = url;
-    m_loop = loop;
-    m_live = url.find("://") != std::string::npos && url.rfind("file:", 0) != 0;
-    AVFormatContext* ic = nullptr;
-    AVDictionary* opts = nullptr;
-    if (url.rfind("rtsp://", 0) == 0) av_dict_set(&opts, "rtsp_transport", "tcp", 0);
-    int rc = avformat_open_input(&ic, url.c_str(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (rc < 0) {
-        *err = "cannot open " + url + ": " + AvError(rc);
+int Source::Interrupted(void* self) {
+    const Source* s = static_cast<const Source*>(self);
+    return s->m_stop && s->m_stop() ? 1 : 0;
+}
+
+// Opens m_url with m_options into *ic (an AVFormatContext) that honours the stop function.
+bool Source::OpenInput(void** out, std::vector<std::string>* unused, int* rc) {
+    AVFormatContext* ic = avformat_alloc_context();
+    if (!ic) {
+        *rc = AVERROR(ENOMEM);
         return false;
     }
+    ic->interrupt_callback.callback = &Source::Interrupted;
+    ic->interrupt_callback.opaque = this;
+    AVDictionary* opts = nullptr;
+    bool transportGiven = false;
+    for (const auto& o : m_options) {
+        av_dict_set(&opts, o.first.c_str(), o.second.c_str(), 0);
+        transportGiven |= o.first == "rtsp_transport";
+    }
+    // Cameras are read over TCP unless told otherwise: no frames lost to UDP.
+    if (m_url.rfind("rtsp://", 0) == 0 && !transportGiven) av_dict_set(&opts, "rtsp_transport", "tcp", 0);
+    *rc = avformat_open_input(&ic, m_url.c_str(), nullptr, &opts);  // frees ic on failure
+    if (unused) {
+        const AVDictionaryEntry* e = nullptr;
+        while ((e = av_dict_get(opts, "", e, AV_DICT_IGNORE_SUFFIX)))
+            if (std::string(e->key) != "rtsp_transport" || transportGiven) unused->push_back(e->key);
+    }
+    av_dict_free(&opts);
+    if (*rc < 0) return false;
+    *out = ic;
+    return true;
+}
+
+bool Source::Open(const std::string& url, bool loop, const Options& options, std::vector<std::string>* unused,
+                  std::string* err) {
+    m_url = url;
+    m_loop = loop;
+    m_options = options;
+    m_live = url.find("://") != std::string::npos && url.rfind("file:", 0) != 0;
+    void* opened = nullptr;
+    int rc = 0;
+    if (!OpenInput(&opened, unused, &rc)) {
+        *err = "cannot open " + url + ": " + (rc == AVERROR_EXIT ? std::string("stopped") : AvError(rc));
+        return false;
+    }
+    AVFormatContext* ic = static_cast<AVFormatContext*>(opened);
     m_ic = ic;
     if ((rc = avformat_find_stream_info(ic, nullptr)) < 0) {
         *err = "cannot read " + url + ": " + AvError(rc);
@@ -137,6 +171,15 @@ bool Source::Open(const std::string& url, bool loop, std::string* err) {
                     if (rates[r] == par->sample_rate) m_aacRateIndex = r;
                 m_aacProfile = par->profile >= 0 && par->profile <= 3 ? par->profile : 1;
                 m_aacChannels = std::clamp(par->ch_layout.nb_channels, 1, 7);
+                // The AudioSpecificConfig, when there is one, says it exactly.
+                if (par->extradata_size >= 2) {
+                    const int object = par->extradata[0] >> 3;
+                    const int rate = ((par->extradata[0] & 7) << 1) | (par->extradata[1] >> 7);
+                    const int chans = (par->extradata[1] >> 3) & 0xF;
+                    if (object >= 1 && object <= 4) m_aacProfile = object - 1;
+                    if (rate < 13) m_aacRateIndex = rate;
+                    if (chans >= 1 && chans <= 7) m_aacChannels = chans;
+                }
             }
         }
     }
@@ -171,8 +214,9 @@ bool Source::Rewind(std::string* err) {
         // Elementary streams cannot seek: open the file again.
         avformat_close_input(&ic);
         m_ic = nullptr;
-        if ((rc = avformat_open_input(&ic, m_url.c_str(), nullptr, nullptr)) < 0 ||
-            (rc = avformat_find_stream_info(ic, nullptr)) < 0 || int(ic->nb_streams) <= m_videoIndex ||
+        void* opened = nullptr;
+        if (OpenInput(&opened, nullptr, &rc)) ic = static_cast<AVFormatContext*>(opened);
+        if (rc < 0 || (rc = avformat_find_stream_info(ic, nullptr)) < 0 || int(ic->nb_streams) <= m_videoIndex ||
             int(ic->nb_streams) <= m_audioIndex) {
             if (ic) avformat_close_input(&ic);
             *err = "cannot loop " + m_url + ": " + AvError(rc);
@@ -217,6 +261,7 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
             continue;
         }
         if (rc == AVERROR_EOF) return false;
+        if (rc < 0 && stop()) return false;  // a blocking read broken off
         if (rc < 0) {
             *err = "reading " + m_url + " failed: " + AvError(rc);
             return false;
@@ -253,8 +298,9 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
             std::vector<uint8_t> r(kHeadLen);
             r[0] = 1;
             r[20] = uint8_t(m_audioKind);
-            if (m_audioKind == 3) {
-                // ADTS header of a raw AAC frame.
+            const bool adts = pkt->size >= 7 && pkt->data[0] == 0xFF && (pkt->data[1] & 0xF6) == 0xF0;
+            if (m_audioKind == 3 && !adts) {
+                // ADTS header of a raw AAC frame (MPEG-TS and ADTS inputs have theirs already).
                 const size_t len = size_t(pkt->size) + 7;
                 const uint8_t adts[7] = {0xFF, 0xF1, uint8_t(((m_aacProfile & 3) << 6) | (m_aacRateIndex << 2) | (m_aacChannels >> 2)),
                                          uint8_t(((m_aacChannels & 3) << 6) | (len >> 11)), uint8_t((len >> 3) & 0xFF),

@@ -6,11 +6,16 @@
 // picture carries its parameter sets first, so that it opens a stream. AAC sound is
 // framed with ADTS headers. Files are read at their own pace (real time), and from the
 // start again when looped; live sources are read as they come.
+//
+// Options for the demultiplexer and the protocol (FFmpeg's names, such as
+// "rtsp_transport" or "listen_timeout") are given to Open; a stop function, when set,
+// also breaks off a blocking open or read of a live source.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kcli {
@@ -22,7 +27,14 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    bool Open(const std::string& url, bool loop, std::string* err);
+    using Options = std::vector<std::pair<std::string, std::string>>;
+
+    // Opens URL with OPTIONS; the names of options that neither the demultiplexer nor
+    // the protocol took are added to *unused when it is given.
+    bool Open(const std::string& url, bool loop, const Options& options, std::vector<std::string>* unused,
+              std::string* err);
+    // Checked while a read or an open blocks: true breaks it off.
+    void SetStop(std::function<bool()> stop) { m_stop = std::move(stop); }
     // Reads the next frame record, sleeping as needed to keep a file in real time.
     // The time is given by clock(): store seconds and microseconds. False at the end
     // (with err empty) or on a read error.
@@ -34,9 +46,13 @@ public:
 
 private:
     bool Rewind(std::string* err);
+    bool OpenInput(void** ic, std::vector<std::string>* unused, int* rc);
+    static int Interrupted(void* self);
     void FixKeyFrame(std::vector<uint8_t>* au) const;
 
     std::string m_url;
+    Options m_options;
+    std::function<bool()> m_stop;
     bool m_loop = false;
     bool m_live = false;
     void* m_ic = nullptr;   // AVFormatContext

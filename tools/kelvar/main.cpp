@@ -5,6 +5,8 @@
 //   kelvar list DISK [--channel N] [--from T --to T] [--days] [--sub] [--json]
 //   kelvar check DISK [--sector-len N]
 //   kelvar export DISK --channel N --from T --to T [--sub] -o FILE.{avi,mp4,mkv}
+//   kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
+//                 [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
 //
 // Looking at a disk (info, list, export) attaches it read-only: nothing on it is written.
 // Times are "YYYY-MM-DD HH:MM:SS" in local time or seconds since the epoch.
@@ -368,6 +370,17 @@ int List(const std::string& disk, uint32_t sectorLen, const std::vector<uint16_t
     return kExitOk;
 }
 
+// AAC sound as `record` stores it: encode type 3, or a payload that is one ADTS frame.
+bool IsAacSound(const uint8_t* rec, size_t len) {
+    if (len <= 36 || rec[0] == 0) return false;
+    if (rec[20] == 3) return true;
+    const uint8_t* p = rec + 36;
+    const size_t n = len - 36;
+    if (n < 7 || p[0] != 0xFF || (p[1] & 0xF6) != 0xF0) return false;
+    const size_t frameLen = (size_t(p[3] & 0x03) << 11) | (size_t(p[4]) << 3) | (p[5] >> 5);
+    return frameLen == n;
+}
+
 int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t start, uint32_t end, bool sub,
            const std::string& out, bool quiet) {
     std::string format;
@@ -399,7 +412,7 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
     bool ok = true;
     uint32_t shown = UINT32_MAX;
     uint32_t idleMs = 0;
-    uint64_t frames = 0;
+    uint64_t frames = 0, aacLeftOut = 0;
     const uint64_t span = uint64_t(end) - start;
     for (;;) {
         void* p = nullptr;
@@ -418,6 +431,11 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
         idleMs = 0;
         ++frames;
         const uint8_t* rec = static_cast<const uint8_t*>(p);
+        // The files carry G.711 sound only; AAC would be written as G.711 noise.
+        if (IsAacSound(rec, size_t(n))) {
+            ++aacLeftOut;
+            continue;
+        }
         if (!mux.Add(rec, size_t(n), &err)) {
             ok = false;
             break;
@@ -441,6 +459,9 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
         if (ok && closed) DrawProgress(100);
         std::fprintf(stderr, "\n");
     }
+    if (aacLeftOut)
+        std::fprintf(stderr, "kelvar: %llu AAC sound frames left out: exported files carry G.711 sound only\n",
+                     static_cast<unsigned long long>(aacLeftOut));
     if (ok && frames == 0) closeErr = "the store found recording in the window but delivered no frame of it";
     if (!ok || !closed) {
         std::fprintf(stderr, "kelvar: %s\n", (!ok ? err : closeErr).c_str());
@@ -495,19 +516,32 @@ bool ParseInputSpec(const std::string& spec, uint16_t stream, Input* in) {
     return true;
 }
 
-// "always" or "HH:MM-HH:MM" (every day; a range past midnight wraps) into day periods.
+// A time of day "HH:MM" or "HH:MM:SS" (24:00 ends a day) into seconds.
+bool ParseDayTime(const std::string& text, uint32_t* out) {
+    int h = -1, m = -1, sec = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%2d:%2d%n", &h, &m, &used) != 2) return false;
+    if (size_t(used) != text.size()) {
+        int more = 0;
+        if (std::sscanf(text.c_str() + used, ":%2d%n", &sec, &more) != 1 || size_t(used + more) != text.size())
+            return false;
+    }
+    if (h < 0 || h > 24 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+    *out = uint32_t(h * 3600 + m * 60 + sec);
+    return *out <= 86400;
+}
+
+// "always" or "HH:MM[:SS]-HH:MM[:SS]" (every day; a range past midnight wraps) into day periods.
 bool ParseSchedule(const std::string& text, std::vector<_schedule_period_>* week) {
     week->clear();
     std::vector<std::pair<uint32_t, uint32_t>> day;
     if (text == "always") {
         day.push_back({0, 86399});
     } else {
-        int h1, m1, h2, m2;
-        char tail = 0;
-        if (std::sscanf(text.c_str(), "%2d:%2d-%2d:%2d%c", &h1, &m1, &h2, &m2, &tail) != 4) return false;
-        if (h1 < 0 || h1 > 24 || h2 < 0 || h2 > 24 || m1 < 0 || m1 > 59 || m2 < 0 || m2 > 59) return false;
-        const uint32_t a = uint32_t(h1 * 3600 + m1 * 60), b = uint32_t(h2 * 3600 + m2 * 60);
-        if (a > 86400 || b > 86400 || a == b) return false;
+        const size_t dash = text.find('-');
+        uint32_t a = 0, b = 0;
+        if (dash == std::string::npos || !ParseDayTime(text.substr(0, dash), &a) ||
+            !ParseDayTime(text.substr(dash + 1), &b) || a == b || a == 86400)
+            return false;
         if (a < b) {
             day.push_back({a, b - 1});
         } else {
@@ -539,7 +573,7 @@ std::string StatusText(uint16_t chl) {
 
 int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
            const std::vector<std::string>& subSpecs, bool loop, double duration, uint16_t pre, uint32_t post,
-           const std::string& schedule, double eventAt) {
+           const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs) {
     std::vector<std::unique_ptr<Input>> inputs;
     for (int kind = 0; kind < 2; ++kind) {
         for (const std::string& spec : kind == 0 ? mainSpecs : subSpecs) {
@@ -562,20 +596,38 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     }
     std::vector<_schedule_period_> week;
     if (!ParseSchedule(schedule, &week)) {
-        std::fprintf(stderr, "kelvar: bad schedule '%s' (use always or HH:MM-HH:MM)\n", schedule.c_str());
+        std::fprintf(stderr, "kelvar: bad schedule '%s' (use always or HH:MM[:SS]-HH:MM[:SS])\n", schedule.c_str());
         return kExitUsage;
     }
+    kcli::Source::Options options;
+    for (const std::string& o : optionSpecs) {
+        const size_t eq = o.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::fprintf(stderr, "kelvar: bad input option '%s' (use KEY=VALUE)\n", o.c_str());
+            return kExitUsage;
+        }
+        options.emplace_back(o.substr(0, eq), o.substr(eq + 1));
+    }
     // Inputs are opened before the disk is touched: a bad input changes nothing.
+    std::map<std::string, size_t> unusedBy;  // option -> inputs that did not take it
     for (auto& in : inputs) {
         in->source = std::make_unique<kcli::Source>();
+        in->source->SetStop([] { return g_interrupted.load(); });
         std::string err;
-        if (!in->source->Open(in->url, loop, &err)) {
+        std::vector<std::string> unused;
+        if (!in->source->Open(in->url, loop, options, &unused, &err)) {
             std::fprintf(stderr, "kelvar: %s\n", err.c_str());
             return kExitFail;
         }
+        for (const std::string& u : unused) ++unusedBy[u];
         std::printf("channel %u %s: %s (%s)\n", in->chl, in->stream ? "sub" : "main", in->url.c_str(),
                     in->source->Describe().c_str());
     }
+    for (const auto& u : unusedBy)
+        if (u.second == inputs.size()) {
+            std::fprintf(stderr, "kelvar: no input takes the option '%s'\n", u.first.c_str());
+            return kExitUsage;
+        }
     uint64_t size = 0;
     if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
         std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
@@ -622,6 +674,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     };
     std::atomic<bool> stop{false};
     auto stopped = [&] { return stop.load() || g_interrupted.load(); };
+    for (auto& in : inputs) in->source->SetStop(stopped);
     std::vector<std::thread> threads;
     for (auto& inp : inputs) {
         Input* in = inp.get();
@@ -669,6 +722,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     }
     stop = true;
     for (auto& t : threads) t.join();
+    for (auto& in : inputs) in->source->SetStop([] { return g_interrupted.load(); });  // `stop` ends before them
     std::map<uint16_t, std::string> status;
     for (const auto& c : channels) status[c.first] = StatusText(c.first);
     for (const auto& in : inputs) KELVAR_CloseStream(in->chl, in->stream);
@@ -745,6 +799,7 @@ int main(int argc, char** argv) {
     uint16_t pre = 0;
     uint32_t post = 0;
     std::string schedule = "always";
+    std::vector<std::string> inputOptions;
     CLI::App* rec = app.add_subcommand("record", "Record inputs (files or live sources) into channels in real time");
     rec->add_option("DISK", disk, "Block device or image file (formatted)")->required();
     rec->add_option("--channel", mainSpecs, "N=INPUT: main stream of channel N from INPUT (file or URL)");
@@ -753,7 +808,9 @@ int main(int argc, char** argv) {
     rec->add_option("--duration", duration, "Stop after this many seconds (default: at Ctrl-C)")->check(CLI::Range(0.0, 1e7));
     rec->add_option("--pre", pre, "Pre-record seconds");
     rec->add_option("--post", post, "Post-record seconds");
-    rec->add_option("--schedule", schedule, "always, or HH:MM-HH:MM every day");
+    rec->add_option("--schedule", schedule, "always, or HH:MM[:SS]-HH:MM[:SS] every day");
+    rec->add_option("--input-option", inputOptions,
+                    "KEY=VALUE: an FFmpeg demuxer or protocol option for the inputs (e.g. rtsp_transport=udp)");
     rec->add_option("--event-at", eventAt, "Start an event this many seconds in (records by event instead of schedule)")
         ->check(CLI::Range(0.0, 1e7));
     rec->add_option("--sector-len", sectorLen, "Bytes per sector")->check(sectorCheck);
@@ -786,7 +843,7 @@ int main(int argc, char** argv) {
     }
     if (rec->parsed()) {
         std::signal(SIGINT, [](int) { g_interrupted = true; });
-        return Record(disk, sectorLen, mainSpecs, subSpecs, loop, duration, pre, post, schedule, eventAt);
+        return Record(disk, sectorLen, mainSpecs, subSpecs, loop, duration, pre, post, schedule, eventAt, inputOptions);
     }
     uint32_t start = 0, end = 0;
     if (!ParseWindow(from, to, &start, &end)) return kExitUsage;
