@@ -64,8 +64,9 @@ echo "demo: exported file: $(cd "$(dirname "$OUT")" && pwd)/$(basename "$OUT")"
 
 VIEWER=build/Ferrowin/Ferrowin
 if [ -n "${DISPLAY:-}" ] && [ -x "$VIEWER" ]; then
-  echo "demo: opening the viewer on $IMG"
+  echo "demo: opening the viewer on $IMG; press the search button above its playlist to list the recordings"
   "$VIEWER" "$IMG" &
 else
   echo "demo: no display; to browse the image in the viewer run: $VIEWER $IMG"
+  echo "      (then press the search button above its playlist to list the recordings)"
 fi
