@@ -134,6 +134,15 @@ private:
 };
 size_t PageSize();
 
+// A large anonymous block for big in-memory tables and I/O buffers: page-aligned and
+// zero-filled, mapped lazily (untouched pages cost no memory). Blocks of 2 MiB and more
+// are aligned to 2 MiB and backed by huge pages where the OS offers them, since every
+// fresh small page costs a fault of its own. Null (and the last error set) on failure.
+// FreeLargeBlock takes the length that was allocated.
+void* AllocLargeBlock(size_t len);
+void FreeLargeBlock(void* p, size_t len);
+constexpr size_t kLargeBlockPage = 2u << 20;  // the huge page size assumed
+
 // ---------------------------------------------------------------- sync
 // Re-entrant lock (a critical section).
 class Lock {

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -464,6 +465,38 @@ void PageBuffer::Free() {
     std::free(m_data);
     m_data = nullptr;
     m_len = 0;
+}
+
+void* AllocLargeBlock(size_t len) {
+    const size_t page = PageSize();
+    if (len == 0 || len > SIZE_MAX / 2 - kLargeBlockPage) {
+        SetLastError(ErrClass::Other, ENOMEM);
+        return nullptr;
+    }
+    const size_t rounded = (len + page - 1) / page * page;
+    const bool huge = rounded >= kLargeBlockPage;
+    // Huge pages need 2 MiB alignment: map more and trim the ends.
+    const size_t mapLen = huge ? rounded + kLargeBlockPage : rounded;
+    void* p = ::mmap(nullptr, mapLen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        SetLastError(ErrClass::Other, errno);
+        return nullptr;
+    }
+    if (!huge) return p;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kLargeBlockPage - 1) & ~uintptr_t(kLargeBlockPage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    const uintptr_t end = start + mapLen, used = aligned + rounded;
+    if (end > used) ::munmap(reinterpret_cast<void*>(used), end - used);
+    // Only a hint: without huge pages the block works the same, just slower to touch.
+    ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLargeBlock(void* p, size_t len) {
+    if (p == nullptr || len == 0) return;
+    const size_t page = PageSize();
+    ::munmap(p, (len + page - 1) / page * page);
 }
 
 // ---------------------------------------------------------------- sync

@@ -1,15 +1,22 @@
-// Loading a disk whose three logs are full, against reading the same bytes raw, with the
-// heap the loaded index takes per item; and one channel's query at two log sizes.
+// Loading a disk whose three logs are full, against reading the same bytes raw in the
+// same run, with the memory the loaded index takes per item; and one channel's query at
+// two log sizes.
 //
 //   logs_bench [--benchmark_filter=...]   (images are made in the temporary directory)
+//
+// The two loads run as interleaved repetitions (7 unless --benchmark_repetitions is
+// given) and the run ends with the ratio of their medians, in wall time and CPU time
+// (CPU of every thread of the process).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DiskLayout.h"
@@ -29,9 +36,12 @@ std::filesystem::path BenchDir() {
     return dir;
 }
 
-size_t HeapInUse() {
-    const struct mallinfo2 mi = mallinfo2();
-    return mi.uordblks + mi.hblkhd;  // small chunks and mmapped blocks
+// Resident memory of the process (heap, arena blocks and everything else).
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * plat::PageSize();
 }
 
 uint64_t AreaBase(const DiskHead& h, int log) {
@@ -85,60 +95,70 @@ uint32_t FullCount() {
     return lh.dwFlagWordNum * 64;  // 2,064,320
 }
 
-// Baseline: the bytes a load reads (log heads, flag bitmaps, every slot chunk), read raw
-// in the same 1 MiB steps through the same unbuffered file.
+// Baseline: the bytes a load reads (the disk head, each log's head and flag bitmap, then
+// every run of slot chunks), read the way the load reads them: through the same
+// unbuffered file, the three logs at once, each in runs of kLogReadChunks chunks into a
+// large-page buffer allocated for the load.
 void BM_ReadFullLogsRaw(benchmark::State& state) {
     const std::string path = MakeImage(FullCount(), 3);
     const DiskHead h = ComputeDiskHead(512, kCapacity);
     LogHead lh{};
     ComputeLogHead(kLogItemSize, h.dwMainLogLen, 512, &lh);
-    plat::PageBuffer buf(kLogChunkLen);
-    uint64_t bytes = 0;
+    const size_t runLen = size_t(kLogReadChunks) * kLogChunkLen;
+    std::vector<uint64_t> bytes(3, 0);
     for (auto _ : state) {
         auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeShareRead |
                                             plat::kModeShareWrite | plat::kModeOpenExisting | plat::kModeUnbuffered);
-        f->ReadAt(kStartPos, buf.Data(), 4096);
-        for (int log = 0; log < 3; ++log) {
+        plat::PageBuffer head(4096);
+        f->ReadAt(kStartPos, head.Data(), 4096);
+        auto readLog = [&](int log) {
             const uint64_t base = AreaBase(h, log);
-            f->ReadAt(base, buf.Data(), 512);
-            f->ReadAt(base + lh.dwFlagOffset, buf.Data(), lh.dwFlagLen);
+            plat::PageBuffer lhBuf(512), flags(lh.dwFlagLen);
+            f->ReadAt(base, lhBuf.Data(), 512);
+            f->ReadAt(base + lh.dwFlagOffset, flags.Data(), lh.dwFlagLen);
+            uint8_t* buf = static_cast<uint8_t*>(plat::AllocLargeBlock(runLen));
             const uint64_t slotBytes = uint64_t(lh.dwFlagWordNum) * 64 * kLogItemSize;
-            for (uint64_t off = 0; off < slotBytes; off += kLogChunkLen) {
-                const size_t len = static_cast<size_t>(std::min<uint64_t>(kLogChunkLen, slotBytes - off));
-                f->ReadAt(base + lh.dwItemOffset + off, buf.Data(), len);
-                benchmark::DoNotOptimize(buf.Data()[len - 1]);
-                bytes += len;
+            for (uint64_t off = 0; off < slotBytes; off += runLen) {
+                const size_t len = static_cast<size_t>(std::min<uint64_t>(runLen, slotBytes - off));
+                f->ReadAt(base + lh.dwItemOffset + off, buf, len);
+                benchmark::DoNotOptimize(buf[len - 1]);
+                bytes[log] += len;
             }
-        }
+            plat::FreeLargeBlock(buf, runLen);
+        };
+        std::thread sub(readLog, 1), detail(readLog, 2);
+        readLog(0);
+        sub.join();
+        detail.join();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(bytes[0] + bytes[1] + bytes[2]));
 }
-BENCHMARK(BM_ReadFullLogsRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReadFullLogsRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
 
 // The disk's addition: open, validate and load the three full logs into their indexes.
 void BM_LoadFullLogs(benchmark::State& state) {
     const std::string path = MakeImage(FullCount(), 3);
-    size_t heapPerItem = 0, indexBytes = 0, items = 0;
+    size_t residentPerItem = 0, indexBytes = 0, items = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
+        const size_t before = ResidentBytes();
         CRecordInfoManager mgr;
         if (!mgr.InitialHDDInfo(path, kStartPos, 512)) {
             state.SkipWithError("load failed");
             break;
         }
-        const size_t after = HeapInUse();
+        const size_t after = ResidentBytes();
         items = mgr.GetMainLog().ItemCount() + mgr.GetSubLog().ItemCount() + mgr.GetDetailLog().ItemCount();
         indexBytes = mgr.GetMainLog().MemoryBytes() + mgr.GetSubLog().MemoryBytes() + mgr.GetDetailLog().MemoryBytes();
-        heapPerItem = (after - before) / items;
+        residentPerItem = std::max(residentPerItem, (after > before ? after - before : 0) / items);
         state.PauseTiming();
         mgr.Close();
         state.ResumeTiming();
     }
     state.counters["items"] = static_cast<double>(items);
-    state.counters["heap_B_per_item"] = static_cast<double>(heapPerItem);
+    state.counters["resident_B_per_item"] = static_cast<double>(residentPerItem);
     state.counters["index_B_per_item"] = items ? static_cast<double>(indexBytes) / items : 0;
 }
-BENCHMARK(BM_LoadFullLogs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LoadFullLogs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
 
 // One channel's query returning `returned` records from a log of `logItems` items
 // (16 channels): the cost follows log n plus what is returned.
@@ -175,10 +195,48 @@ BENCHMARK(BM_QueryChannel)
 
 }  // namespace
 
+// The console output, plus the medians of the two loads and their ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            const std::string name = r.run_name.function_name;
+            if (name == "BM_ReadFullLogsRaw" || name == "BM_LoadFullLogs") {
+                m_medians[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto raw = m_medians.find("BM_ReadFullLogsRaw"), load = m_medians.find("BM_LoadFullLogs");
+        if (raw == m_medians.end() || load == m_medians.end()) return;
+        std::printf("median load %.0f ms (CPU %.0f ms) / raw %.0f ms (CPU %.0f ms): %.2fx wall, %.2fx CPU\n",
+                    load->second.first, load->second.second, raw->second.first, raw->second.second,
+                    load->second.first / raw->second.first, load->second.second / raw->second.second);
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_medians;
+};
+
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitions = false;
+    for (int i = 1; i < argc; ++i) repetitions |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    std::string reps = "--benchmark_repetitions=7", interleave = "--benchmark_enable_random_interleaving=true";
+    if (!repetitions) {
+        args.push_back(reps.data());
+        args.push_back(interleave.data());
+    }
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(BenchDir(), ec);

@@ -199,6 +199,26 @@ bool CLogInfoRW::WriteLogInfo(uint64_t ullAreaBase, uint64_t ullItemOffset, uint
     return WriteInfo(ullAreaBase, ullItemOffset, dwSlot, slot, kLogItemSize);
 }
 
+namespace {
+
+// A read buffer in large pages: the buffers of a load are touched once and dropped.
+class CLargeBuf {
+public:
+    explicit CLargeBuf(size_t len) : m_p(static_cast<uint8_t*>(plat::AllocLargeBlock(len))), m_len(len) {}
+    ~CLargeBuf() { plat::FreeLargeBlock(m_p, m_len); }
+    CLargeBuf(const CLargeBuf&) = delete;
+    CLargeBuf& operator=(const CLargeBuf&) = delete;
+    uint8_t* Data() const { return m_p; }
+    size_t Size() const { return m_len; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    uint8_t* m_p;
+    size_t m_len;
+};
+
+}  // namespace
+
 bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uint64_t* pFlags, uint32_t dwWordNum,
                           const ChunkSink& sink) {
     static const char* const kMethod = "CLogInfoRW::ReadInfo";
@@ -206,32 +226,55 @@ bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uin
         DIAG_ASSERT(kMethod);
         return false;
     }
-    std::vector<uint32_t> chunks;
+    // Runs of neighbouring chunks that hold a flagged slot, as (first word, word count).
+    struct Run {
+        uint32_t dwFirstWord, dwWords;
+    };
+    std::vector<Run> runs;
     for (uint32_t c = 0; uint64_t(c) * kLogChunkWords < dwWordNum; ++c) {
         const uint32_t first = c * kLogChunkWords;
         const uint32_t n = std::min<uint32_t>(kLogChunkWords, dwWordNum - first);
-        for (uint32_t k = 0; k < n; ++k) {
-            if (pFlags[first + k] != 0) {
-                chunks.push_back(c);
-                break;
-            }
+        bool any = false;
+        for (uint32_t k = 0; k < n && !any; ++k) any = pFlags[first + k] != 0;
+        if (!any) continue;
+        if (!runs.empty() && runs.back().dwFirstWord + runs.back().dwWords == first &&
+            runs.back().dwWords < kLogReadChunks * kLogChunkWords) {
+            runs.back().dwWords += n;
+        } else {
+            runs.push_back(Run{first, n});
         }
     }
-    if (chunks.empty()) return true;
-    plat::PageBuffer bufs[2] = {plat::PageBuffer(kLogChunkLen), plat::PageBuffer(kLogChunkLen)};
+    if (runs.empty()) return true;
+    size_t runLen = 0;
+    for (const Run& r : runs) runLen = std::max<size_t>(runLen, size_t(r.dwWords) * 64 * kLogItemSize);
+    runLen = RoundUpToSector(runLen, m_dwSectorLen);
+    CLargeBuf bufs[2] = {CLargeBuf(runLen), CLargeBuf(runs.size() > 1 ? runLen : 1)};
     if (!bufs[0] || !bufs[1]) {
         DIAG_ASSERT(kMethod);
         return false;
     }
-    auto words = [&](uint32_t c) { return std::min<uint32_t>(kLogChunkWords, dwWordNum - c * kLogChunkWords); };
-    auto read = [&](size_t i) { return ReadBlockInfo(ullAreaBase, dwItemOffset, chunks[i], words(chunks[i]), bufs[i % 2]); };
-    auto give = [&](size_t i) {
-        const uint32_t c = chunks[i];
-        sink(c * kLogChunkWords * 64, pFlags + size_t(c) * kLogChunkWords, words(c), bufs[i % 2].Data());
+    auto read = [&](size_t i) {
+        return ReadBlockInfo(ullAreaBase, dwItemOffset, runs[i].dwFirstWord, runs[i].dwWords, bufs[i % 2].Data(),
+                             bufs[i % 2].Size());
     };
+    auto give = [&](size_t i) {
+        const Run& r = runs[i];
+        sink(r.dwFirstWord * 64, pFlags + r.dwFirstWord, r.dwWords, bufs[i % 2].Data());
+    };
+    if (runs.size() == 1) {
+        // Nothing to overlap.
+        if (!read(0)) return false;
+        try {
+            give(0);
+        } catch (const std::exception&) {
+            DIAG_ERROR(kMethod, "out of memory while loading");
+            return false;
+        }
+        return true;
+    }
 
-    // A reader thread keeps one chunk ahead of the sink, alternating between the two
-    // buffers: chunk i is read only once chunk i-2 has been handed over.
+    // A reader thread keeps one run ahead of the sink, alternating between the two
+    // buffers: run i is read only once run i-2 has been handed over.
     std::mutex mutex;
     std::condition_variable cv;
     size_t produced = 0, consumed = 0;
@@ -239,7 +282,7 @@ bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uin
     std::thread reader;
     try {
         reader = std::thread([&] {
-            for (size_t i = 0; i < chunks.size(); ++i) {
+            for (size_t i = 0; i < runs.size(); ++i) {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     cv.wait(lock, [&] { return stop || i < consumed + 2; });
@@ -258,15 +301,20 @@ bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uin
         });
     } catch (const std::system_error&) {
         // No thread to spare: read and hand over in turn.
-        for (size_t i = 0; i < chunks.size(); ++i) {
-            if (!read(i)) return false;
-            give(i);
+        try {
+            for (size_t i = 0; i < runs.size(); ++i) {
+                if (!read(i)) return false;
+                give(i);
+            }
+        } catch (const std::exception&) {
+            DIAG_ERROR(kMethod, "out of memory while loading");
+            return false;
         }
         return true;
     }
     bool ok = true;
     try {
-        for (size_t i = 0; i < chunks.size(); ++i) {
+        for (size_t i = 0; i < runs.size(); ++i) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 cv.wait(lock, [&] { return failed || produced > i; });
@@ -293,13 +341,13 @@ bool CLogInfoRW::ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uin
     return ok;
 }
 
-bool CLogInfoRW::ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, uint32_t dwWords,
-                               plat::PageBuffer& buf) {
-    // Only the slots that the chunk's words cover are read, so the last chunk of an area
-    // never reaches past the area's end.
+bool CLogInfoRW::ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwFirstWord, uint32_t dwWords,
+                               uint8_t* pBuf, size_t bufLen) {
+    // Only the slots that the words cover are read, so the last run of an area never
+    // reaches past the area's end.
     const size_t len = RoundUpToSector(uint64_t(dwWords) * 64 * kLogItemSize, m_dwSectorLen);
-    const uint64_t pos = ullAreaBase + dwItemOffset + uint64_t(dwChunk) * kLogChunkLen;
-    if (len > buf.Size() || !m_pFile->ReadAt(pos, buf.Data(), len)) {
+    const uint64_t pos = ullAreaBase + dwItemOffset + uint64_t(dwFirstWord) * 64 * kLogItemSize;
+    if (len > bufLen || !m_pFile->ReadAt(pos, pBuf, len)) {
         DIAG_ASSERT("CLogInfoRW::ReadBlockInfo");
         return false;
     }

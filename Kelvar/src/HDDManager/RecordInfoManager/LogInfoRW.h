@@ -26,8 +26,9 @@ constexpr uint32_t kLogHeadSize = 40;
 constexpr uint32_t kLogItemSize = 32;        // slot size of all three logs
 constexpr uint32_t kLogItemDataSize = 16;    // the item; the rest of the slot is zero
 constexpr uint32_t kLogFlagRegionBase = 1u << 20;
-constexpr uint32_t kLogChunkLen = 1u << 20;  // loading reads the slots in 1 MiB chunks
+constexpr uint32_t kLogChunkLen = 1u << 20;  // loading skips 1 MiB chunks of slots whose flags are all clear
 constexpr uint32_t kLogChunkWords = kLogChunkLen / kLogItemSize / 64;  // 512 flag words per chunk
+constexpr uint32_t kLogReadChunks = 2;  // neighbouring chunks with flags are read together, 2 MiB at most
 
 #pragma pack(push, 4)
 struct LogHead {
@@ -111,19 +112,19 @@ public:
     bool ReadAt(uint64_t ullPos, void* pBuf, size_t len);
     bool WriteAt(uint64_t ullPos, const void* pBuf, size_t len);
 
-    // Hands every chunk of slots that has a flagged slot to the sink, in slot order:
-    // the chunk's first slot number, its flag words, their count and the chunk's bytes
-    // (32 bytes per slot). Chunks whose flag words are all clear are not read; the next
-    // chunk is read while the sink works on the current one. False on a read error (the
-    // sink has then seen the chunks before it).
+    // Hands the slots of every chunk that has a flagged slot to the sink, in slot order,
+    // a run of up to kLogReadChunks neighbouring chunks at a time: the run's first slot
+    // number, its flag words, their count and its bytes (32 bytes per slot). Chunks whose
+    // flag words are all clear are not read; the next run is read while the sink works
+    // on the current one. False on a read error (the sink has then seen the runs before).
     using ChunkSink =
         std::function<void(uint32_t dwFirstSlot, const uint64_t* pFlags, uint32_t dwWords, const uint8_t* pSlots)>;
     bool ReadInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, const uint64_t* pFlags, uint32_t dwWordNum,
                   const ChunkSink& sink);
 
 private:
-    bool ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwChunk, uint32_t dwWords,
-                       plat::PageBuffer& buf);
+    bool ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwFirstWord, uint32_t dwWords,
+                       uint8_t* pBuf, size_t bufLen);
 
     std::unique_ptr<plat::File> m_pFile;
     uint64_t m_ullStartPos = 0;
