@@ -1,6 +1,7 @@
-// A merger read by a reader thread while the polling thread merges, and its file
-// closed by a third thread (disk removal) at any moment: frames stay whole and in
-// order, blocks all come back, the file is closed once.
+// A merger read by a reader thread while the polling thread merges (and reads too
+// whenever no frame is ready), and its file closed by a third thread (disk removal) at
+// any moment: frames stay whole and in order, blocks all come back, the file is
+// closed once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -60,7 +61,7 @@ TEST(RetrievalConcurrencyTest, ReaderThreadPollingThreadAndDiskRemoval) {
             if (s == FRAME_READY) {
                 got.emplace_back(f.pData, f.pData + f.dwLen);
                 TAMSEL_Delete(f.hBuffer);
-            } else {
+            } else if (!m.ReadOnPollingThread()) {
                 std::this_thread::yield();
             }
         }

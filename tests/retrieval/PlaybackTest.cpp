@@ -136,6 +136,40 @@ TEST_F(PlaybackTest, TwoRecordingsPlayInTurnWithoutTheirOwnWriter) {
     task.Stop();
 }
 
+TEST_F(PlaybackTest, PollingThreadReadsWhenTheReaderThreadFallsBehind) {
+    // A reader thread that never comes round (a writer busy writing): after one poll
+    // without a frame the polling thread reads the blocks itself.
+    const std::vector<Bytes> frames = Seconds(T, T + 30);
+    Record(1, frames);
+    src.files.push_back({1, 1, 1, T, T + 30});
+    Period(T, T + 30);
+    CReadStreamTask task(&src, &pool, 1, 1, kAll, T, T + 30);
+    ASSERT_TRUE(task.Start());
+    src.wake.Wait(0);
+    void* p = nullptr;
+    EXPECT_EQ(task.GetNextData(&p), 0);  // the reader thread's turn first
+    EXPECT_TRUE(src.wake.Wait(0));       // and it was woken for the new merger
+    std::vector<Bytes> got;
+    int zeros = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const int32_t n = task.GetNextData(&p);
+        if (n < 0) break;
+        if (n == 0) {
+            ++zeros;
+            continue;
+        }
+        got.emplace_back(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + n);
+        EXPECT_EQ(pool.GetTotal(), READ_STREAM_BLOCK_NUM);
+    }
+    EXPECT_EQ(got, frames);
+    // One empty poll per block at most: the next poll reads.
+    EXPECT_LE(zeros, int(disk.ReadRecordHead(1).usUsedDataBlockNum) + 1);
+    // Blocks went back to the pool while the merger was registered: the reader thread
+    // was told it could read ahead.
+    EXPECT_TRUE(src.wake.Wait(0));
+    task.Stop();
+}
+
 TEST_F(PlaybackTest, PlayModesAndPositions) {
     const std::vector<Bytes> frames = Seconds(T, T + 60);
     Record(1, frames);

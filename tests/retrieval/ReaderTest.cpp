@@ -2,6 +2,8 @@
 // written through the real packing and writer.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstring>
 
 #include "BlockManager/ReadBlock.h"
@@ -85,6 +87,49 @@ TEST(ReadBlockTest, PoolLimitShortfallAndRecycling) {
     pool.Clear();
     EXPECT_EQ(pool.GetTotal(), 0u);
     EXPECT_EQ(pool.TakeBlock(), nullptr);
+}
+
+TEST(ReadBlockTest, RemovedBlocksAreKeptForReuseWithinTheLimit) {
+    CReadBlockPool pool;
+    pool.AddBlocks(3);
+    std::set<CReadBlock*> first;
+    while (CReadBlock* b = pool.TakeBlock()) {
+        b->m_pTrailer->dwValidDataLen = 500;
+        b->usSeqNo = 7;
+        first.insert(b);
+    }
+    for (CReadBlock* b : first) pool.ReturnBlock(b);
+    pool.RemoveBlocks(3);
+    EXPECT_EQ(pool.GetTotal(), 0u);
+    EXPECT_EQ(pool.GetSpareCount(), 3u);
+    // The next playback gets the same buffers back, as fresh blocks.
+    pool.AddBlocks(3);
+    EXPECT_EQ(pool.GetTotal(), 3u);
+    EXPECT_EQ(pool.GetSpareCount(), 0u);
+    std::set<CReadBlock*> again;
+    while (CReadBlock* b = pool.TakeBlock()) {
+        EXPECT_EQ(b->GetValidLen(), 0u);
+        EXPECT_EQ(b->m_dwBlockOffset, 0u);
+        again.insert(b);
+    }
+    EXPECT_EQ(again, first);
+    for (CReadBlock* b : again) pool.ReturnBlock(b);
+
+    // Spares are bounded, and blocks in use plus spares never pass the limit.
+    pool.AddBlocks(MAX_READ_BLOCK_NUM - 3);
+    pool.RemoveBlocks(100);
+    EXPECT_EQ(pool.GetTotal(), MAX_READ_BLOCK_NUM - 100);
+    EXPECT_EQ(pool.GetSpareCount(), CReadBlockPool::kMaxSpare);
+    pool.AddBlocks(101);
+    EXPECT_EQ(pool.GetTotal(), MAX_READ_BLOCK_NUM);
+    EXPECT_EQ(pool.GetShortfall(), 1u);
+    EXPECT_EQ(pool.GetSpareCount(), 0u);
+    pool.RemoveBlocks(10);  // the shortfall first, then nine blocks
+    EXPECT_EQ(pool.GetTotal(), MAX_READ_BLOCK_NUM - 9);
+    EXPECT_LE(pool.GetTotal() + pool.GetSpareCount(), MAX_READ_BLOCK_NUM);
+    pool.Clear();
+    EXPECT_EQ(pool.GetSpareCount(), 0u);
+    EXPECT_EQ(pool.GetTotal(), 0u);
 }
 
 TEST(ReadBlockTest, SetBlockOffsetRefusesWrongMoves) {
