@@ -62,12 +62,13 @@ struct Writer {
         w->Release();
     }
     // Packs frames of about one block each until n blocks are queued.
-    void QueueBlocks(uint16_t chl, uint32_t n, uint32_t t) {
+    // bRecorded: the frames were accepted while the channel recorded.
+    void QueueBlocks(uint16_t chl, uint32_t n, uint32_t t, bool bRecorded = false) {
         const auto f = MakeFrame(Kind::Video, kelvar::kBlockDataCapacity, t);
         for (uint32_t i = 0; i < n; ++i) {
             CFrameData* d = new CFrameData(f.data(), int32_t(f.size()), true);
             d->AddRef();
-            ASSERT_TRUE(w->WriteFrame(chl, 1, d));
+            ASSERT_TRUE(w->WriteFrame(chl, 1, d, bRecorded));
             d->Release();
         }
     }
@@ -296,4 +297,53 @@ TEST(StreamInputTest, LastDiskRemovedReleasesWaitingFramesAndTheNextDiskResumesA
     EXPECT_EQ(s.rw.InputStream(1, 0, frame.data(), int32_t(frame.size())), -1);
     EXPECT_EQ(s.rw.InputStream(1, 0, head.data(), int32_t(head.size())), 0);
     s.rw.CloseStream(1, 0);
+}
+
+// Whether a section is kept follows the data it holds: recorded frames written after
+// recording ended (a full section rolling over, a stop) keep their section, and a
+// keep asked for just before a stop is not lost. No channel records here at any point.
+TEST(WriterTest, RecordedDataKeepsItsSection) {
+    const uint32_t t = 1700000000;
+    {
+        SCOPED_TRACE("roll-over, then a stop");
+        Store s(4);
+        Writer wr(s, 20);
+        plat::test::SetFakeNow(t);
+        wr.QueueBlocks(1, 1, t);
+        wr.w->WriteProc(0);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        plat::test::Fault f;  // section 0 reports no room for the next block
+        f.op = plat::test::Op::Write;
+        f.pathPart = s.disk.Path();
+        f.offsetLo = s.disk.SectionBase(0);
+        f.offsetHi = s.disk.SectionBase(0) + s.disk.SectionLen(0);
+        f.count = 1;
+        f.sysErrno = 28;
+        plat::test::InjectFault(f);
+        wr.QueueBlocks(1, 1, t, true);
+        wr.w->WriteProc(0);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1) << "pre-recorded data only";
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usPreRecordFlag, 2) << "opened for recorded data";
+        // Recording starts 10 s after section 0 closed; the store stops before the
+        // writer's next pass.
+        plat::test::SetFakeNow(t + 10);
+        wr.w->SetChlRecordStatus(0x1);
+        wr.w->Stop();
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 2);
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, 2);
+    }
+    {
+        SCOPED_TRACE("recorded data into a section opened for pre-recording");
+        Store s(4);
+        Writer wr(s, 20);
+        plat::test::SetFakeNow(t);
+        wr.QueueBlocks(1, 1, t);
+        wr.w->WriteProc(0);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        wr.QueueBlocks(1, 1, t, true);
+        wr.w->WriteProc(0);
+        wr.w->KeepPreRecordSections();
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 2);
+        EXPECT_TRUE(wr.w->GetPreRecordList().empty());
+    }
 }

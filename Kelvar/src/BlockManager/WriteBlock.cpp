@@ -40,6 +40,7 @@ void CWriteBlock::Reset() {
     if (m_pTrailer) std::memset(m_pTrailer, 0, kBlockTrailerLen);
     m_dwFirstTime = 0;
     m_dwLastTime = 0;
+    m_bRecorded = false;
 }
 
 CWriteBlockPool::~CWriteBlockPool() { Clear(); }

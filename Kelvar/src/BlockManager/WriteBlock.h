@@ -42,6 +42,7 @@ public:
     kelvar::_block_trailer_* m_pTrailer = nullptr;
     uint32_t m_dwFirstTime = 0;  // dwTimeSec of the first frame written into the block, 0 while empty
     uint32_t m_dwLastTime = 0;   // dwTimeSec of the last frame written into the block, 0 while empty
+    bool m_bRecorded = false;    // holds (part of) a frame accepted while its channel recorded
     std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrameIndex;  // key frames that start here
 };
 

@@ -154,8 +154,12 @@ void CChlRecordStatusManager::RunQueuedTasks() {
 void CChlRecordStatusManager::Execute(const Task& t) {
     switch (t.kind) {
         case TaskKind::SetStatus:
+            // The intake learns that the channel records before its streams open and
+            // that it stopped after they closed, so every frame of the recording,
+            // including those a closing stream still packs, counts as recorded.
+            if (t.dwStatus != 0 && m_pRWManager) m_pRWManager->SetChlRecordStatus(t.usChlNo, t.dwStatus);
             m_stream.ApplyRecordStatus(t.usChlNo, t.dwStatus);
-            if (m_pRWManager) m_pRWManager->SetChlRecordStatus(t.usChlNo, t.dwStatus);
+            if (t.dwStatus == 0 && m_pRWManager) m_pRWManager->SetChlRecordStatus(t.usChlNo, t.dwStatus);
             if (m_pNotify) m_pNotify->SetChlStatusInfo(t.usChlNo, t.dwStatus);
             break;
         case TaskKind::PreRecord:

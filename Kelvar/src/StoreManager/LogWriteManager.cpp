@@ -204,13 +204,20 @@ void CLogWriteManager::RestartRecordSpans(uint32_t dwFileType, uint32_t t) {
 void CLogWriteManager::RemoveChl(uint16_t usChlNo) {
     const uint32_t now = plat::Now();
     plat::AutoLock lock(m_lock);
+    // What the channel recorded up to now stays described: detail spans still open end
+    // now, and pending items (their frames wait to be written) stay until a section
+    // of their file type opens.
     for (auto it = m_mapOpenDetail.begin(); it != m_mapOpenDetail.end();) {
-        if (it->first.first == usChlNo)
+        if (it->first.first == usChlNo) {
+            for (const auto& disk : m_mapOpenSection)
+                QueueDetail(4, disk.first, usChlNo, it->first.second, it->second, now);
             it = m_mapOpenDetail.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
-    m_lstPendingDetail.remove_if([&](const PendingDetail& p) { return p.usChlNo == usChlNo; });
+    for (auto& p : m_lstPendingDetail)
+        if (p.usChlNo == usChlNo && p.dwEndTime == 0) p.dwEndTime = now;
     auto chl = m_mapOpenRecord.find(usChlNo);
     if (chl != m_mapOpenRecord.end()) {
         for (const auto& span : chl->second)
@@ -220,7 +227,8 @@ void CLogWriteManager::RemoveChl(uint16_t usChlNo) {
                         QueueRecord(2, disk.first, span.dwFileType, usChlNo, sec.second, span.dwStartTime, now);
         m_mapOpenRecord.erase(chl);
     }
-    m_lstPendingRecord.remove_if([&](const PendingRecord& p) { return p.usChlNo == usChlNo; });
+    for (auto& p : m_lstPendingRecord)
+        if (p.usChlNo == usChlNo && p.dwEndTime == 0) p.dwEndTime = now;
 }
 
 void CLogWriteManager::Flush() {

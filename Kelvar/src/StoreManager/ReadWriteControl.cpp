@@ -47,6 +47,7 @@ int32_t CReadWriteControl::Release() {
 }
 
 bool CReadWriteControl::Start() {
+    plat::AutoLock thread(m_threadLock);
     m_bRunning.store(1);
     if (m_hThread) {
         DIAG_ASSERT("CReadWriteControl::Start");
@@ -62,7 +63,16 @@ bool CReadWriteControl::Start() {
 }
 
 void CReadWriteControl::Stop() {
-    m_bRunning.store(0);
+    {
+        // The thread ends first: the teardown below is the last work until a Start.
+        plat::AutoLock thread(m_threadLock);
+        m_bRunning.store(0);
+        m_wake.Set();
+        if (m_hThread) {
+            GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteControl::Stop");
+            m_hThread = 0;
+        }
+    }
     {
         plat::AutoLock write(m_writeLock);
         if (m_pLog) m_pLog->Flush();
@@ -75,8 +85,10 @@ void CReadWriteControl::Stop() {
             }
             m_mapTask.clear();
         }
-        // Sections closed by the teardown reach the logs now.
+        // Sections closed by the teardown reach the logs now, and those that recording
+        // asked to keep are marked before the lists go.
         if (m_pLog) m_pLog->Flush();
+        KeepPreRecordSections();
     }
     {
         plat::AutoLock sec(m_sectionLock);
@@ -91,7 +103,8 @@ void CReadWriteControl::Stop() {
 }
 
 void CReadWriteControl::Quit() {
-    if (m_bRunning.load() || !m_hThread) DIAG_ASSERT("CReadWriteControl::Quit");
+    plat::AutoLock thread(m_threadLock);
+    if (m_bRunning.load()) DIAG_ASSERT("CReadWriteControl::Quit");
     if (m_hThread) {
         GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteControl::Quit");
         m_hThread = 0;
@@ -107,6 +120,7 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         for (auto& kv : m_mapTask)
             if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second, 2);
         if (m_pLog) m_pLog->Flush();
+        KeepPreRecordSections();
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
     }
     {
@@ -126,11 +140,11 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
     return bNone;
 }
 
-bool CReadWriteControl::WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame) {
+bool CReadWriteControl::WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame, bool bRecorded) {
     plat::AutoLock taskMap(m_taskMapLock);
     CWriteTask*& pTask = m_mapTask[static_cast<int32_t>(dwFileType)];
     if (!pTask) pTask = new CWriteTask(&m_pool, &m_wake);
-    return pTask->WriteFrameDataToBlock(usChlNo, pFrame);
+    return pTask->WriteFrameDataToBlock(usChlNo, pFrame, bRecorded);
 }
 
 CWriteTask* CReadWriteControl::FindTask(uint32_t dwFileType) {
@@ -375,7 +389,10 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
     info.usFileType = static_cast<uint16_t>(dwFileType);
     info.usStatus = 1;
     info.usUseCount = static_cast<uint16_t>(sec.usUseCount + 1);
-    const bool bNoneRecording = !m_pStatus || m_pStatus->GetRecordingChlCount() == 0;
+    // A block of recorded frames makes a recorded section even when recording has
+    // ended by the time it is written (a stop, a closing stream, a full section).
+    const bool bNoneRecording =
+        !pBlock->m_bRecorded && (!m_pStatus || m_pStatus->GetRecordingChlCount() == 0);
     info.usPreRecordFlag = bNoneRecording ? 1 : 2;
     info.dwIndex = sec.dwIndex;
     info.dwStartTime = pBlock->m_dwFirstTime;
@@ -396,6 +413,7 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
         switch (r) {
             case WRITE_BLOCK_OK:
                 pTask->NoteBlockWritten();
+                if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
                 return true;
             case WRITE_DEVICE_FAIL:
                 DIAG_INFO("CReadWriteControl::WriteBlockToFile", "Write Frame Fail");
@@ -456,6 +474,17 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, uint16_t usReason) {
         }
     }
     if (m_pDisks) m_pDisks->ModifyFileSection(info);
+}
+
+void CReadWriteControl::KeepRecordedSection(uint16_t usHDDIndex, uint32_t dwIndex) {
+    plat::AutoLock sec(m_sectionLock);
+    for (auto it = m_lstPreRecord.begin(); it != m_lstPreRecord.end(); ++it) {
+        if (it->usHDDIndex == usHDDIndex && it->dwIndex == dwIndex) {
+            m_lstKeep.push_back(*it);
+            m_lstPreRecord.erase(it);
+            return;
+        }
+    }
 }
 
 void CReadWriteControl::StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask) {

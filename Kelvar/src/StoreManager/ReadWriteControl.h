@@ -59,11 +59,13 @@ public:
     // Destroys the writer when the count reaches 0.
     int32_t Release();
 
+    // Sets the running flag and creates the thread (again after a Stop).
     bool Start();
-    // Teardown: stops work, writes every queued and partly filled block, closes the
-    // files, gives every block back to the pool.
+    // Teardown: stops work and ends the thread, writes every queued and partly filled
+    // block, closes the files, keeps the sections that hold recorded data, gives every
+    // block back to the pool. Start may follow.
     void Stop();
-    // Destroys the thread and the pool's blocks (after Stop).
+    // Destroys the thread, if any, and the pool's blocks (after Stop).
     void Quit();
     bool IsRunning() const { return m_bRunning.load() != 0; }
     // Closes the files on the disk and removes it from the disk manager; true when no
@@ -71,8 +73,9 @@ public:
     bool RemoveHDD(uint16_t usHDDIndex);
 
     // Packs a frame for the file type's task (created on demand). False when the pool
-    // has too few free blocks.
-    bool WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame);
+    // has too few free blocks. bRecorded: the frame was accepted while its channel
+    // recorded, so the section it lands in is kept.
+    bool WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame, bool bRecorded = false);
     // The record status of a channel changed: sections pre-recorded just before are kept.
     void SetChlRecordStatus(uint32_t dwStatus);
     void FlushChlBlocks(uint16_t usChlNo);
@@ -112,6 +115,9 @@ private:
     void CloseTaskFile(CWriteTask* pTask, uint16_t usReason);
     void RestartRecordSpans(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     void StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask);
+    // A block with recorded data went into the section: if it was opened for
+    // pre-recording only, it moves to the keep list.
+    void KeepRecordedSection(uint16_t usHDDIndex, uint32_t dwIndex);
     void SetDiskStatus(uint32_t dwBit, bool bOn);
 
     IStoreDiskAccess* m_pDisks;
@@ -121,6 +127,7 @@ private:
 
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};
+    plat::Lock m_threadLock;  // guards the thread handle across Start, Stop and Quit
     uint32_t m_hThread = 0;
     plat::Event m_wake;  // set when a full block is queued or a playback reader wants blocks
     CWriteBlockPool m_pool;

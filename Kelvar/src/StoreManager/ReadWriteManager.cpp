@@ -52,7 +52,9 @@ size_t CReadWriteManager::GetSlotCount() {
 size_t CReadWriteManager::GetQueuedFrameCount(uint16_t usChlNo, uint16_t usStreamType) {
     plat::AutoLock slot(m_slotLock);
     auto it = m_mapSlot.find({usChlNo, usStreamType});
-    size_t n = it != m_mapSlot.end() ? it->second.queFrame.size() : 0;
+    size_t n = 0;
+    if (it != m_mapSlot.end())
+        for (const QueuedFrame& q : it->second.queFrame) n += q.pFrame ? 1 : 0;
     plat::AutoLock ho(m_handOverLock);
     n += m_mapHandOver.count({usChlNo, usStreamType});
     return n;
@@ -176,10 +178,11 @@ void CReadWriteManager::DropAllFrames(const char* method) {
     size_t nFrames = 0;
     uint64_t ullBytes = 0;
     for (auto& kv : m_mapSlot) {
-        for (CFrameData* f : kv.second.queFrame) {
+        for (const QueuedFrame& q : kv.second.queFrame) {
+            if (!q.pFrame) continue;
             ++nFrames;
-            ullBytes += f->m_dwLen;
-            f->Release();
+            ullBytes += q.pFrame->m_dwLen;
+            q.pFrame->Release();
         }
         kv.second.queFrame.clear();
         kv.second.ullQueuedBytes = 0;
@@ -209,7 +212,7 @@ bool CReadWriteManager::AddChl(uint16_t usChlNo) {
 
 bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
     CReadWriteControl* w = nullptr;
-    std::list<std::pair<uint32_t, std::deque<CFrameData*>>> remaining;
+    std::list<std::pair<uint32_t, std::deque<QueuedFrame>>> remaining;
     {
         plat::AutoLock slot(m_slotLock);
         if (!m_pWriter) return false;
@@ -228,14 +231,15 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
             s.bWaitStreamHead = true;
             s.pWriter = nullptr;
             // What the stream had accepted still goes to disk: the handed-over frame first.
-            std::deque<CFrameData*> frames;
+            std::deque<QueuedFrame> frames;
             auto h = m_mapHandOver.find(it->first);
             if (h != m_mapHandOver.end()) {
-                frames.push_back(h->second.pFrame);
+                frames.push_back({h->second.pFrame, h->second.bRecorded});
                 h->second.pWriter->Release();
                 m_mapHandOver.erase(h);
             }
-            for (CFrameData* f : s.queFrame) frames.push_back(f);
+            for (const QueuedFrame& q : s.queFrame)
+                if (q.pFrame) frames.push_back(q);
             s.queFrame.clear();
             s.ullQueuedBytes = 0;
             remaining.emplace_back(s.dwFileType, std::move(frames));
@@ -249,8 +253,16 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
 }
 
 bool CReadWriteManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus) {
-    (void)usChlNo;
-    CReadWriteControl* w = GetWriter();
+    CReadWriteControl* w;
+    {
+        plat::AutoLock slot(m_slotLock);
+        if (dwStatus != 0)
+            m_setRecordingChl.insert(usChlNo);
+        else
+            m_setRecordingChl.erase(usChlNo);
+        w = m_pWriter;
+        if (w) w->AddRef();
+    }
     if (!w) return false;
     w->SetChlRecordStatus(dwStatus);
     w->Release();
@@ -304,7 +316,7 @@ void CReadWriteManager::OpenStream(uint16_t usChlNo, uint16_t usStreamType, uint
 
 void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
     const Key key{usChlNo, usStreamType};
-    std::deque<CFrameData*> frames;
+    std::deque<QueuedFrame> frames;
     uint32_t dwFileType = 0;
     CReadWriteControl* w = nullptr;
     {
@@ -325,11 +337,12 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
         auto h = m_mapHandOver.find(key);
         if (h != m_mapHandOver.end()) {
             // The handed-over frame is older than the queued ones; it keeps its writer.
-            frames.push_back(h->second.pFrame);
+            frames.push_back({h->second.pFrame, h->second.bRecorded});
             w = h->second.pWriter;
             m_mapHandOver.erase(h);
         }
-        for (CFrameData* f : s.queFrame) frames.push_back(f);
+        for (const QueuedFrame& q : s.queFrame)
+            if (q.pFrame) frames.push_back(q);
         if (!w && s.pWriter) {
             w = s.pWriter;
             w->AddRef();
@@ -342,12 +355,12 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
 }
 
 void CReadWriteManager::PackRemaining(CReadWriteControl* pWriter, uint16_t usChlNo, uint32_t dwFileType,
-                                      std::deque<CFrameData*>& queFrames, const char* method) {
+                                      std::deque<QueuedFrame>& queFrames, const char* method) {
     auto lastProgress = std::chrono::steady_clock::now();
     while (!queFrames.empty() && pWriter) {
-        CFrameData* f = queFrames.front();
-        if (pWriter->WriteFrame(usChlNo, dwFileType, f)) {
-            f->Release();
+        const QueuedFrame q = queFrames.front();
+        if (pWriter->WriteFrame(usChlNo, dwFileType, q.pFrame, q.bRecorded)) {
+            q.pFrame->Release();
             queFrames.pop_front();
             lastProgress = std::chrono::steady_clock::now();
             continue;
@@ -358,9 +371,9 @@ void CReadWriteManager::PackRemaining(CReadWriteControl* pWriter, uint16_t usChl
     }
     if (queFrames.empty()) return;
     uint64_t ullBytes = 0;
-    for (CFrameData* f : queFrames) {
-        ullBytes += f->m_dwLen;
-        f->Release();
+    for (const QueuedFrame& q : queFrames) {
+        ullBytes += q.pFrame->m_dwLen;
+        q.pFrame->Release();
     }
     DIAG_WARN(method, "usChlNo=%d, RecordType=%u: %zu accepted frames (%llu bytes) could not be written and are released",
               usChlNo, dwFileType, queFrames.size(), static_cast<unsigned long long>(ullBytes));
@@ -379,8 +392,19 @@ void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamT
             if (m_pLog) m_pLog->StopRecordLog(usChlNo, s.dwFileType, s.dwLastFrameTime);
             s.bLogClosed = true;
             if (m_pWriter) {
-                w = m_pWriter;
-                w->AddRef();
+                bool bWaiting = !s.queFrame.empty();
+                if (!bWaiting) {
+                    plat::AutoLock ho(m_handOverLock);
+                    bWaiting = m_mapHandOver.count(it->first) != 0;
+                }
+                if (bWaiting && s.pWriter) {
+                    // Frames accepted before the break still wait: the blocks go out
+                    // once they are packed (Write Frame Thread), in stream order.
+                    s.queFrame.push_back({nullptr, false});
+                } else {
+                    w = m_pWriter;
+                    w->AddRef();
+                }
             }
         }
         if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, false);
@@ -464,7 +488,7 @@ int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, 
         f->Release();
         return -1;
     }
-    s.queFrame.push_back(f);
+    s.queFrame.push_back({f, m_setRecordingChl.count(usChlNo) != 0});
     s.ullQueuedBytes += f->m_dwLen;
     s.dwLastFrameTime = f->GetTimeSec();
     if (s.bLogClosed) {
@@ -486,11 +510,17 @@ void CReadWriteManager::WriteFrameProc() {
             for (auto& kv : m_mapSlot) {
                 StreamSlot& s = kv.second;
                 if (s.queFrame.empty() || !s.pWriter || m_mapHandOver.count(kv.first)) continue;
-                CFrameData* f = s.queFrame.front();
+                while (!s.queFrame.empty() && !s.queFrame.front().pFrame) {
+                    // A stream break after the frames already packed.
+                    s.queFrame.pop_front();
+                    s.pWriter->FlushChlBlocks(s.usChlNo);
+                }
+                if (s.queFrame.empty()) continue;
+                const QueuedFrame q = s.queFrame.front();
                 s.queFrame.pop_front();
-                s.ullQueuedBytes -= f->m_dwLen;
+                s.ullQueuedBytes -= q.pFrame->m_dwLen;
                 s.pWriter->AddRef();
-                m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, s.pWriter, f});
+                m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, s.pWriter, q.pFrame, q.bRecorded});
             }
         }
         bool bErased = false;
@@ -498,7 +528,7 @@ void CReadWriteManager::WriteFrameProc() {
             plat::AutoLock ho(m_handOverLock);
             for (auto it = m_mapHandOver.begin(); it != m_mapHandOver.end();) {
                 HandOver& h = it->second;
-                if (h.pWriter->WriteFrame(it->first.first, h.dwFileType, h.pFrame)) {
+                if (h.pWriter->WriteFrame(it->first.first, h.dwFileType, h.pFrame, h.bRecorded)) {
                     h.pFrame->Release();
                     h.pWriter->Release();
                     it = m_mapHandOver.erase(it);

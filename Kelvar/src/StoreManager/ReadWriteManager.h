@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "FrameData.h"
@@ -47,6 +48,9 @@ public:
     bool RemoveHDD(uint16_t usHDDIndex);
     bool AddChl(uint16_t usChlNo);
     bool RemoveChl(uint16_t usChlNo);
+    // The channel's record status. Frames accepted while it is not 0 are recorded
+    // frames (the others pre-recorded): the sections that receive them are kept.
+    // Stored even while no writer exists.
     bool SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus);
     bool AddReadTask(uint32_t dwID, IRecordBlockReader* pReader);
     bool RemoveReadTask(uint32_t dwID);
@@ -70,11 +74,18 @@ public:
 
 private:
     using Key = std::pair<uint16_t, uint16_t>;
+    // An accepted frame and whether it was accepted while its channel recorded. A null
+    // frame marks a stream break: when the frames before it are packed, the channel's
+    // partly filled blocks are pushed out.
+    struct QueuedFrame {
+        CFrameData* pFrame;
+        bool bRecorded;
+    };
     struct StreamSlot {
         uint16_t usChlNo = 0;
         uint32_t dwFileType = 0;
         uint32_t dwLastFrameTime = 0;
-        std::deque<CFrameData*> queFrame;
+        std::deque<QueuedFrame> queFrame;
         uint64_t ullQueuedBytes = 0;
         bool bWaitStreamHead = true;
         bool bLogClosed = true;
@@ -84,13 +95,14 @@ private:
         uint32_t dwFileType;
         CReadWriteControl* pWriter;  // counted
         CFrameData* pFrame;
+        bool bRecorded;
     };
 
     static void ThreadProc(void* pContext);
     // Packs frames taken out of a closing stream; what cannot be packed is released
     // and counted in a warning.
     void PackRemaining(CReadWriteControl* pWriter, uint16_t usChlNo, uint32_t dwFileType,
-                       std::deque<CFrameData*>& queFrames, const char* method);
+                       std::deque<QueuedFrame>& queFrames, const char* method);
     // Under the slot lock: releases every queued and handed-over frame (the last disk left).
     void DropAllFrames(const char* method);
 
@@ -107,4 +119,5 @@ private:
     plat::Lock m_handOverLock;
     std::map<Key, HandOver> m_mapHandOver;
     CReadWriteControl* m_pWriter = nullptr;  // counted; under the slot lock
+    std::set<uint16_t> m_setRecordingChl;    // channels whose record status is not 0; under the slot lock
 };

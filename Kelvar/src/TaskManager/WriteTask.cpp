@@ -94,7 +94,7 @@ uint32_t CopyInto(CWriteBlock* pBlock, const uint8_t* pSrc, uint32_t dwLeft) {
 
 }  // namespace
 
-bool CWriteTask::WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame) {
+bool CWriteTask::WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame, bool bRecorded) {
     if (!pFrame || !m_pPool) {
         DIAG_ASSERT("CWriteTask::WriteFrameDataToBlock");
         return false;
@@ -122,6 +122,7 @@ bool CWriteTask::WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame) {
             bKeyRecorded = true;
         }
         NoteTime(pCur, dwTime);
+        if (bRecorded) pCur->m_bRecorded = true;
         const uint32_t dwCopied = CopyInto(pCur, pSrc, dwLeft);
         pSrc += dwCopied;
         dwLeft -= dwCopied;
@@ -147,6 +148,7 @@ bool CWriteTask::WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame) {
         }
         pBlock->m_pTrailer->dwChlNo = usChlNo;
         NoteTime(pBlock, dwTime);
+        if (bRecorded) pBlock->m_bRecorded = true;
         const uint32_t dwCopied = CopyInto(pBlock, pSrc, dwLeft);
         pSrc += dwCopied;
         dwLeft -= dwCopied;

@@ -23,8 +23,9 @@ public:
     // Packs a frame into the channel's current block and as many new blocks as it needs.
     // False, with nothing changed, when the pool has too few free blocks; the caller
     // keeps the frame and tries again. Runs under the writer's task-map lock, which
-    // also guards the channel map.
-    bool WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame);
+    // also guards the channel map. bRecorded marks every block the frame touches as
+    // holding recorded (not only pre-recorded) data.
+    bool WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame, bool bRecorded = false);
     // Appends a block to the write queue.
     void QueueFullBlock(CWriteBlock* pBlock);
     // Queues the channel's partly filled block as it is (under the task-map lock).

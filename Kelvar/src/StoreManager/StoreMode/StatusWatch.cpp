@@ -63,11 +63,14 @@ bool CStatusWatch::Start(bool bRestart) {
             if (!m_hThread) DIAG_ASSERT("CStatusWatch::Start");
         }
     }
-    if (bRestart && m_pChlInfo) {
+    // After a Stop (a clock change, or the host stopping and starting the store) the
+    // channels are watched again, so their schedules and events record on.
+    if ((bRestart || m_bWatchesDropped) && m_pChlInfo) {
         std::map<uint16_t, uint32_t> masks;
         m_pChlInfo->GetAllChlRecordTypeInfo(masks);
         for (const auto& kv : masks) AddChlWatch(kv.first, kv.second);
     }
+    m_bWatchesDropped = false;
     return m_hThread != 0;
 }
 
@@ -76,6 +79,7 @@ void CStatusWatch::Stop() {
         std::map<uint16_t, uint32_t> masks;
         m_pChlInfo->GetAllChlRecordTypeInfo(masks);
         for (const auto& kv : masks) DelChlWatch(kv.first, kv.second);
+        m_bWatchesDropped = true;
     }
     uint32_t h;
     {

@@ -39,6 +39,7 @@ private:
     plat::Lock m_lock;  // observer set
     std::set<CStatusObserver*> m_setObserver;
     uint32_t m_hThread = 0;
+    bool m_bWatchesDropped = false;  // a Stop ended every channel's watch; the next Start restores them
     CChlScheduleStatus m_schedule;
     CChlEventScheduleStatus m_event;
 };
