@@ -112,9 +112,14 @@ ZRAV_API int32_t ZR_GetFileTotalTime(uint32_t dwPort, uint32_t* pdwTime);
 /* AVI writing by stream copy. ZR_OpenStreamRecord creates (or replaces) the file at
  * once and answers -1 when it cannot. The file starts at the first frame with
  * parameter sets and a key picture; frames before it are taken and skipped. Pauses
- * of more than 2 s between frame times are closed up. ZR_CloseStreamRecord completes
- * the file (its index); it answers -1 and removes the file when no key picture ever
- * arrived. The path of ZR_OpenStreamRecord is Latin-1. */
+ * of more than 2 s between frame times are closed up. G.711 sound is placed by its
+ * frame times: the sound stream starts with silence up to the first sound frame and
+ * gaps of more than 100 ms inside it are filled with silence, so it plays with the
+ * pictures; sound that first arrives after the file's header was written gets its
+ * stream by the file being written again with one. AAC sound is answered with -1
+ * and not written. Files over 1 GiB are continued in OpenDML (AVIX) parts.
+ * ZR_CloseStreamRecord completes the file (its index); it answers -1 and removes the
+ * file when no key picture ever arrived. The path of ZR_OpenStreamRecord is Latin-1. */
 ZRAV_API int32_t ZR_OpenStreamRecord(const char* szPath, const ZR_STREAM_INFO* pInfo, uint32_t* pdwHandle);
 ZRAV_API int32_t ZR_InputRecordData(uint32_t dwHandle, const uint8_t* pData, uint32_t dwLen, const ZR_STREAM_INFO* pInfo);
 ZRAV_API int32_t ZR_CloseStreamRecord(uint32_t dwHandle);

@@ -39,6 +39,18 @@ std::string AvError(int rc) {
     return buf;
 }
 
+// base, or base with a number behind it: a name no file has yet.
+std::string UnusedName(const std::string& base) {
+    std::string name = base;
+    for (int i = 1; i < 1000; ++i) {
+        FILE* f = std::fopen(name.c_str(), "rb");
+        if (!f) break;
+        std::fclose(f);
+        name = base + std::to_string(i);
+    }
+    return name;
+}
+
 }  // namespace
 
 Mux::~Mux() { Close(); }
@@ -346,8 +358,7 @@ bool Mux::RestartWithAudio(int64_t soundUs) {
         avcodec_parameters_free(&video);
         return Fail("cannot complete " + m_path, rc);
     }
-    const std::string part = m_path + ".part";
-    std::remove(part.c_str());
+    const std::string part = UnusedName(m_path + ".part");
     if (std::rename(m_path.c_str(), part.c_str()) != 0) {
         avcodec_parameters_free(&video);
         return Fail("cannot rename " + m_path + " to add its sound");

@@ -358,7 +358,9 @@ TEST(AviRecord, OverOneGibibyteCarriesTheOpenDmlIndex) {
         const uint32_t len = uint32_t(rec.size() - kts::kFrameHeadLen);
         std::memcpy(rec.data() + 32, &len, 4);
         const pt::ViewerFrame v = pt::AsViewer(rec, true);
-        if (h == 0) ASSERT_EQ(ZR_OpenStreamRecord(path.c_str(), &v.info, &h), ZR_OK);
+        if (h == 0) {
+            ASSERT_EQ(ZR_OpenStreamRecord(path.c_str(), &v.info, &h), ZR_OK);
+        }
         ASSERT_EQ(ZR_InputRecordData(h, rec.data(), uint32_t(rec.size()), &v.info), ZR_OK) << i;
     }
     ASSERT_EQ(ZR_CloseStreamRecord(h), ZR_OK);
