@@ -5,13 +5,16 @@
 //                      M = 0 feeds as fast as the store accepts (the limit)
 //   BM_RawDirect/MiB   sequential 512 KiB O_DIRECT writes of that many MiB, synced
 // Counters: MBps (accepted bytes over the whole run, stop included), disk_MBps (bytes
-// the store wrote while it was fed, comparable with BM_RawDirect), refused frames,
+// the store wrote while it was fed, after a warm-up in which every channel fills its
+// first block; comparable with BM_RawDirect), backlog_MB (accepted but not yet
+// written when feeding ends: at least the channels' partly filled blocks), refused frames,
 // CPU of the store's own threads per GB and in cores (process CPU time less the
 // feeding thread's), the feeding thread's CPU in cores (it runs KELVAR_InputStream's
 // copy and the pacing loop), peak RSS in MiB.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <time.h>
@@ -33,7 +36,10 @@
 
 namespace {
 
-constexpr auto kRunTime = std::chrono::seconds(5);
+constexpr auto kRunTime = std::chrono::seconds(8);
+// A channel's first block fills after about a second at 4 Mbit/s; nothing reaches the
+// disk before, so the write rate is taken after this.
+constexpr auto kWarmUp = std::chrono::seconds(2);
 
 rectest::TestDisk& Disk() {
     static rectest::TestDisk disk;
@@ -110,17 +116,24 @@ void BM_Record(benchmark::State& state) {
         uint64_t accepted = 0, refused = 0, fed = 0;
         const double bytesPerSec = channels * mbps * 1e6 / 8;
         const uint64_t written0 = plat::test::GetIoStats().bytesWritten;
+        uint64_t writtenWarm = 0;
+        bool warm = false;
         double feedSecs = 0;
-        uint64_t writtenFeed = 0;
+        uint64_t writtenFeed = 0, writtenAll = 0;
         const double proc0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double feed0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto t0 = std::chrono::steady_clock::now();
         uint32_t c = 0;
         for (;;) {
             const auto now = std::chrono::steady_clock::now();
+            if (!warm && now - t0 >= kWarmUp) {
+                warm = true;
+                writtenWarm = plat::test::GetIoStats().bytesWritten;
+            }
             if (now - t0 >= kRunTime) {
-                feedSecs = std::chrono::duration<double>(now - t0).count();
-                writtenFeed = plat::test::GetIoStats().bytesWritten - written0;
+                feedSecs = std::chrono::duration<double>(now - t0 - kWarmUp).count();
+                writtenAll = plat::test::GetIoStats().bytesWritten;
+                writtenFeed = writtenAll - writtenWarm;
                 break;
             }
             if (mbps > 0) {
@@ -151,7 +164,8 @@ void BM_Record(benchmark::State& state) {
         const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - proc0 - feedCpu;
         state.SetIterationTime(secs);
         state.counters["MBps"] = double(accepted) / secs / 1e6;
-        state.counters["disk_MBps"] = double(writtenFeed) / feedSecs / 1e6;  // while feeding
+        state.counters["disk_MBps"] = double(writtenFeed) / feedSecs / 1e6;  // while feeding, after the warm-up
+        state.counters["backlog_MB"] = (double(accepted) - double(writtenAll - written0)) / 1e6;
         state.counters["refused"] = double(refused);
         state.counters["cpu_s_per_GB"] = accepted ? cpu / (double(accepted) / 1e9) : 0;
         state.counters["cpu_cores"] = cpu / secs;
@@ -191,13 +205,30 @@ void BM_RawDirect(benchmark::State& state) {
 
 }  // namespace
 
-// Raw writes before and after each limit run: the file system is shared, so the
-// neighbouring baselines show how steady it was.
-BENCHMARK(BM_Record)->Args({512, 4})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_RawDirect)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Record)->Args({64, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_RawDirect)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Record)->Args({512, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_RawDirect)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-BENCHMARK_MAIN();
+// Rounds of raw writes interleaved with the store's runs: the file system is shared,
+// so each store run is compared with the baselines next to it (take medians over the
+// rounds). A raw run first warms the file system up.
+int main(int argc, char** argv) {
+    const int rounds = std::getenv("PIPELINE_BENCH_ROUNDS") ? std::atoi(std::getenv("PIPELINE_BENCH_ROUNDS")) : 3;
+    auto raw = [] {
+        benchmark::RegisterBenchmark("BM_RawDirect", BM_RawDirect)
+            ->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    };
+    auto rec = [](int64_t c, int64_t m) {
+        benchmark::RegisterBenchmark("BM_Record", BM_Record)
+            ->Args({c, m})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    };
+    raw();
+    for (int r = 0; r < rounds; ++r) {
+        rec(512, 4);
+        raw();
+        rec(64, 0);
+        raw();
+        rec(512, 0);
+        raw();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
