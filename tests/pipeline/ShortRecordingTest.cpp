@@ -292,7 +292,8 @@ TEST_F(ShortRecordingTest, StreamBreakWritesThePartlyFilledBlock) {
     for (const auto& f : rec) want.insert(want.end(), f.begin(), f.end());
     EXPECT_TRUE(pipetest::WaitFor([&] { return DataOnDisk(chl) == want; }, 200))
         << DataOnDisk(chl).size() << " bytes on disk of " << want.size();
-    ASSERT_TRUE(Listed(chl));
+    // The writer adds the log items in the same pass, after the block and the file head.
+    ASSERT_TRUE(pipetest::WaitFor([&] { return Listed(chl); }, 2000));
     // Recording resumes with the next stream head, and playback then has both parts.
     Frames more;
     for (int i = 0; i < 100 && more.empty(); ++i) more = Feed(chl, 0.04);
