@@ -8,6 +8,7 @@
 // given) and the run ends with the ratio of their medians, in wall time and CPU time
 // (CPU of every thread of the process).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,6 +44,38 @@ size_t ResidentBytes() {
     statm >> total >> resident;
     return resident * plat::PageSize();
 }
+
+// User and system CPU seconds of the whole process so far.
+struct CpuTimes {
+    double user = 0, sys = 0;
+};
+CpuTimes ProcessCpu() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return {ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6};
+}
+
+// Adds the user and system CPU milliseconds per iteration as counters.
+class CpuSplit {
+public:
+    void Begin() { m_start = ProcessCpu(); }
+    void End() {
+        const CpuTimes t = ProcessCpu();
+        m_user += t.user - m_start.user;
+        m_sys += t.sys - m_start.sys;
+        ++m_n;
+    }
+    void Report(benchmark::State& state) const {
+        if (m_n == 0) return;
+        state.counters["user_ms"] = m_user * 1e3 / m_n;
+        state.counters["sys_ms"] = m_sys * 1e3 / m_n;
+    }
+
+private:
+    CpuTimes m_start;
+    double m_user = 0, m_sys = 0;
+    int m_n = 0;
+};
 
 uint64_t AreaBase(const DiskHead& h, int log) {
     return kStartPos + (log == 0 ? h.ullMainLogOffset : log == 1 ? h.ullSubLogOffset : h.ullDetailLogOffset);
@@ -106,7 +139,9 @@ void BM_ReadFullLogsRaw(benchmark::State& state) {
     ComputeLogHead(kLogItemSize, h.dwMainLogLen, 512, &lh);
     const size_t runLen = size_t(kLogReadChunks) * kLogChunkLen;
     std::vector<uint64_t> bytes(3, 0);
+    CpuSplit cpu;
     for (auto _ : state) {
+        cpu.Begin();
         auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeShareRead |
                                             plat::kModeShareWrite | plat::kModeOpenExisting | plat::kModeUnbuffered);
         plat::PageBuffer head(4096);
@@ -130,7 +165,9 @@ void BM_ReadFullLogsRaw(benchmark::State& state) {
         readLog(0);
         sub.join();
         detail.join();
+        cpu.End();
     }
+    cpu.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(bytes[0] + bytes[1] + bytes[2]));
 }
 BENCHMARK(BM_ReadFullLogsRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
@@ -139,13 +176,16 @@ BENCHMARK(BM_ReadFullLogsRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 void BM_LoadFullLogs(benchmark::State& state) {
     const std::string path = MakeImage(FullCount(), 3);
     size_t residentPerItem = 0, indexBytes = 0, items = 0;
+    CpuSplit cpu;
     for (auto _ : state) {
         const size_t before = ResidentBytes();
         CRecordInfoManager mgr;
+        cpu.Begin();
         if (!mgr.InitialHDDInfo(path, kStartPos, 512)) {
             state.SkipWithError("load failed");
             break;
         }
+        cpu.End();
         const size_t after = ResidentBytes();
         items = mgr.GetMainLog().ItemCount() + mgr.GetSubLog().ItemCount() + mgr.GetDetailLog().ItemCount();
         indexBytes = mgr.GetMainLog().MemoryBytes() + mgr.GetSubLog().MemoryBytes() + mgr.GetDetailLog().MemoryBytes();
@@ -154,6 +194,7 @@ void BM_LoadFullLogs(benchmark::State& state) {
         mgr.Close();
         state.ResumeTiming();
     }
+    cpu.Report(state);
     state.counters["items"] = static_cast<double>(items);
     state.counters["resident_B_per_item"] = static_cast<double>(residentPerItem);
     state.counters["index_B_per_item"] = items ? static_cast<double>(indexBytes) / items : 0;

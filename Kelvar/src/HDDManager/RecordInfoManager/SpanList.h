@@ -196,6 +196,9 @@ public:
         if (m_end == m_cap) ResizeFrom(pArena, std::max<size_t>({m_cap + m_cap / 2, fnHint(), 4}));
         if (m_end != m_head && r.dwStartTime < m_p[m_end - 1].dwStartTime) m_bUnsorted = true;
         m_p[m_end++] = r;
+        // A load appends to many lists in turn, more write streams than the hardware
+        // follows: ask for the lines a few appends ahead so the stores do not wait.
+        __builtin_prefetch(reinterpret_cast<const char*>(m_p + m_end) + 512, 1, 3);
     }
     void FinishLoad() {
         auto less = [](const Rec& a, const Rec& b) { return a.dwStartTime < b.dwStartTime; };

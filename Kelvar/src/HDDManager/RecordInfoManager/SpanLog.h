@@ -38,35 +38,55 @@ public:
         uint64_t flagged = 0;
         for (uint64_t w : m_flags) flagged += static_cast<uint64_t>(__builtin_popcountll(w));
         m_mem.BeginLoad(flagged);
-        const uint32_t sectionNum = m_pRW->GetDiskHead().dwFileSectionNum;
-        uint32_t dropped = 0, firstSlot = 0, firstValue = 0;
+        CLoader loader(m_mem, m_pRW->GetDiskHead().dwFileSectionNum);
         const bool ok = m_pRW->ReadInfo(
             m_ullAreaBase, m_head.dwItemOffset, m_flags.data(), static_cast<uint32_t>(m_flags.size()),
-            [&](uint32_t firstSlot0, const uint64_t* pFlags, uint32_t dwWords, const uint8_t* pSlots) {
-                for (uint32_t k = 0; k < dwWords; ++k) {
-                    for (uint64_t w = pFlags[k]; w != 0; w &= w - 1) {
-                        const uint32_t i = k * 64 + static_cast<uint32_t>(__builtin_ctzll(w));
-                        Item it;
-                        std::memcpy(&it, pSlots + size_t(i) * kLogItemSize, sizeof(it));
-                        if (!Traits::Acceptable(it, sectionNum)) {
-                            if (dropped++ == 0) {
-                                firstSlot = firstSlot0 + i;
-                                std::memcpy(&firstValue, reinterpret_cast<const uint8_t*>(&it) + 4, sizeof(firstValue));
-                            }
-                            continue;
-                        }
-                        m_mem.LoadAppend(Traits::Key(it), Traits::MakeRec(it, firstSlot0 + i));
-                    }
-                }
+            [&](uint32_t dwFirstSlot, const uint64_t* pFlags, uint32_t dwWords, const uint8_t* pSlots) {
+                loader.Add(dwFirstSlot, pFlags, dwWords, pSlots);
             });
         m_mem.FinishLoad();
-        if (dropped != 0) {
+        if (loader.dwDropped != 0) {
             DIAG_WARN(Traits::kReadAll, "%u items dropped: dwIndex outside the table (slot=%u,dwIndex=%u,dwFileSectionNum=%u)",
-                      dropped, firstSlot, firstValue, sectionNum);
+                      loader.dwDropped, loader.dwFirstDroppedSlot, loader.dwFirstDroppedValue, loader.dwSectionNum);
         }
         if (!ok) DIAG_ASSERT(Traits::kReadAll);
         return ok;
     }
+
+    // Puts the flagged slots of a run read from the disk into an index being loaded.
+    // Items that name a section outside the table are counted and left out.
+    struct CLoader {
+        CLoader(Mem& mem, uint32_t sectionNum) : m_mem(mem), dwSectionNum(sectionNum) {}
+        void Add(uint32_t dwFirstSlot, const uint64_t* pFlags, uint32_t dwWords, const uint8_t* pSlots) {
+            for (uint32_t k = 0; k < dwWords; ++k) {
+                const uint64_t word = pFlags[k];
+                if (word == ~0ull) {
+                    // A fully used word (the usual case in a full log): its 64 slots in turn.
+                    for (uint32_t i = k * 64; i < k * 64 + 64; ++i) One(dwFirstSlot, pSlots, i);
+                    continue;
+                }
+                for (uint64_t w = word; w != 0; w &= w - 1) {
+                    One(dwFirstSlot, pSlots, k * 64 + static_cast<uint32_t>(__builtin_ctzll(w)));
+                }
+            }
+        }
+        void One(uint32_t dwFirstSlot, const uint8_t* pSlots, uint32_t i) {
+            Item it;
+            std::memcpy(&it, pSlots + size_t(i) * kLogItemSize, sizeof(it));
+            if (!Traits::Acceptable(it, dwSectionNum)) {
+                if (dwDropped++ == 0) {
+                    dwFirstDroppedSlot = dwFirstSlot + i;
+                    std::memcpy(&dwFirstDroppedValue, reinterpret_cast<const uint8_t*>(&it) + 4,
+                                sizeof(dwFirstDroppedValue));
+                }
+                return;
+            }
+            m_mem.LoadAppend(Traits::Key(it), Traits::MakeRec(it, dwFirstSlot + i));
+        }
+        Mem& m_mem;
+        const uint32_t dwSectionNum;
+        uint32_t dwDropped = 0, dwFirstDroppedSlot = 0, dwFirstDroppedValue = 0;
+    };
 
     // Adds an item in the lowest free slot; a full log gives up the slot of the oldest
     // first item of a key.
