@@ -125,6 +125,10 @@ TEST_F(MergeTest, NineFramesPerMergeAndPriorityByHeldBlocks) {
         ASSERT_EQ(m->GetNextBlock(nullptr), MERGE_BLOCK_READ);
         EXPECT_EQ(m->GetPriority(), p);
     }
+    // A caller that reads without looking at the priority gets no fourth block.
+    EXPECT_EQ(m->GetNextBlock(nullptr), MERGE_BLOCK_FULL);
+    EXPECT_FALSE(m->ReadOnPollingThread());
+    EXPECT_EQ(pool.GetFreeCount(), 2u);
     _merged_frame_ f{};
     ASSERT_EQ(m->GetNextFrame(&f), FRAME_READY);
     TAMSEL_Delete(f.hBuffer);

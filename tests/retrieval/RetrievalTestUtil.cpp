@@ -188,7 +188,7 @@ uint32_t FakeSource::WriterReadPass() {
             it = m_readers.erase(it);
             continue;
         }
-        m = prio;
+        if (r == MERGE_BLOCK_READ) m = prio;
         ++it;
     }
     return m;

@@ -259,6 +259,8 @@ uint32_t CReadWriteControl::ReadProc() {
         } else if (r == MERGE_READ_END) {
             it = m_mapReader.erase(it);
             continue;
+        } else if (r == MERGE_BLOCK_FULL) {
+            // The polling thread read for it meanwhile.
         } else {
             DIAG_ERROR("CReadWriteControl::ReadProc", "ReadBlockStatus=%d,", r);
         }

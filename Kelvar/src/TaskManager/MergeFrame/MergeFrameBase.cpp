@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Diag.h"
 #include "Tamsel.h"
@@ -73,9 +74,19 @@ bool CMergeFrameBase::RefreshFileHead(IWriteFileFlusher* pWriter) {
 }
 
 int CMergeFrameBase::GetNextBlock(IWriteFileFlusher* pWriter) {
+    return ReadNextBlock(pWriter, kMaxHeldBlocks);
+}
+
+int CMergeFrameBase::ReadNextBlock(IWriteFileFlusher* pWriter, int32_t nMaxHeld) {
     if (m_bReadEnd.load()) return MERGE_READ_END;
+    if (m_nHeld.load() >= nMaxHeld) return MERGE_BLOCK_FULL;
+    std::unique_lock<plat::Lock> fl(m_fileLock);
+    if (m_bReadEnd.load() || !m_pReader) return MERGE_READ_END;
+    // Blocks are only added under the file lock: this count can only fall meanwhile.
+    if (m_nHeld.load() >= nMaxHeld) return MERGE_BLOCK_FULL;
     CReadBlock* pBlock = m_pPool ? m_pPool->TakeBlock() : nullptr;
     if (!pBlock) {
+        fl.unlock();
         DIAG_INFO("CMergeFrameBase::GetNextBlock",
                   "GetNextBlock NO_FREE_BLOCK usHDDIndex=%d,dwIndex=%u,ChlNo=%d,MergeFrameNum=%d,ReadEnd=%d,"
                   "MergeFrameEnd=%d,Priority=%d,",
@@ -83,34 +94,29 @@ int CMergeFrameBase::GetNextBlock(IWriteFileFlusher* pWriter) {
                   m_bMergeFrameEnd ? 1 : 0, m_nPriority.load());
         return NO_FREE_BLOCK;
     }
+    int r = m_pReader->GetNextBlock(pBlock);
+    if (r == READ_LIST_EMPTY && RefreshFileHead(pWriter)) r = m_pReader->GetNextBlock(pBlock);
+    if (r == READ_COVER || r == READ_FAIL) m_bReadToEnd.store(false);
+    if (r != READ_BLOCK_OK) {
+        m_pPool->ReturnBlock(pBlock);
+        m_bReadEnd.store(true);
+        if (m_pReader->IsOpen()) m_pReader->CloseFile();
+        return MERGE_READ_END;
+    }
     {
-        plat::AutoLock fl(m_fileLock);
-        if (m_bReadEnd.load() || !m_pReader) {
-            m_pPool->ReturnBlock(pBlock);
-            return MERGE_READ_END;
-        }
-        int r = m_pReader->GetNextBlock(pBlock);
-        if (r == READ_LIST_EMPTY && RefreshFileHead(pWriter)) r = m_pReader->GetNextBlock(pBlock);
-        if (r == READ_COVER || r == READ_FAIL) m_bReadToEnd.store(false);
-        if (r != READ_BLOCK_OK) {
-            m_pPool->ReturnBlock(pBlock);
-            m_bReadEnd.store(true);
-            if (m_pReader->IsOpen()) m_pReader->CloseFile();
-            return MERGE_READ_END;
-        }
         // Queued before the file lock is left: a second reading thread cannot put a
         // later block in front of this one.
         plat::AutoLock bl(m_blockLock);
         m_listReadBlock.push_back(pBlock);
         ++m_nHeld;
     }
+    fl.unlock();
     UpdatePriority();
     return MERGE_BLOCK_READ;
 }
 
 bool CMergeFrameBase::ReadOnPollingThread() {
-    if (m_bReadEnd.load() || m_nHeld.load() > 1) return false;
-    return GetNextBlock(m_pFlusher) == MERGE_BLOCK_READ;
+    return ReadNextBlock(m_pFlusher, kPollingReadMaxHeld) == MERGE_BLOCK_READ;
 }
 
 void CMergeFrameBase::ReturnMergedBlock(CReadBlock* pBlock) {

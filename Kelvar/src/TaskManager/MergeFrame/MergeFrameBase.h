@@ -106,12 +106,13 @@ public:
 
     // Reads and queues the next block (MergeBlockStatus). The reader thread calls it;
     // the polling thread may too (ReadOnPollingThread): a block is read and queued
-    // under the file lock, so blocks stay in the file's order whoever reads them.
+    // under the file lock, so blocks stay in the file's order whoever reads them, and
+    // the count of blocks held is checked there, so two reading threads together never
+    // give a merger more than kMaxHeldBlocks.
     int GetNextBlock(IWriteFileFlusher* pWriter);
     // The polling thread found no frame twice in a row although the merger is
     // registered: reads one block itself when the merger holds at most one, so a busy
-    // reader thread does not stall playback and the merger never exceeds three blocks.
-    // True when a block was read.
+    // reader thread does not stall playback. True when a block was read.
     bool ReadOnPollingThread();
     // The same for the writer's reader thread, with the writer set below.
     int GetNextBlock() override { return GetNextBlock(m_pFlusher); }
@@ -152,6 +153,10 @@ protected:
     void UpdatePriority();
     // 4 with no block held, 3 with one, 2 with two, 0 with three or more.
     static int32_t PriorityOf(int32_t nHeld) { return nHeld <= 0 ? 4 : nHeld == 1 ? 3 : nHeld == 2 ? 2 : 0; }
+    static constexpr int32_t kMaxHeldBlocks = 3;
+    static constexpr int32_t kPollingReadMaxHeld = 2;
+    // GetNextBlock for a merger holding fewer than nMaxHeld blocks (else MERGE_BLOCK_FULL).
+    int ReadNextBlock(IWriteFileFlusher* pWriter, int32_t nMaxHeld);
     // Gives a block taken into merging back to the pool.
     void ReturnMergedBlock(CReadBlock* pBlock);
     // Completes the frame under construction: queued when wanted, else freed.
