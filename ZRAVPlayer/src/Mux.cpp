@@ -33,6 +33,30 @@ constexpr int64_t kSilenceChunk = kSampleRate / 2;
 constexpr uint8_t kSilenceMuLaw = 0xFF;
 constexpr uint8_t kSilenceALaw = 0xD5;
 
+// One ADTS frame: where its AAC data starts and the AudioSpecificConfig it implies.
+// False for anything that is not exactly one whole frame of one raw data block.
+struct Adts {
+    size_t headerLen = 0;
+    int sampleRate = 0;
+    uint8_t config[2] = {};
+};
+bool ParseAdts(const uint8_t* p, size_t n, Adts* a) {
+    static const int kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
+    if (n < 7 || p[0] != 0xFF || (p[1] & 0xF6) != 0xF0) return false;
+    const size_t headerLen = (p[1] & 0x01) ? 7 : 9;
+    const int objectType = ((p[2] >> 6) & 0x03) + 1;
+    const int rateIndex = (p[2] >> 2) & 0x0F;
+    const int channels = ((p[2] & 0x01) << 2) | (p[3] >> 6);
+    const size_t frameLen = (size_t(p[3] & 0x03) << 11) | (size_t(p[4]) << 3) | (p[5] >> 5);
+    if (rateIndex > 12 || channels == 0 || (p[6] & 0x03) != 0 || frameLen != n || frameLen <= headerLen) return false;
+    a->headerLen = headerLen;
+    a->sampleRate = kRates[rateIndex];
+    a->config[0] = uint8_t((objectType << 3) | (rateIndex >> 1));
+    a->config[1] = uint8_t(((rateIndex & 1) << 7) | (channels << 3));
+    return true;
+}
+constexpr int64_t kAacFrameSamples = 1024;
+
 std::string AvError(int rc) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(rc, buf, sizeof(buf));
@@ -102,14 +126,25 @@ Mux::Result Mux::Add(const InputFrame& f) {
         m_widthHint = f.width;
         m_heightHint = f.height;
     }
-    const int64_t audioLenUs = int64_t(f.len) * 1000000 / kSampleRate;
+    int64_t audioLenUs = int64_t(f.len) * 1000000 / kSampleRate;
     Pending p;
     p.audio = f.audio;
     if (f.audio) {
         const AudioCodec ac = DetectAudioCodec(f.data, f.len, f.encodeType);
-        if (ac == AudioCodec::AAC) {  // the files carry G.711 only
-            ++m_skipped;
-            return Result::Skipped;
+        if (ac == AudioCodec::AAC) {
+            // AVI files carry G.711 only; MP4 and Matroska take the AAC data of
+            // each ADTS frame, all frames of one configuration.
+            Adts adts;
+            if (m_format == "avi" || !ParseAdts(f.data, f.len, &adts) ||
+                (m_aacRate && (adts.sampleRate != m_aacRate || std::memcmp(adts.config, m_aacConfig, 2) != 0))) {
+                ++m_skipped;
+                return Result::Skipped;
+            }
+            audioLenUs = kAacFrameSamples * 1000000 / adts.sampleRate;
+            if (m_seenKey && !m_aacRate) {
+                m_aacRate = adts.sampleRate;
+                std::memcpy(m_aacConfig, adts.config, 2);
+            }
         }
         if (!m_seenKey) {
             m_clock.Next(f, m_frameUs, audioLenUs);
@@ -161,7 +196,12 @@ Mux::Result Mux::Add(const InputFrame& f) {
     return Result::Taken;
 }
 
+int Mux::AudioRate() const { return m_audioCodec == AudioCodec::AAC ? m_aacRate : kSampleRate; }
+
 bool Mux::ContainerTakesAudio() const {
+    if (m_audioCodec == AudioCodec::AAC) return m_oc && m_format != "avi";
+    // Matroska stores G.711 as ACM sound, though it does not list it as its own.
+    if (m_format == "matroska") return m_oc != nullptr;
     const AVCodecID id = m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW;
     return m_oc && avformat_query_codec(m_oc->oformat, id, FF_COMPLIANCE_NORMAL) == 1;
 }
@@ -200,6 +240,19 @@ bool Mux::AddAudioStream() {
     if (!m_audio) return Fail("out of memory");
     AVCodecParameters* ap = m_audio->codecpar;
     ap->codec_type = AVMEDIA_TYPE_AUDIO;
+    if (m_audioCodec == AudioCodec::AAC) {
+        ap->codec_id = AV_CODEC_ID_AAC;
+        ap->sample_rate = m_aacRate;
+        const int channels = ((m_aacConfig[1] >> 3) & 0x0F) == 7 ? 8 : (m_aacConfig[1] >> 3) & 0x0F;
+        av_channel_layout_default(&ap->ch_layout, channels);
+        ap->frame_size = int(kAacFrameSamples);
+        ap->extradata = static_cast<uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!ap->extradata) return Fail("out of memory");
+        std::memcpy(ap->extradata, m_aacConfig, 2);
+        ap->extradata_size = 2;
+        m_audio->time_base = AVRational{1, m_aacRate};
+        return true;
+    }
     ap->codec_id = m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW;
     ap->sample_rate = kSampleRate;
     av_channel_layout_default(&ap->ch_layout, 1);
@@ -296,7 +349,7 @@ bool Mux::WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts
     pkt->pts = pkt->dts = pts;
     pkt->duration = duration;
     if (key) pkt->flags |= AV_PKT_FLAG_KEY;
-    const AVRational from = st == m_audio ? AVRational{1, kSampleRate} : AVRational{m_tbNum, m_tbDen};
+    const AVRational from = st == m_audio ? AVRational{1, AudioRate()} : AVRational{m_tbNum, m_tbDen};
     av_packet_rescale_ts(pkt, from, st->time_base);
     const int rc = av_interleaved_write_frame(m_oc, pkt);
     av_packet_free(&pkt);
@@ -326,6 +379,20 @@ bool Mux::WriteSilence(int64_t samples) {
 }
 
 bool Mux::WriteAudio(const Pending& p, int64_t fileUs) {
+    if (m_audioCodec == AudioCodec::AAC) {
+        // Placed by its frame time; frames close together are kept back to back.
+        Adts adts;
+        if (!ParseAdts(p.data.data(), p.data.size(), &adts)) return true;  // checked when added
+        const int64_t target = fileUs * m_aacRate / 1000000;
+        const int64_t pts = target - m_audioSamples > m_aacRate / 10 ? target : m_audioSamples;
+        if (!WritePacket(m_audio, p.data.data() + adts.headerLen, p.data.size() - adts.headerLen, pts,
+                         kAacFrameSamples, true))
+            return false;
+        m_audioSamples = pts + kAacFrameSamples;
+        m_endUs = std::max(m_endUs, m_audioSamples * 1000000 / m_aacRate);
+        ++m_audioWritten;
+        return true;
+    }
     // Where the frame belongs in the sound stream; silence before it when the sound
     // starts after the pictures or has a gap.
     const int64_t target = fileUs * kSampleRate / 1000000;
@@ -378,13 +445,13 @@ bool Mux::RestartWithAudio(int64_t soundUs) {
         if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) index = int(i);
     AVPacket* pkt = ok ? av_packet_alloc() : nullptr;
     if (ok && (index < 0 || !pkt)) ok = Fail("cannot read back " + part);
-    const int64_t soundSamples = soundUs * kSampleRate / 1000000;
+    const int64_t soundSamples = soundUs * AudioRate() / 1000000;
     while (ok && av_read_frame(ic, pkt) >= 0) {
         if (pkt->stream_index == index && pkt->size > 0) {
             const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
             const int64_t pts = av_rescale_q(ts, ic->streams[index]->time_base, AVRational{m_tbNum, m_tbDen});
             const int64_t until = std::min(soundSamples, pts * m_frameUs * kSampleRate / 1000000);
-            if (until > m_audioSamples) ok = WriteSilence(until - m_audioSamples);
+            if (until > m_audioSamples && m_audioCodec != AudioCodec::AAC) ok = WriteSilence(until - m_audioSamples);
             if (ok) ok = WritePacket(m_video, pkt->data, size_t(pkt->size), pts, 1, (pkt->flags & AV_PKT_FLAG_KEY) != 0);
         }
         av_packet_unref(pkt);

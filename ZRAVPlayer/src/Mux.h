@@ -1,4 +1,4 @@
-// Writes one recorded stream (video with optional G.711 sound) into an AVI, MP4 or
+// Writes one recorded stream (video with optional G.711 or AAC sound) into an AVI, MP4 or
 // Matroska file by stream copy (libavformat). Used by the player library's stream
 // recorder and by the kelvar tool's export.
 //
@@ -17,7 +17,9 @@
 // - Sound that first appears after the header was written without a sound stream
 //   makes the file be written again with one (its pictures copied, silence up to the
 //   sound), so no sound of the recording is lost to the header.
-// - AAC sound is not written (the files carry G.711 only).
+// - AAC sound (ADTS frames) goes into MP4 and Matroska as raw AAC with its
+//   AudioSpecificConfig, placed by frame time without silence filling; AVI files and
+//   G.711 in MP4 leave the sound out (Skipped / AudioRefused).
 #pragma once
 
 #include <cstdint>
@@ -79,6 +81,7 @@ private:
     bool AddVideoStream(const AVCodecParameters* from = nullptr);
     bool AddAudioStream();
     bool ContainerTakesAudio() const;
+    int AudioRate() const;
     bool Start();
     Result Write(const Pending& p);
     bool WriteVideo(const Pending& p, int64_t fileUs);
@@ -114,7 +117,9 @@ private:
     int64_t m_origin = 0;
     int64_t m_endUs = 0;
     int64_t m_lastPts = -1;
-    int64_t m_audioSamples = 0;  // written, silence included (8 kHz, one byte a sample)
+    int64_t m_audioSamples = 0;  // written, silence included (G.711: 8 kHz, one byte a sample)
+    int m_aacRate = 0;           // AAC: sample rate and AudioSpecificConfig of the first frame
+    uint8_t m_aacConfig[2] = {};
     uint64_t m_videoWritten = 0, m_audioWritten = 0, m_skipped = 0, m_audioRefused = 0;
 };
 

@@ -438,6 +438,49 @@ TEST_F(CliTest, ExportAviHoldsTheRecordedFramesAndClosesThePause) {
     EXPECT_EQ(ImageHash(s_image), before);
 }
 
+// G.711 sound goes where a player can play it: AVI and Matroska; MP4 has no tag for
+// it, so that export holds the video and says why.
+TEST_F(CliTest, ExportG711SoundWhereTheContainerTakesIt) {
+    // Sound frames the disk holds from the first stream head on: the file starts there.
+    std::string err;
+    const auto stored = StoredFrames(s_image, 1, &err);
+    ASSERT_EQ(err, "");
+    size_t recorded = 0;
+    bool started = false;
+    for (const auto& r : stored) {
+        if (r[0] == 0 && kts::IsStreamHead(r.data(), r.size())) started = true;
+        if (started && r[0] != 0) ++recorded;
+    }
+    ASSERT_GT(recorded, 100u);
+    struct Case {
+        const char* ext;
+        const char* audio;  // "" for none
+    };
+    for (const Case& c : {Case{"avi", "pcm_mulaw"}, Case{"mkv", "pcm_mulaw"}, Case{"mp4", ""}}) {
+        SCOPED_TRACE(c.ext);
+        const std::string out = s_dir + "/g711." + c.ext;
+        const Result r = Kelvar("export " + Quote(s_image) + " --channel 1 --from " + T(0) + " --to " + T(60) +
+                                " -q -o " + Quote(out));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const FileStreams f = ReadFile(out);
+        ASSERT_EQ(f.error, "");
+        if (*c.audio) {
+            EXPECT_EQ(f.codecs, (std::vector<std::string>{"h264", c.audio}));
+            // Silence is written where the sound starts after the pictures or has a
+            // gap; here at the start and across the closed pause.
+            EXPECT_GE(f.audioPackets, recorded);
+            EXPECT_LE(f.audioPackets, recorded + 2);
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(f.codecs, std::vector<std::string>{"h264"});
+            EXPECT_NE(r.err.find("does not take G.711 sound"), std::string::npos) << r.err;
+        }
+        const Result dec = Shell("ffmpeg -nostdin -v error -i " + Quote(out) + " -f null -", s_dir);
+        EXPECT_EQ(dec.rc, 0);
+        EXPECT_EQ(dec.err, "");
+    }
+}
+
 TEST_F(CliTest, ExportWindowInEveryContainer) {
     // From a key frame (the streams have one every two seconds) for four seconds.
     const auto want = RecordedVideo(2, s_t0 + 2, s_t0 + 6);
@@ -757,7 +800,8 @@ TEST_F(CliTest, CheckFindsEveryDamage) {
 
 // AAC sound beside H.264 in MP4 and Matroska (raw AAC frames) and MPEG-TS (ADTS frames):
 // each sound frame is stored as one ADTS frame with the stream's own header and the
-// input's AAC data, marked with encode type 3. Exports leave AAC out and say so.
+// input's AAC data, marked with encode type 3. MP4 and Matroska exports carry the AAC
+// data; AVI exports leave it out and say so.
 TEST_F(CliTest, RecordAacSoundAsAdtsFrames) {
     const std::string h264 = kts::SamplePath("main_h264.h264"), mp4 = s_dir + "/aac.mp4";
     Result r = Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
@@ -782,6 +826,7 @@ TEST_F(CliTest, RecordAacSoundAsAdtsFrames) {
 
     // LC profile, 16 kHz (rate index 8), mono: the fixed part of every ADTS header.
     const uint8_t fixed[4] = {0xFF, 0xF1, uint8_t((1 << 6) | (8 << 2)), uint8_t(1 << 6)};
+    size_t stored22 = 0;
     for (uint16_t chl : {20, 21, 22}) {
         SCOPED_TRACE(chl);
         std::string err;
@@ -799,6 +844,7 @@ TEST_F(CliTest, RecordAacSoundAsAdtsFrames) {
             ASSERT_EQ(len, f.size() - 36) << "one whole ADTS frame";
             sound.emplace_back(a + 7, f.data() + f.size());
         }
+        if (chl == 22) stored22 = sound.size();
         ASSERT_GT(sound.size(), 40u);  // 4 s at 15.6 frames a second, less what came before the first picture
         size_t k = 0;
         while (k < aac.size() && aac[k] != sound.front()) ++k;
@@ -806,14 +852,31 @@ TEST_F(CliTest, RecordAacSoundAsAdtsFrames) {
         for (size_t i = 0; i < sound.size(); ++i) ASSERT_EQ(sound[i], aac[(k + i) % aac.size()]) << "frame " << i;
     }
 
-    const std::string out = s_dir + "/aac_out.mkv";
-    r = Kelvar("export " + Quote(img) + " --channel 22 --from 0 --to 4294967294 -q -o " + Quote(out));
-    ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_NE(r.err.find("AAC sound frames left out"), std::string::npos) << r.err;
-    const FileStreams f = ReadFile(out);
-    ASSERT_EQ(f.error, "");
-    EXPECT_EQ(f.codecs, std::vector<std::string>{"h264"});
-    EXPECT_GT(f.video.size(), 60u);
+    for (const char* ext : {"mp4", "mkv", "avi"}) {
+        SCOPED_TRACE(ext);
+        const bool aacIn = std::string(ext) != "avi";
+        const std::string out = s_dir + "/aac_out." + ext;
+        r = Kelvar("export " + Quote(img) + " --channel 22 --from 0 --to 4294967294 -q -o " + Quote(out));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.err.find("AAC sound frames left out") != std::string::npos, !aacIn) << r.err;
+        const FileStreams f = ReadFile(out);
+        ASSERT_EQ(f.error, "");
+        EXPECT_GT(f.video.size(), 60u);
+        if (!aacIn) {
+            EXPECT_EQ(f.codecs, std::vector<std::string>{"h264"});
+            continue;
+        }
+        EXPECT_EQ(f.codecs, (std::vector<std::string>{"h264", "aac"}));
+        EXPECT_GE(f.audioPackets + 1, stored22);
+        EXPECT_LE(f.audioPackets, stored22);
+        // Raw AAC frames with the stream's configuration: a decoder takes all of them.
+        const Result probe = Shell("ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels "
+                                   "-of csv=p=0 " + Quote(out), s_dir);
+        EXPECT_EQ(probe.out, "16000,1\n");
+        const Result dec = Shell("ffmpeg -nostdin -v error -i " + Quote(out) + " -f null -", s_dir);
+        EXPECT_EQ(dec.rc, 0);
+        EXPECT_EQ(dec.err, "");
+    }
 }
 
 // A live source over the loopback: the tool listens as an RTSP server (demuxer options

@@ -31,6 +31,8 @@ public:
     // Play length of the written video in microseconds.
     int64_t DurationUs() const { return m_mux.DurationUs(); }
     bool HasAudio() const { return m_mux.HasAudio(); }
+    // AVI files carry G.711 sound only; MP4 and Matroska take AAC too.
+    bool TakesAac() const { return m_format != "avi"; }
     bool IsHevc() const { return m_mux.Codec() == zr::VideoCodec::H265; }
 
 private:

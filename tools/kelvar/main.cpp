@@ -431,8 +431,8 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
         idleMs = 0;
         ++frames;
         const uint8_t* rec = static_cast<const uint8_t*>(p);
-        // The files carry G.711 sound only; AAC would be written as G.711 noise.
-        if (IsAacSound(rec, size_t(n))) {
+        // AVI files carry G.711 sound only; AAC there would be written as G.711 noise.
+        if (!mux.TakesAac() && IsAacSound(rec, size_t(n))) {
             ++aacLeftOut;
             continue;
         }
@@ -460,7 +460,7 @@ int Export(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint32_t s
         std::fprintf(stderr, "\n");
     }
     if (aacLeftOut)
-        std::fprintf(stderr, "kelvar: %llu AAC sound frames left out: exported files carry G.711 sound only\n",
+        std::fprintf(stderr, "kelvar: %llu AAC sound frames left out: AVI files carry G.711 sound only\n",
                      static_cast<unsigned long long>(aacLeftOut));
     if (ok && frames == 0) closeErr = "the store found recording in the window but delivered no frame of it";
     if (!ok || !closed) {
