@@ -252,6 +252,10 @@ void ClearFaults();
 struct IoStats { uint64_t bytesRead = 0, bytesWritten = 0, reads = 0, writes = 0; };
 IoStats GetIoStats();
 void ResetIoStats();
+// Paces reads as a device of this many bytes per second would (0: as fast as the file
+// goes): every ReadAt waits until the device, shared by all files and threads, would
+// have delivered its bytes. For benchmarks of disk-bound work on a disk image.
+void SetReadRate(uint64_t bytesPerSecond);
 
 }  // namespace test
 }  // namespace plat

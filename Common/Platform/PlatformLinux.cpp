@@ -93,6 +93,10 @@ struct SeamState {
 
     std::atomic<uint64_t> bytesRead{0}, bytesWritten{0}, reads{0}, writes{0};
 
+    std::atomic<uint64_t> readRate{0};  // bytes per second, 0: unpaced
+    std::mutex paceMutex;
+    std::chrono::steady_clock::time_point paceBusyUntil{};
+
     std::mutex clockMutex;
     std::atomic<bool> fake{false};
     uint32_t fakeNow = 0;
@@ -249,6 +253,22 @@ std::unique_ptr<File> File::Open(const std::string& path, uint32_t mode) {
     return f;
 }
 
+// The emulated device of test::SetReadRate delivers one read after another: this read
+// ends len / rate after the later of now and the end of the read before it.
+static void PaceRead(size_t len, uint64_t rate) {
+    using Clock = std::chrono::steady_clock;
+    SeamState& s = Seams();
+    Clock::time_point end;
+    {
+        std::lock_guard<std::mutex> lock(s.paceMutex);
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point start = s.paceBusyUntil > now ? s.paceBusyUntil : now;
+        end = start + std::chrono::nanoseconds(static_cast<int64_t>(double(len) * 1e9 / double(rate)));
+        s.paceBusyUntil = end;
+    }
+    std::this_thread::sleep_until(end);
+}
+
 bool File::ReadAt(uint64_t offset, void* buf, size_t len) {
     auto fail = [&](int err) {
         FailErr(err, true);
@@ -277,6 +297,7 @@ bool File::ReadAt(uint64_t offset, void* buf, size_t len) {
     }
     Seams().bytesRead += len;
     Seams().reads++;
+    if (const uint64_t rate = Seams().readRate.load(std::memory_order_relaxed)) PaceRead(len, rate);
     return true;
 }
 
@@ -733,6 +754,8 @@ IoStats GetIoStats() {
     st.writes = s.writes.load();
     return st;
 }
+
+void SetReadRate(uint64_t bytesPerSecond) { Seams().readRate = bytesPerSecond; }
 
 void ResetIoStats() {
     SeamState& s = Seams();

@@ -5,8 +5,8 @@
 //   logs_bench [--benchmark_filter=...]   (images are made in the temporary directory)
 //
 // The two loads run as interleaved repetitions (7 unless --benchmark_repetitions is
-// given) and the run ends with the ratio of their medians, in wall time and CPU time
-// (CPU of every thread of the process).
+// given), each at three device speeds, and the run ends with the ratio of their medians
+// per speed, in wall time and CPU time (CPU of every thread of the process).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -128,12 +128,26 @@ uint32_t FullCount() {
     return lh.dwFlagWordNum * 64;  // 2,064,320
 }
 
+// The device the image stands for, as the benchmark's argument in MB/s: 0 reads the image
+// as fast as it comes (from the page cache of whatever holds it, at memory speed); 2000
+// and 5000 pace the reads as a disk of 2 or 5 GB/s would deliver them (see
+// plat::test::SetReadRate).
+void DeviceRates(benchmark::internal::Benchmark* b) {
+    b->ArgName("device_MBps")->Arg(0)->Arg(2000)->Arg(5000);
+}
+class ReadRate {
+public:
+    explicit ReadRate(const benchmark::State& state) { plat::test::SetReadRate(uint64_t(state.range(0)) * 1000000); }
+    ~ReadRate() { plat::test::SetReadRate(0); }
+};
+
 // Baseline: the bytes a load reads (the disk head, each log's head and flag bitmap, then
 // every run of slot chunks), read the way the load reads them: through the same
 // unbuffered file, the three logs at once, each in runs of kLogReadChunks chunks into a
 // large-page buffer allocated for the load.
 void BM_ReadFullLogsRaw(benchmark::State& state) {
     const std::string path = MakeImage(FullCount(), 3);
+    ReadRate rate(state);
     const DiskHead h = ComputeDiskHead(512, kCapacity);
     LogHead lh{};
     ComputeLogHead(kLogItemSize, h.dwMainLogLen, 512, &lh);
@@ -170,11 +184,12 @@ void BM_ReadFullLogsRaw(benchmark::State& state) {
     cpu.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(bytes[0] + bytes[1] + bytes[2]));
 }
-BENCHMARK(BM_ReadFullLogsRaw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
+BENCHMARK(BM_ReadFullLogsRaw)->Apply(DeviceRates)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
 
 // The disk's addition: open, validate and load the three full logs into their indexes.
 void BM_LoadFullLogs(benchmark::State& state) {
     const std::string path = MakeImage(FullCount(), 3);
+    ReadRate rate(state);
     size_t residentPerItem = 0, indexBytes = 0, items = 0;
     CpuSplit cpu;
     for (auto _ : state) {
@@ -199,7 +214,7 @@ void BM_LoadFullLogs(benchmark::State& state) {
     state.counters["resident_B_per_item"] = static_cast<double>(residentPerItem);
     state.counters["index_B_per_item"] = items ? static_cast<double>(indexBytes) / items : 0;
 }
-BENCHMARK(BM_LoadFullLogs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
+BENCHMARK(BM_LoadFullLogs)->Apply(DeviceRates)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(4);
 
 // One channel's query returning `returned` records from a log of `logItems` items
 // (16 channels): the cost follows log n plus what is returned.
@@ -246,21 +261,26 @@ public:
             if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
             const std::string name = r.run_name.function_name;
             if (name == "BM_ReadFullLogsRaw" || name == "BM_LoadFullLogs") {
-                m_medians[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+                m_medians[{r.run_name.args, name}] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto raw = m_medians.find("BM_ReadFullLogsRaw"), load = m_medians.find("BM_LoadFullLogs");
-        if (raw == m_medians.end() || load == m_medians.end()) return;
-        std::printf("median load %.0f ms (CPU %.0f ms) / raw %.0f ms (CPU %.0f ms): %.2fx wall, %.2fx CPU\n",
-                    load->second.first, load->second.second, raw->second.first, raw->second.second,
-                    load->second.first / raw->second.first, load->second.second / raw->second.second);
+        for (const auto& kv : m_medians) {
+            if (kv.first.second != "BM_LoadFullLogs") continue;
+            auto raw = m_medians.find({kv.first.first, "BM_ReadFullLogsRaw"});
+            if (raw == m_medians.end()) continue;
+            const auto& load = kv.second;
+            std::printf("%s: median load %.0f ms (CPU %.0f ms) / raw %.0f ms (CPU %.0f ms): %.2fx wall, %.2fx CPU\n",
+                        kv.first.first.c_str(), load.first, load.second, raw->second.first, raw->second.second,
+                        load.first / raw->second.first, load.second / raw->second.second);
+        }
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> m_medians;
+    // (arguments, benchmark) -> median wall and CPU ms
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> m_medians;
 };
 
 int main(int argc, char** argv) {

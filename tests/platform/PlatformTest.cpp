@@ -1,10 +1,11 @@
-// Platform layer: error classification, injected faults, direct I/O, events, clocks.
+// Platform layer: error classification, injected faults, read pacing, direct I/O, events, clocks.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -139,6 +140,25 @@ TEST_F(PlatformFile, UnbufferedRoundTripAndShortReadAtEnd) {
     EXPECT_FALSE(f->ReadAt((1 << 20) - 4096, in.Data(), 8192));
     EXPECT_EQ(plat::GetLastError().cls, plat::ErrClass::Other);
     EXPECT_NE(plat::GetLastError().sysErrno, 0);
+}
+
+// The emulated device of SetReadRate is shared: reads from two threads queue behind each
+// other, so 2 x 256 KiB at 4 MB/s take at least 131 ms however they overlap.
+TEST_F(PlatformFile, ReadRatePacesReadsAcrossThreads) {
+    auto f = plat::File::Open(path, plat::kModeRead | plat::kModeOpenExisting);
+    ASSERT_TRUE(f);
+    plat::test::SetReadRate(4000000);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto read = [&] {
+        plat::PageBuffer buf(256 * 1024);
+        EXPECT_TRUE(f->ReadAt(0, buf.Data(), buf.Size()));
+    };
+    std::thread other(read);
+    read();
+    other.join();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    plat::test::SetReadRate(0);
+    EXPECT_GE(ms, 2 * 262144 / 4000.0 - 1);
 }
 
 TEST(PlatformFiles, UnbufferedOpenWorksOnTmpfs) {

@@ -71,7 +71,9 @@ TEST(RetrievalConcurrencyTest, ReaderThreadPollingThreadAndDiskRemoval) {
         // Whatever arrived is a prefix of the recording, frame by frame.
         ASSERT_LE(got.size(), frames.size());
         for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], frames[i]);
-        if (round < 3) EXPECT_EQ(got.size(), frames.size());
+        if (round < 3) {
+            EXPECT_EQ(got.size(), frames.size());
+        }
         m.CloseReadFile();
     }
     EXPECT_EQ(prints.Count("ASSERT"), 0u);

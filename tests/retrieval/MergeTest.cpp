@@ -73,7 +73,9 @@ TEST_F(MergeTest, SampleStreamComesBackByteIdentical) {
         ASSERT_TRUE(b.Ok());
         for (size_t i = 0; i < frames.size(); ++i) {
             ASSERT_TRUE(b.Add(1, frames[i]));
-            if (i % 3 == 0) ASSERT_TRUE(b.Add(2, Frame(Kind::H264Head, 50000 + uint32_t(i) * 97, T0 + uint32_t(i) / 25)));
+            if (i % 3 == 0) {
+                ASSERT_TRUE(b.Add(2, Frame(Kind::H264Head, 50000 + uint32_t(i) * 97, T0 + uint32_t(i) / 25)));
+            }
         }
         b.Close();
     }

@@ -198,7 +198,9 @@ TEST_F(ReaderTest, NormalReadingStartsAtTheStreamHeadBeforeThePosition) {
     size_t n = 0;
     while (r.GetNextBlock(&blk) == READ_BLOCK_OK) {
         EXPECT_EQ(blk.m_pTrailer->dwChlNo, 1u);
-        if (n++ == 0) EXPECT_EQ(blk.m_dwBlockOffset, k0->dwFrameOffset);
+        if (n++ == 0) {
+            EXPECT_EQ(blk.m_dwBlockOffset, k0->dwFrameOffset);
+        }
         blk.Reset();
     }
     EXPECT_GT(n, 2u);
