@@ -369,6 +369,14 @@ std::vector<std::vector<uint8_t>> StoredFrames(const std::string& image, uint16_
     return frames;
 }
 
+// An MP4 of an H.264 elementary stream with 4 s of a 440 Hz tone in AAC beside it.
+Result MakeH264AacMp4(const std::string& h264, const std::string& mp4) {
+    return Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
+                     " -f lavfi -i sine=frequency=440:sample_rate=16000:duration=4 -map 0 -map 1 -c:v copy"
+                     " -c:a aac -b:a 32k -shortest " + Quote(mp4),
+                 std::filesystem::path(mp4).parent_path().string());
+}
+
 // Raw AAC packets of the first audio stream of a file.
 std::vector<std::vector<uint8_t>> AudioPackets(const std::string& path) {
     std::vector<std::vector<uint8_t>> out;
@@ -804,10 +812,7 @@ TEST_F(CliTest, CheckFindsEveryDamage) {
 // data; AVI exports leave it out and say so.
 TEST_F(CliTest, RecordAacSoundAsAdtsFrames) {
     const std::string h264 = kts::SamplePath("main_h264.h264"), mp4 = s_dir + "/aac.mp4";
-    Result r = Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
-                         " -f lavfi -i sine=frequency=440:sample_rate=16000:duration=4 -map 0 -map 1 -c:v copy"
-                         " -c:a aac -b:a 32k -shortest " + Quote(mp4),
-                     s_dir);
+    Result r = MakeH264AacMp4(h264, mp4);
     ASSERT_EQ(r.rc, 0) << r.err;
     for (const char* ext : {"mkv", "ts"})
         ASSERT_EQ(Shell("ffmpeg -nostdin -v error -y -i " + Quote(mp4) + " -c copy " + Quote(s_dir + "/aac." + ext), s_dir).rc, 0);
@@ -887,10 +892,7 @@ TEST_F(CliTest, RecordLiveRtspSourceOverLoopback) {
     if (formats.out.find(" DE rtsp ") == std::string::npos)
         GTEST_SKIP() << "this ffmpeg cannot push and receive RTSP";
     const std::string h264 = kts::SamplePath("main_h264.h264"), mp4 = s_dir + "/live.mp4";
-    Result r = Shell("ffmpeg -nostdin -v error -y -f h264 -r 25 -i " + Quote(h264) +
-                         " -f lavfi -i sine=frequency=440:sample_rate=16000:duration=4 -map 0 -map 1 -c:v copy"
-                         " -c:a aac -b:a 32k -shortest " + Quote(mp4),
-                     s_dir);
+    Result r = MakeH264AacMp4(h264, mp4);
     ASSERT_EQ(r.rc, 0) << r.err;
     const std::string img = s_dir + "/live.img";
     ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));

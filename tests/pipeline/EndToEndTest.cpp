@@ -29,27 +29,7 @@ namespace {
 
 using StreamKey = std::pair<uint16_t, uint16_t>;  // channel, stream type
 
-struct Host {
-    std::mutex mutex;
-    std::map<StreamKey, bool> open;
-    std::map<uint16_t, bool> audio;
-    static Host& Get() {
-        static Host h;
-        return h;
-    }
-    static void OnOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
-        Host& h = Get();
-        std::lock_guard<std::mutex> g(h.mutex);
-        if (opt & 0x1) h.open[{chl, stream}] = true;
-        if (opt & 0x2) h.open[{chl, stream}] = false;
-        if (opt & 0x4) h.audio[chl] = true;
-        if (opt & 0x8) h.audio[chl] = false;
-    }
-    bool IsOpen(StreamKey k, bool isAudio) {
-        std::lock_guard<std::mutex> g(mutex);
-        return open[k] && (!isAudio || audio[k.first]);
-    }
-};
+using pipetest::Calls;
 
 struct Image {
     std::string path;
@@ -177,7 +157,8 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
     ASSERT_TRUE(MakeImage(dir, "b.img", kB, 1, &imgB));
 
     ASSERT_EQ(KELVAR_Initial(), 0);
-    ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&Host::OnOpt), 0);
+    Calls::Get().Clear();
+    ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&Calls::OnOpt), 0);
     ASSERT_EQ(KELVAR_Start(), 0);
     CKelvarManager* mgr = CSingleTon<CKelvarManager>::GetInstance();
     pipetest::SeamDisks seam(&mgr->GetHDDManager());
@@ -295,7 +276,7 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
                 if (t > now) break;
                 src.has = false;
                 const bool isAudio = src.next[0] != 0;
-                if (!Host::Get().IsOpen(kv.first, isAudio)) continue;
+                if (!Calls::Get().IsOpen(kv.first.first, kv.first.second, isAudio)) continue;
                 if (KELVAR_InputStream(kv.first.first, kv.first.second, src.next.data(), int32_t(src.next.size())) == 0)
                     accepted[kv.first].push_back(src.next);
                 else

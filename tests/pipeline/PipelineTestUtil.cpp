@@ -24,6 +24,15 @@ void Calls::OnOpt(uint32_t dwOptType, uint16_t usChlNo, uint16_t usStreamType) {
     Calls& c = Get();
     std::lock_guard<std::mutex> g(c.mutex);
     c.opts.emplace_back(dwOptType, usChlNo, usStreamType);
+    if (dwOptType & 0x1) c.m_open[{usChlNo, usStreamType}] = true;
+    if (dwOptType & 0x2) c.m_open[{usChlNo, usStreamType}] = false;
+    if (dwOptType & 0x4) c.m_audio[usChlNo] = true;
+    if (dwOptType & 0x8) c.m_audio[usChlNo] = false;
+}
+
+bool Calls::IsOpen(uint16_t usChlNo, uint16_t usStreamType, bool bAudio) {
+    std::lock_guard<std::mutex> g(mutex);
+    return m_open[{usChlNo, usStreamType}] && (!bAudio || m_audio[usChlNo]);
 }
 
 void Calls::OnStatus(uint16_t usChlNo, uint32_t dwStatusType, uint32_t dwRecordType) {
@@ -53,6 +62,8 @@ void Calls::Clear() {
     opts.clear();
     statuses.clear();
     statusThreads.clear();
+    m_open.clear();
+    m_audio.clear();
 }
 
 }  // namespace pipetest

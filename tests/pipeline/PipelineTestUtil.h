@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -19,7 +20,8 @@ uint32_t At(int year, int month, int day, int hour, int minute, int second);
 inline uint32_t Monday(int hour, int minute, int second) { return At(2024, 1, 1, hour, minute, second); }
 
 // What the store asked of the host through the stream option callback and told it
-// through the record status callback.
+// through the record status callback; and the streams it asked to be open, and the
+// channels whose sound it asked for, tracked as a host that feeds them would.
 struct Calls {
     using Opt = std::tuple<uint32_t, uint16_t, uint16_t>;        // dwOptType, usChlNo, usStreamType
     using Status = std::tuple<uint16_t, uint32_t, uint32_t>;     // usChlNo, flags, record types
@@ -33,7 +35,13 @@ struct Calls {
     static void OnStatus(uint16_t usChlNo, uint32_t dwStatusType, uint32_t dwRecordType);
     std::vector<Opt> TakeOpts();
     std::vector<Status> TakeStatuses();
+    // With bAudio, the channel's sound must be asked for as well.
+    bool IsOpen(uint16_t usChlNo, uint16_t usStreamType, bool bAudio = false);
     void Clear();
+
+private:
+    std::map<std::pair<uint16_t, uint16_t>, bool> m_open;  // (channel, stream type)
+    std::map<uint16_t, bool> m_audio;
 };
 
 // Waits (real time, at most ms) until pred() holds.

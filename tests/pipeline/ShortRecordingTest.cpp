@@ -26,28 +26,7 @@ namespace {
 
 using Frames = std::vector<std::vector<uint8_t>>;
 
-struct Host {
-    std::mutex mutex;
-    std::map<std::pair<uint16_t, uint16_t>, bool> open;
-    static Host& Get() {
-        static Host h;
-        return h;
-    }
-    static void OnOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
-        Host& h = Get();
-        std::lock_guard<std::mutex> g(h.mutex);
-        if (opt & 0x1) h.open[{chl, stream}] = true;
-        if (opt & 0x2) h.open[{chl, stream}] = false;
-    }
-    bool IsOpen(uint16_t chl) {
-        std::lock_guard<std::mutex> g(mutex);
-        return open[{chl, 0}];
-    }
-    void Clear() {
-        std::lock_guard<std::mutex> g(mutex);
-        open.clear();
-    }
-};
+using pipetest::Calls;
 
 // Every ASSERT print, as "function line".
 struct Asserts {
@@ -83,7 +62,7 @@ protected:
     void SetUp() override {
         pipetest::UseUtc();
         plat::test::SetFakeNow(T0);
-        Host::Get().Clear();
+        Calls::Get().Clear();
         m_fedUs = 0;
         m_week.clear();
         GRINDEL_SetPrintSink(&Asserts::Sink, &m_asserts);
@@ -97,7 +76,7 @@ protected:
         uint32_t progress = 0;
         ASSERT_EQ(KELVAR_FormatHDD(kHDD, m_path.c_str(), 512, m_capacity, &progress, 0, 1), 0);
         ASSERT_EQ(KELVAR_Initial(), 0);
-        ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&Host::OnOpt), 0);
+        ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&Calls::OnOpt), 0);
         ASSERT_EQ(KELVAR_Start(), 0);
         ASSERT_EQ(KELVAR_AddHDD(kHDD, m_path.c_str(), 512, m_capacity), 0);
         kts::FrameSource::Options o;
@@ -125,7 +104,7 @@ protected:
     }
 
     bool WaitOpen(uint16_t chl, bool open = true) {
-        return pipetest::WaitFor([&] { return Host::Get().IsOpen(chl) == open; }, 5000);
+        return pipetest::WaitFor([&] { return Calls::Get().IsOpen(chl, 0) == open; }, 5000);
     }
 
     // Feeds the main stream's frames up to `seconds` after the last fed one, advancing
@@ -326,7 +305,7 @@ TEST_F(ShortRecordingTest, StopAndStartRecordAgain) {
         ASSERT_GE(rec.size(), 20u);
         all.insert(all.end(), rec.begin(), rec.end());
         KELVAR_Stop();
-        EXPECT_FALSE(Host::Get().IsOpen(chl)) << "the stop closed the streams";
+        EXPECT_FALSE(Calls::Get().IsOpen(chl, 0)) << "the stop closed the streams";
         ASSERT_EQ(KELVAR_Start(), 0);
     }
     ExpectPlayedBack(chl, all);
