@@ -253,16 +253,16 @@ std::unique_ptr<File> File::Open(const std::string& path, uint32_t mode) {
     return f;
 }
 
-// The emulated device of test::SetReadRate delivers one read after another: this read
-// ends len / rate after the later of now and the end of the read before it.
-static void PaceRead(size_t len, uint64_t rate) {
+// The emulated device of test::SetReadRate delivers one read after another: a read
+// asked for at `asked` ends len / rate after the later of `asked` and the end of the read
+// before it (the real transfer counts as part of that time).
+static void PaceRead(std::chrono::steady_clock::time_point asked, size_t len, uint64_t rate) {
     using Clock = std::chrono::steady_clock;
     SeamState& s = Seams();
     Clock::time_point end;
     {
         std::lock_guard<std::mutex> lock(s.paceMutex);
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point start = s.paceBusyUntil > now ? s.paceBusyUntil : now;
+        const Clock::time_point start = s.paceBusyUntil > asked ? s.paceBusyUntil : asked;
         end = start + std::chrono::nanoseconds(static_cast<int64_t>(double(len) * 1e9 / double(rate)));
         s.paceBusyUntil = end;
     }
@@ -279,6 +279,8 @@ bool File::ReadAt(uint64_t offset, void* buf, size_t len) {
     if (offset > static_cast<uint64_t>(INT64_MAX) || len > static_cast<uint64_t>(INT64_MAX) - offset)
         return fail(EINVAL);
     if (int err = MatchFault(test::Op::Read, m_path, offset, len)) return fail(err);
+    const uint64_t paceRate = Seams().readRate.load(std::memory_order_relaxed);
+    const auto asked = paceRate != 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     uint8_t* p = static_cast<uint8_t*>(buf);
     size_t done = 0;
     while (done < len) {
@@ -297,7 +299,7 @@ bool File::ReadAt(uint64_t offset, void* buf, size_t len) {
     }
     Seams().bytesRead += len;
     Seams().reads++;
-    if (const uint64_t rate = Seams().readRate.load(std::memory_order_relaxed)) PaceRead(len, rate);
+    if (paceRate != 0) PaceRead(asked, len, paceRate);
     return true;
 }
 
