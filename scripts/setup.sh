@@ -8,7 +8,7 @@ PKGS=(
   liblog4cpp5-dev
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qtmultimedia5-dev libqt5svg5-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev ccache
   xvfb xauth fonts-wqy-microhei
 )
 missing=()
