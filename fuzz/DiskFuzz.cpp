@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileRW/RecordSectionType.h"
 #include "FileRW/RecordClear.h"
 #include "FuzzImage.h"
 #include "Grindel.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::IdentifyPath(path, &id);
     if (!space.AddHDD(fuzzimg::kHDDIndex, path.c_str(), fuzzimg::kSectorLen, kStartPos, fuzzimg::kCapacity, id)) return 0;
     {
-        CHDDManager mgr;
+        CHDDManager mgr{CRecordSectionType::Types()};
         mgr.SetExpirationTime(size > 1 ? data[1] : 0);
         mgr.AddHDD(fuzzimg::kHDDIndex, bReadOnly);
         for (uint16_t chl = 0; chl < 4; ++chl) {
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             plat::test::SetFakeNow(fuzzimg::kBaseTime + 2);
             mgr.ClearAhead();
             CRecordClear clear;
-            if (clear.Open(fuzzimg::kHDDIndex, 0)) clear.ClearAheadRecord(fuzzimg::kBaseTime + 1);
+            if (clear.Open(OpenRegisteredSection(fuzzimg::kHDDIndex, 0))) clear.ClearAheadRecord(fuzzimg::kBaseTime + 1);
         }
         mgr.RemoveHDD(fuzzimg::kHDDIndex);
     }

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FileRW/RecordFileFormat.h"
-#include "HDDManager/DiskLayout.h"
+#include "Format/RecordFileFormat.h"
+#include "Format/DiskLayout.h"
 
 namespace fuzzimg {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Platform.h"
+#include "Platform/Platform.h"
 
 // A zero-filled buffer of m_dwLen bytes on whole pages. A length of 0 or a failed
 // allocation leaves the buffer null (GetBuf() == nullptr); callers test it.

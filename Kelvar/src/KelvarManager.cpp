@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Diag.h"
-#include "DiskLayout.h"
-#include "HDDInitial.h"
-#include "HDDSpace.h"
+#include "Format/DiskLayout.h"
+#include "HDDManager/HDDInitial.h"
+#include "HDDManager/HDDSpace.h"
 
 static const char* const kModule = "src/KelvarManager";
 
@@ -70,7 +70,9 @@ bool IdentifyDisk(const char* method, const char* szPath, plat::FileIdentity* id
 
 }  // namespace
 
-CKelvarManager::CKelvarManager() { m_rwManager.SetStatusManager(&m_statusManager); }
+CKelvarManager::CKelvarManager() {
+    m_rwManager.SetRecordingQuery([this] { return m_statusManager.GetRecordingChlCount() != 0; });
+}
 
 CKelvarManager::~CKelvarManager() {
     // Members stop before any of them is destroyed: they call one another.

@@ -7,18 +7,19 @@
 #include <mutex>
 #include <set>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
-#include "HDDManager.h"
+#include "StoreManager/ChlRecordInfo.h"
+#include "StoreManager/ChlRecordStatusManager.h"
+#include "HDDManager/HDDManager.h"
 #include "Kelvar.h"
-#include "LogWriteManager.h"
-#include "ReadWriteManager.h"
-#include "RetrievalSource.h"
-#include "StatusNotifyManager.h"
-#include "StoreDiskAccess.h"
-#include "StoreMode/StatusWatch.h"
-#include "TaskManager.h"
-#include "Platform.h"
+#include "StoreManager/LogWriteManager.h"
+#include "StoreManager/ReadWriteManager.h"
+#include "StoreManager/StoreRetrievalSource.h"
+#include "FileRW/RecordSectionType.h"
+#include "StoreManager/StatusNotifyManager.h"
+#include "StoreManager/StoreDiskAccess.h"
+#include "StoreManager/StoreMode/StatusWatch.h"
+#include "TaskManager/TaskManager.h"
+#include "Platform/Platform.h"
 
 class CKelvarManager {
 public:
@@ -95,7 +96,7 @@ private:
 
     plat::Lock m_lock;           // manager lock (re-entrant)
     CChlRecordInfo m_chlInfo;    // channel settings
-    CHDDManager m_hddManager;    // the added disks, expiration and cover
+    CHDDManager m_hddManager{CRecordSectionType::Types()};  // the added disks, expiration and cover
     CHDDManagerDiskAccess m_diskAccess{&m_hddManager};
     CStatusNotifyManager m_notify;
     CLogWriteManager m_logWrite{&m_diskAccess, &m_chlInfo};

@@ -10,11 +10,11 @@
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
-#include "ReadStreamTask.h"
-#include "RecordPeriod.h"
-#include "SearchBackupRecLogTask.h"
-#include "SearchRecDateTask.h"
-#include "SearchRecLogTask.h"
+#include "TaskManager/ReadStreamTask.h"
+#include "TaskManager/RecordPeriod.h"
+#include "TaskManager/SearchBackupRecLogTask.h"
+#include "TaskManager/SearchRecDateTask.h"
+#include "TaskManager/SearchRecLogTask.h"
 #include "Singleton.h"
 
 static const char* const kModule = "src/KelvarSDK";

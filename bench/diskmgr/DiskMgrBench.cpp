@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "FileRW/RecordSectionType.h"
 #include "DiskMgrTestUtil.h"
 #include "FileRW/RecordRepair.h"
 #include "Grindel.h"
@@ -114,12 +115,14 @@ void BM_RepairFullSection(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sec.Reset();
-        FileSectionInfo e{kRepairDisk, 1, 1, 0, 2, 0, sec.head.dwStartTime, 0};
+        FileSectionInfo e{kRepairDisk, FileType::Main, SectionStatus::Writing, 0, PreRecordFlag::Kept, 0, sec.head.dwStartTime, 0};
         std::map<uint16_t, uint32_t> ends;
         plat::test::ResetIoStats();
         state.ResumeTiming();
         CRecordRepair repair;
-        if (!repair.GetFileInfo(&logs, &e, ends) || ends.size() != size_t(state.range(0))) {
+        SectionHandle section;
+        if (!logs.OpenSection(e.dwIndex, &section) || !repair.GetFileInfo(section, &e, ends) ||
+            !logs.WriteFileSectionInfo(e) || ends.size() != size_t(state.range(0))) {
             state.SkipWithError("repair failed");
             break;
         }
@@ -190,7 +193,7 @@ std::unique_ptr<TestImage> AddDiskImage(uint32_t sections) {
     auto img = std::make_unique<TestImage>(kAddDisk, CapacityFor(sections));
     for (uint32_t i = 0; i < sections; ++i) img->SetEntry(i, 1 + i % 2, 2, 2, Day(0, 0) + i * 60, Day(0, 0) + i * 60 + 59);
     // One addition first, so that the logs exist as on a disk in use.
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
     mgr.AddHDD(kAddDisk);
     mgr.Quit();
     return img;
@@ -201,7 +204,7 @@ void BM_AddHDD(benchmark::State& state) {
     plat::test::SetFakeNow(Day(12, 0));
     auto img = AddDiskImage(uint32_t(state.range(0)));
     for (auto _ : state) {
-        CHDDManager mgr;
+        CHDDManager mgr{CRecordSectionType::Types()};
         if (mgr.AddHDD(kAddDisk) != 1) state.SkipWithError("add failed");
         mgr.RemoveHDD(kAddDisk);
     }

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "Grindel.h"
 #include "Kelvar.h"
-#include "Platform.h"
+#include "Platform/Platform.h"
 
 namespace {
 

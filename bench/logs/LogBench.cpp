@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "DiskLayout.h"
-#include "RecordInfoManager.h"
+#include "Format/DiskLayout.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
 using namespace kelvar;
 

@@ -23,16 +23,17 @@
 #include <string>
 #include <thread>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
+#include "FileRW/RecordSectionType.h"
+#include "StoreManager/ChlRecordInfo.h"
+#include "StoreManager/ChlRecordStatusManager.h"
 #include "FrameSource.h"
 #include "HDDManager/HDDManager.h"
-#include "LogWriteManager.h"
+#include "StoreManager/LogWriteManager.h"
 #include "Platform/Platform.h"
-#include "ReadWriteManager.h"
+#include "StoreManager/ReadWriteManager.h"
 #include "RecordTestUtil.h"
-#include "StatusNotifyManager.h"
-#include "StoreDiskAccess.h"
+#include "StoreManager/StatusNotifyManager.h"
+#include "StoreManager/StoreDiskAccess.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ const std::vector<std::vector<uint8_t>>& Frames() {
 }
 
 struct Store {
-    CHDDManager hdd;
+    CHDDManager hdd{CRecordSectionType::Types()};
     CHDDManagerDiskAccess disks{&hdd};
     CChlRecordInfo info;
     CStatusNotifyManager notify;
@@ -84,7 +85,7 @@ struct Store {
     CReadWriteManager rw{&log, &disks, &notify, &info};
     CChlRecordStatusManager status{&notify, &info, &rw};
     explicit Store(uint32_t channels) {
-        rw.SetStatusManager(&status);
+        rw.SetRecordingQuery([this] { return status.GetRecordingChlCount() != 0; });
         _chl_record_info_ ci{nullptr, 0, 0, 0, 0};
         for (uint32_t c = 0; c < channels; ++c) info.AddChl(uint16_t(c), ci);
     }

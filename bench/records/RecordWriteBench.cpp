@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HDDManager/HDDSpace.h"
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/FrameWrite.h"
 #include "FrameData.h"
@@ -49,7 +50,7 @@ void BM_FrameWrite(benchmark::State& state) {
     uint32_t t = 1700000000;
     for (auto _ : state) {
         CFrameWrite fw;
-        if (!fw.Open(rectest::TestDisk::kHDDIndex, 0, 1)) {
+        if (!fw.Open(OpenRegisteredSection(rectest::TestDisk::kHDDIndex, 0), 1)) {
             state.SkipWithError("open failed");
             break;
         }

@@ -29,10 +29,12 @@
 #include <memory>
 #include <thread>
 
-#include "DiskLayout.h"
+#include "StoreManager/StoreRetrievalSource.h"
+#include "FileRW/RecordSectionType.h"
+#include "Format/DiskLayout.h"
 #include "HDDManager/HDDManager.h"
 #include "HDDManager/HDDSpace.h"
-#include "RecordInfoManager.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 #include "RetrievalTestUtil.h"
 #include "Tamsel.h"
 #include "TaskManager/ReadStreamTask.h"
@@ -96,7 +98,7 @@ Pass RawPass(Recording& r, size_t nTasks) {
     const double w0 = WallNow(), c0 = CpuNow();
     CRecordReadWrite file;
     plat::PageBuffer buf(kRecordBlockLen);
-    if (!file.Open(rtest::kDisk, 0, kRecordReadMode) || !file.ReadHead(buf.Data(), kRecordBlockLen)) return p;
+    if (!file.Open(OpenRegisteredSection(rtest::kDisk, 0, false)) || !file.ReadHead(buf.Data(), kRecordBlockLen)) return p;
     p.ok = true;
     for (uint32_t b = 0; b < r.blocks; ++b)
         for (size_t t = 0; t < nTasks; ++t) {
@@ -227,7 +229,7 @@ uint64_t AreaBase(const DiskHead& h, int log) {
 // rising, 60-second spans (main and sub spans, detail spans of four record types).
 struct FullLogDisk {
     std::string dir, path;
-    CHDDManager hdd;
+    CHDDManager hdd{CRecordSectionType::Types()};
     uint32_t items = 0;
     bool ok = false;
     FullLogDisk() {

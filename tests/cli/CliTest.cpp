@@ -19,10 +19,10 @@
 #include <random>
 #include <sstream>
 
-#include "DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "FrameSource.h"
-#include "LogInfoRW.h"
-#include "RecordFileFormat.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
+#include "Format/RecordFileFormat.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "FileRW/RecordSectionType.h"
 #include "DiskMgrTestUtil.h"
 #include "HDDManager/HDDManager.h"
 
@@ -120,7 +121,7 @@ TEST(CorruptionTest, DamagedStructuresAreRefusedCleanly) {
         img.Write(tail, guard.data(), guard.size());
         c.apply(img);
         {
-            CHDDManager mgr;
+            CHDDManager mgr{CRecordSectionType::Types()};
             EXPECT_EQ(mgr.AddHDD(kDisk), 1u);
             std::vector<_record_log_item_> items;
             mgr.QueryMainRecordLog(1, Day(9, 0), Day(12, 0), items);

@@ -54,11 +54,11 @@ TEST_F(DiskExportTest, AddCapacityExpirationClockChangeAndRemove) {
     ASSERT_EQ(KELVAR_GetChlRecordHDDIndex(&main, &sub), 0);
     EXPECT_EQ(main, 0xFFFFFFFFu);
     EXPECT_EQ(sub, 0xFFFFFFFFu);
-    ASSERT_TRUE(Mgr().ModifyFileSection(FileSectionInfo{4, 2, 1, 1, 2, 1, Day(9, 59), 0}));
+    ASSERT_TRUE(Mgr().ModifyFileSection(FileSectionInfo{4, FileType::Sub, SectionStatus::Writing, 1, PreRecordFlag::Kept, 1, Day(9, 59), 0}));
     ASSERT_EQ(KELVAR_GetChlRecordHDDIndex(&main, &sub), 0);
     EXPECT_EQ(main, 0xFFFFFFFFu);
     EXPECT_EQ(sub, 4u);
-    ASSERT_TRUE(Mgr().ModifyFileSection(FileSectionInfo{4, 0, 0, 0, 0, 1, 0, 0}));
+    ASSERT_TRUE(Mgr().ModifyFileSection(FileSectionInfo{4, FileType::None, SectionStatus::Free, 0, PreRecordFlag::Unset, 1, 0, 0}));
 
     // The clock goes back to 07:30: the recording ends there, on disk and in the log.
     KELVAR_StartChangeSysTime();
@@ -115,7 +115,7 @@ TEST_F(DiskExportTest, ReadOnlyAttachChangesNothing) {
     EXPECT_EQ(files[0].dwIndex, 0u);
     FileSectionInfo f{};
     EXPECT_EQ(Mgr().GetWriteFileSection(f), 4);  // never written to
-    EXPECT_FALSE(Mgr().ModifyFileSection(FileSectionInfo{5, 1, 2, 1, 2, 0, Day(9, 0), Day(9, 30)}));
+    EXPECT_FALSE(Mgr().ModifyFileSection(FileSectionInfo{5, FileType::Main, SectionStatus::Closed, 1, PreRecordFlag::Kept, 0, Day(9, 0), Day(9, 30)}));
     KELVAR_SetExpirationTime(60);
     KELVAR_StartChangeSysTime();
     plat::test::SetFakeNow(Day(8, 0));

@@ -177,7 +177,7 @@ bool WriteRecordFile(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usFileType,
     CWriteBlockPool pool;
     if (pool.AddBlocks(1) != 1) return false;
     auto fw = std::make_unique<CFrameWrite>();
-    if (!fw->Open(usHDDIndex, dwIndex, usFileType)) return false;
+    if (!fw->Open(OpenRegisteredSection(usHDDIndex, dwIndex), usFileType)) return false;
     bool ok = true;
     uint8_t seed = 1;
     for (const BlockSpec& b : blocks) {

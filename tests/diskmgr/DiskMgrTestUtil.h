@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 #include "Grindel.h"
-#include "HDDManager/DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
 #include "Platform/Platform.h"
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "FileRW/RecordSectionType.h"
 #include "DiskMgrTestUtil.h"
 #include "HDDManager/HDDManager.h"
 
@@ -42,7 +43,7 @@ protected:
             for (uint32_t i = 0; i < 3; ++i) {
                 bool listed = false;
                 for (const Sec& s : secs) listed |= s.disk == d && s.idx == i;
-                if (!listed) mgr.GetGroup().GetHDDRecord(d)->FindFileSection(i)->usStatus = 1;
+                if (!listed) mgr.GetGroup().GetHDDRecord(d)->FindFileSection(i)->usStatus = SectionStatus::Writing;
             }
         }
     }
@@ -84,7 +85,7 @@ TEST_F(HDDManagerTest, WriteSectionChoiceAndResultCodes) {
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         MakeDisks(c.secs);
-        CHDDManager mgr;
+        CHDDManager mgr{CRecordSectionType::Types()};
         mgr.SetCover(c.cover);
         AddDisks(mgr, c.secs);
         mgr.SetExpirationTime(c.exp);
@@ -101,7 +102,7 @@ TEST_F(HDDManagerTest, WriteSectionChoiceAndResultCodes) {
 }
 
 TEST_F(HDDManagerTest, NoDiskGivesCode4) {
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
     FileSectionInfo info{};
     EXPECT_EQ(mgr.GetWriteFileSection(info), 4);
 }
@@ -113,7 +114,7 @@ TEST_F(HDDManagerTest, CoveredSectionLosesItsLogEntriesFirst) {
                               {{1, 0, 0, Day(7, 0), Day(7, 30)},
                                {1, 0, 0, Day(7, 45), Day(8, 30)},
                                {2, 0, 1, Day(9, 0), Day(9, 30)}}));
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
     AddDisks(mgr, secs);
     FileSectionInfo info{};
     ASSERT_EQ(mgr.GetWriteFileSection(info), 3);
@@ -141,10 +142,10 @@ TEST_F(HDDManagerTest, PlayListOverTwoDisksInEndOrderAndReuseInvalidates) {
     ASSERT_TRUE(AddRecordLogs(1, 1, {{5, 0, 0, Day(8, 0), Day(9, 0)}, {5, 0, 1, Day(9, 0), Day(9, 30)},
                                      {5, 0, 2, Day(6, 0), Day(6, 30)}}));
     ASSERT_TRUE(AddRecordLogs(2, 1, {{5, 0, 0, Day(7, 0), Day(9, 0)}, {5, 0, 1, Day(9, 30), 0}}));
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
     AddDisks(mgr, secs);
     // Disk 2's section 1 is being written again (its record is open).
-    FileSectionInfo open{2, 1, 1, 2, 2, 1, Day(9, 30), 0};
+    FileSectionInfo open{2, FileType::Main, SectionStatus::Writing, 2, PreRecordFlag::Kept, 1, Day(9, 30), 0};
     ASSERT_TRUE(mgr.ModifyFileSection(open));
 
     std::vector<PlayFileInfo> files;
@@ -168,7 +169,7 @@ TEST_F(HDDManagerTest, PlayListOverTwoDisksInEndOrderAndReuseInvalidates) {
     }
     // The section is reused for newer data: the play file no longer holds.
     EXPECT_TRUE(mgr.IsFileSectionValid(files[1]));
-    FileSectionInfo reused{1, 1, 1, 3, 2, 0, Day(9, 55), 0};
+    FileSectionInfo reused{1, FileType::Main, SectionStatus::Writing, 3, PreRecordFlag::Kept, 0, Day(9, 55), 0};
     ASSERT_TRUE(mgr.ModifyFileSection(reused));
     EXPECT_FALSE(mgr.IsFileSectionValid(files[1]));
     EXPECT_EQ(disks[0]->ReadEntry(0).dwStartTime, Day(9, 55));
@@ -182,7 +183,7 @@ TEST_F(HDDManagerTest, SearchBeginMovesPastExpiration) {
     plat::test::SetFakeNow(Day(10, 30));
     MakeDisks({});
     ASSERT_TRUE(AddRecordLogs(1, 1, {{3, 0, 0, Day(7, 50), Day(8, 20)}, {3, 0, 0, Day(9, 40), Day(10, 0)}}));
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
     AddDisks(mgr, {});
     std::vector<_record_log_item_> items;
     ASSERT_TRUE(mgr.QueryMainRecordLog(3, Day(8, 0), Day(9, 0), items));
@@ -213,7 +214,7 @@ TEST_F(HDDManagerTest, FreeSectionsWithAndWithoutCutOff) {
                                    {1, 1, 1, 2, 1, Day(8, 0), Day(8, 10)},   // pre-record only
                                    {1, 2, 2, 2, 2, Day(7, 0), Day(8, 0)}};   // expires with 1 h
     MakeDisks(secs);
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
     AddDisks(mgr, secs);
     std::vector<uint32_t> idx;
     ASSERT_TRUE(mgr.GetFreeFileSectionIndex(1, idx));

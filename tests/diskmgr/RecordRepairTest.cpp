@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FileRW/RecordSectionType.h"
 #include "DiskMgrTestUtil.h"
 #include "HDDManager/HDDManager.h"
 
@@ -43,7 +44,7 @@ protected:
     }
 
     TestImage img{kDisk, CapacityFor(2)};
-    CHDDManager mgr;
+    CHDDManager mgr{CRecordSectionType::Types()};
 };
 
 TEST_F(RepairTest, TwoChannelsEndBeforeTheirLastKeyFrames) {

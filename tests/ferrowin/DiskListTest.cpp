@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "Platform/Platform.h"
 
 namespace plat::test {
 std::vector<DiskInfo> ListDisksAt(const std::string& sysBlockDir, const std::string& mountInfoPath,

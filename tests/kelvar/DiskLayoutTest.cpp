@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "LayoutExpect.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <functional>
 #include <thread>
 
-#include "HDDSpace.h"
+#include "HDDManager/HDDSpace.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
-#include "Platform.h"
+#include "Platform/Platform.h"
 #include "Singleton.h"
 #include "TestUtil.h"
 

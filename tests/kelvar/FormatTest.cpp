@@ -5,12 +5,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "DiskLayout.h"
-#include "HDDInitial.h"
-#include "HDDSpace.h"
+#include "Format/DiskLayout.h"
+#include "HDDManager/HDDInitial.h"
+#include "HDDManager/HDDSpace.h"
 #include "Kelvar.h"
 #include "LayoutExpect.h"
-#include "Platform.h"
+#include "Platform/Platform.h"
 #include "TestUtil.h"
 
 namespace {

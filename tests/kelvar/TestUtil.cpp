@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "Grindel.h"
-#include "Platform.h"
+#include "Platform/Platform.h"
 
 TempDir::TempDir() {
     const char* base = getenv("TMPDIR");

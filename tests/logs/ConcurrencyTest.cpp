@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "LogTestUtil.h"
-#include "RecordInfoManager.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
 namespace logtest {
 namespace {
@@ -28,8 +28,8 @@ TEST(LogConcurrencyTest, ConcurrentLogAndTableWritesAllReachTheDisk) {
         for (uint32_t i = 0; i < kN; ++i) {
             FileSectionInfo f{};
             f.dwIndex = i % disk.Head().dwFileSectionNum;
-            f.usFileType = 1;
-            f.usStatus = 2;
+            f.usFileType = FileType::Main;
+            f.usStatus = SectionStatus::Closed;
             f.dwStartTime = i;
             f.dwEndTime = i + 1;
             EXPECT_TRUE(mgr.WriteFileSectionInfo(f));
@@ -56,7 +56,7 @@ TEST(LogConcurrencyTest, ConcurrentLogAndTableWritesAllReachTheDisk) {
     ASSERT_TRUE(mgr.QueryFileSessionList(sections, 0));
     ASSERT_EQ(sections.size(), disk.Head().dwFileSectionNum);
     for (const FileSectionInfo& f : sections) {
-        EXPECT_EQ(f.usStatus, 2);
+        EXPECT_EQ(f.usStatus, SectionStatus::Closed);
         EXPECT_EQ(f.dwEndTime, f.dwStartTime + 1);
     }
 }

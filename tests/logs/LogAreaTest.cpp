@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LogTestUtil.h"
-#include "RecordInfoManager.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
 namespace logtest {
 namespace {
@@ -319,9 +319,9 @@ TEST_F(LogAreaTest, SectionTableIsListedAndWrittenBackByIndex) {
     EXPECT_EQ(left[0].dwStartTime, 1000u);
 
     FileSectionInfo closed = left[0];
-    closed.usStatus = 2;
+    closed.usStatus = SectionStatus::Closed;
     closed.usUseCount = 3;
-    closed.usPreRecordFlag = 2;
+    closed.usPreRecordFlag = PreRecordFlag::Kept;
     closed.dwEndTime = 2000;
     ASSERT_TRUE(mgr.WriteFileSectionInfo(closed));
     const FileSectionEntry e = disk.ReadEntry(1);
@@ -334,7 +334,7 @@ TEST_F(LogAreaTest, SectionTableIsListedAndWrittenBackByIndex) {
     // Damaged and out-of-table entries are never written.
     FileSectionInfo bad{};
     bad.dwIndex = 2;
-    bad.usFileType = 1;
+    bad.usFileType = FileType::Main;
     EXPECT_FALSE(mgr.WriteFileSectionInfo(bad));
     EXPECT_EQ(disk.ReadEntry(2).dwIndex, 7u);
     EXPECT_EQ(disk.ReadEntry(2).usFileType, 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LogTestUtil.h"
-#include "RecordInfoManager.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
 namespace logtest {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "Grindel.h"
-#include "LogInfoRW.h"
-#include "Platform.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
+#include "Platform/Platform.h"
 
 namespace logtest {
 

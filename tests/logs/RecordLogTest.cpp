@@ -6,7 +6,7 @@
 #include <map>
 
 #include "LogTestUtil.h"
-#include "RecordInfoManager.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
 namespace logtest {
 namespace {

@@ -217,7 +217,7 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
     auto openSection = [&](uint32_t fileType) {
         kelvar::FileSectionInfo last{};
         for (const auto& s : seam.Opened())
-            if (s.usFileType == fileType) last = s;
+            if (kelvar::ValueOf(s.usFileType) == fileType) last = s;
         return last;
     };
     bool sawDiskFull = false;
@@ -297,9 +297,9 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
     for (const auto& sec : opened) {
         ASSERT_TRUE(seen.insert({sec.usHDDIndex, sec.dwIndex}).second) << "no section is covered in this run";
         std::map<uint16_t, std::vector<uint8_t>> chl;
-        ReadRecordFile(sec.usHDDIndex == kA ? imgA : imgB, sec.dwIndex, sec.usFileType, &chl);
+        ReadRecordFile(sec.usHDDIndex == kA ? imgA : imgB, sec.dwIndex, kelvar::ValueOf(sec.usFileType), &chl);
         for (auto& kv : chl) {
-            auto& d = data[{kv.first, uint16_t(sec.usFileType - 1)}];
+            auto& d = data[{kv.first, uint16_t(kelvar::ValueOf(sec.usFileType) - 1)}];
             d.insert(d.end(), kv.second.begin(), kv.second.end());
         }
     }
@@ -317,7 +317,7 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
     for (const auto& sec : opened) {
         if (sec.usHDDIndex != kA) continue;
         const auto now = seam.Section(kA, sec.dwIndex);
-        EXPECT_EQ(now.usStatus, 2) << sec.dwIndex;
+        EXPECT_EQ(now.usStatus, kelvar::SectionStatus::Closed) << sec.dwIndex;
         EXPECT_EQ(now.usFileType, sec.usFileType);
     }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "StoreDiskAccess.h"
+#include "StoreManager/StoreDiskAccess.h"
 
 namespace pipetest {
 
@@ -24,6 +24,7 @@ public:
     bool RemoveHDD(uint16_t) override { return true; }
     int GetWriteFileSection(kelvar::FileSectionInfo*) override { return SECTION_NO_DISK; }
     bool ModifyFileSection(const kelvar::FileSectionInfo&) override { return true; }
+    bool OpenSection(uint16_t, uint32_t, kelvar::SectionHandle*) override { return false; }
     bool RemoveFileSection(const kelvar::FileSectionInfo&) override { return true; }
     bool KeepPreRecordFileSection(uint16_t, uint32_t) override { return true; }
     bool AddRecordLog(uint16_t hdd, uint32_t type, const kelvar::_record_log_item_& i) override {

@@ -2,9 +2,9 @@
 // record type events, as they reach the logs of each disk.
 #include <gtest/gtest.h>
 
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "FakeDisks.h"
-#include "LogWriteManager.h"
+#include "StoreManager/LogWriteManager.h"
 #include "PipelineTestUtil.h"
 
 using Calls = std::vector<std::string>;

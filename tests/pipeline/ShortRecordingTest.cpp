@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 #include "FrameSource.h"
 #include "Grindel.h"
 #include "HDDManager/HDDInitial.h"

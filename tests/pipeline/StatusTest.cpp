@@ -3,12 +3,12 @@
 // unless a test starts its thread.
 #include <gtest/gtest.h>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
-#include "LogWriteManager.h"
+#include "StoreManager/ChlRecordInfo.h"
+#include "StoreManager/ChlRecordStatusManager.h"
+#include "StoreManager/LogWriteManager.h"
 #include "PipelineTestUtil.h"
-#include "StatusNotifyManager.h"
-#include "StoreMode/StatusWatch.h"
+#include "StoreManager/StatusNotifyManager.h"
+#include "StoreManager/StoreMode/StatusWatch.h"
 
 using pipetest::Calls;
 using pipetest::Monday;

@@ -10,7 +10,7 @@
 
 #include "HDDManager/HDDManager.h"
 #include "HDDManager/HDDRecord.h"
-#include "StoreDiskAccess.h"
+#include "StoreManager/StoreDiskAccess.h"
 
 namespace pipetest {
 
@@ -25,7 +25,7 @@ public:
         return CHDDManagerDiskAccess::GetWriteFileSection(pInfo);
     }
     bool ModifyFileSection(const kelvar::FileSectionInfo& info) override {
-        if (info.usStatus == 1 && info.dwEndTime == 0) {
+        if (info.usStatus == kelvar::SectionStatus::Writing && info.dwEndTime == 0) {
             std::lock_guard<std::mutex> g(m_mutex);
             m_opened.push_back(info);
         }

@@ -4,17 +4,20 @@
 
 #include <cstring>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
-#include "LogWriteManager.h"
+#include "FileRW/RecordSectionType.h"
+#include "StoreManager/ChlRecordInfo.h"
+#include "StoreManager/ChlRecordStatusManager.h"
+#include "StoreManager/LogWriteManager.h"
 #include "PipelineTestUtil.h"
-#include "ReadWriteControl.h"
-#include "ReadWriteManager.h"
+#include "StoreManager/ReadWriteControl.h"
+#include "StoreManager/ReadWriteManager.h"
 #include "RecordTestUtil.h"
-#include "StatusNotifyManager.h"
+#include "StoreManager/StatusNotifyManager.h"
 #include "Tamsel.h"
 #include "WriterRig.h"
 
+using kelvar::PreRecordFlag;
+using kelvar::SectionStatus;
 using rectest::Kind;
 using rectest::MakeFrame;
 using rectest::TestDisk;
@@ -25,7 +28,7 @@ constexpr uint16_t kHDD = TestDisk::kHDDIndex;
 
 struct Store {
     TestDisk disk;
-    CHDDManager hdd;
+    CHDDManager hdd{CRecordSectionType::Types()};
     pipetest::SeamDisks disks{&hdd};
     CChlRecordInfo info;
     CStatusNotifyManager notify;
@@ -35,7 +38,7 @@ struct Store {
 
     explicit Store(int channels = 1) {
         pipetest::UseUtc();
-        rw.SetStatusManager(&status);
+        rw.SetRecordingQuery([this] { return status.GetRecordingChlCount() != 0; });
         _chl_record_info_ ci{nullptr, 0, 0, 0, 0};
         for (int c = 1; c <= channels; ++c) info.AddChl(uint16_t(c), ci);
     }
@@ -53,7 +56,7 @@ struct Writer {
     CReadWriteControl* w;
     explicit Writer(Store& s, uint32_t blocks) {
         EXPECT_EQ(s.hdd.AddHDD(kHDD), 1u);
-        w = new CReadWriteControl(&s.disks, &s.notify, &s.log, &s.status);
+        w = new CReadWriteControl(&s.disks, &s.notify, &s.log, [&s] { return s.status.GetRecordingChlCount() != 0; });
         w->AddRef();
         w->GetPool().AddBlocks(blocks);
     }
@@ -202,7 +205,7 @@ TEST(WriterTest, PreRecordedSectionKeptWithinThirtySecondsOnly) {
         plat::test::SetFakeNow(t);
         wr.QueueBlocks(1, 2, t);
         wr.w->WriteProc(0);  // no channel records: section 0 is a pre-record section
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly);
         ASSERT_EQ(wr.w->GetPreRecordList().size(), 1u);
         // The section fills up (the file reports no room) and the next block goes on.
         plat::test::Fault f;
@@ -215,17 +218,17 @@ TEST(WriterTest, PreRecordedSectionKeptWithinThirtySecondsOnly) {
         plat::test::InjectFault(f);
         wr.QueueBlocks(1, 1, t + 5);
         wr.w->WriteProc(0);
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, 2);
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
-        EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, 1);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, SectionStatus::Closed);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly);
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, SectionStatus::Writing);
 
         plat::test::SetFakeNow(t + after);  // section 0 ended at t
         s.status.SetChlRecordStatus(1, 0x1);
         s.status.RunQueuedTasks();  // without the store's writer: tell this one
         wr.w->SetChlRecordStatus(0x1);
         wr.w->KeepPreRecordSections();
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, after < 30 ? 2 : 1);
-        EXPECT_EQ(s.disks.Section(kHDD, 1).usPreRecordFlag, 2) << "open sections are always kept";
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, after < 30 ? PreRecordFlag::Kept : PreRecordFlag::PreRecordOnly);
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usPreRecordFlag, PreRecordFlag::Kept) << "open sections are always kept";
     }
 }
 
@@ -233,11 +236,11 @@ TEST(WriterTest, SectionsThatFailAreLeftAndTheBlockGoesOn) {
     struct Case {
         const char* what;
         int sysErrno;
-        uint16_t firstStatus;  // usStatus of section 0 afterwards
+        SectionStatus firstStatus;  // usStatus of section 0 afterwards
         bool diskFull;
     } cases[] = {
-        {"takes no block right after opening", 28, 0, true},
-        {"device failure", 19, 1, false},
+        {"takes no block right after opening", 28, SectionStatus::Free, true},
+        {"device failure", 19, SectionStatus::Writing, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,7 +314,7 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
         plat::test::SetFakeNow(t);
         wr.QueueBlocks(1, 1, t);
         wr.w->WriteProc(0);
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly);
         plat::test::Fault f;  // section 0 reports no room for the next block
         f.op = plat::test::Op::Write;
         f.pathPart = s.disk.Path();
@@ -322,15 +325,15 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
         plat::test::InjectFault(f);
         wr.QueueBlocks(1, 1, t, true);
         wr.w->WriteProc(0);
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1) << "pre-recorded data only";
-        EXPECT_EQ(s.disks.Section(kHDD, 1).usPreRecordFlag, 2) << "opened for recorded data";
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly) << "pre-recorded data only";
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usPreRecordFlag, PreRecordFlag::Kept) << "opened for recorded data";
         // Recording starts 10 s after section 0 closed; the store stops before the
         // writer's next pass.
         plat::test::SetFakeNow(t + 10);
         wr.w->SetChlRecordStatus(0x1);
         wr.w->Stop();
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 2);
-        EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, 2);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::Kept);
+        EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, SectionStatus::Closed);
     }
     {
         SCOPED_TRACE("recorded data into a section opened for pre-recording");
@@ -339,11 +342,11 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
         plat::test::SetFakeNow(t);
         wr.QueueBlocks(1, 1, t);
         wr.w->WriteProc(0);
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 1);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly);
         wr.QueueBlocks(1, 1, t, true);
         wr.w->WriteProc(0);
         wr.w->KeepPreRecordSections();
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, 2);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::Kept);
         EXPECT_TRUE(wr.w->GetPreRecordList().empty());
     }
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "Platform.h"
+#include "Platform/Platform.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "HDDManager/HDDSpace.h"
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/FrameWrite.h"
 #include "FrameData.h"
@@ -32,7 +33,7 @@ TEST(RecordThreads, FlushesWhileBlocksAreWritten) {
     b->m_pTrailer->dwValidDataLen = kBlockDataCapacity;
 
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(rectest::TestDisk::kHDDIndex, 1, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(rectest::TestDisk::kHDDIndex, 1), 1));
     std::atomic<bool> done{false};
     std::thread flusher([&] {
         while (!done.load()) {

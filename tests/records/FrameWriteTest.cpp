@@ -99,7 +99,7 @@ TEST_F(FrameWriteTest, NewFileOnLastSectionClearsIndexesAndClosesEmpty) {
     disk.Write(disk.SectionBase(kSmall) + kRecordBlockLen, junk.data(), junk.size());
 
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kSmall, 2));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 2));
     EXPECT_EQ(fw.GetDataBlockNum(), 2044u);
     EXPECT_EQ(fw.GetKeyFrameCapacity(), 65536u);
     EXPECT_EQ(prints.Count("usHDDIndex=7, dwIndex=1,FileType=2"), 1u);
@@ -136,19 +136,19 @@ TEST_F(FrameWriteTest, NewFileOnLastSectionClearsIndexesAndClosesEmpty) {
     EXPECT_EQ(disk.ReadRecordHead(kSmall).usUseCount, 0);
     EXPECT_EQ(info.usHDDIndex, kDisk);
     EXPECT_EQ(info.dwIndex, kSmall);
-    EXPECT_EQ(info.usFileType, 2);
-    EXPECT_EQ(info.usStatus, 0);
+    EXPECT_EQ(info.usFileType, FileType::Sub);
+    EXPECT_EQ(info.usStatus, SectionStatus::Free);
     EXPECT_FALSE(fw.IsOpen());
 }
 
 TEST_F(FrameWriteTest, RestartKeepsUseCountOnlyOverAConsistentHead) {
     {
         CFrameWrite fw;
-        ASSERT_TRUE(fw.Open(kDisk, kBig, 1));
+        ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kBig), 1));
         ASSERT_EQ(Write(fw, MakeBlock(1, 100, 110)), WRITE_BLOCK_OK);
         FileSectionInfo info{};
         fw.Close(&info);
-        EXPECT_EQ(info.usStatus, 2);
+        EXPECT_EQ(info.usStatus, SectionStatus::Closed);
         EXPECT_EQ(info.usUseCount, 1);
         EXPECT_EQ(info.dwStartTime, 100u);
         EXPECT_EQ(info.dwEndTime, 110u);
@@ -179,7 +179,7 @@ TEST_F(FrameWriteTest, RestartKeepsUseCountOnlyOverAConsistentHead) {
         disk.Write(markerPos, marker, sizeof(marker));
 
         CFrameWrite fw;
-        ASSERT_TRUE(fw.Open(kDisk, kBig, 1));
+        ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kBig), 1));
         const _record_file_head_ now = disk.ReadRecordHead(kBig);
         EXPECT_EQ(now.usUseCount, c.useCount);
         EXPECT_EQ(now.usStatus, 1);
@@ -194,7 +194,7 @@ TEST_F(FrameWriteTest, RestartKeepsUseCountOnlyOverAConsistentHead) {
 
 TEST_F(FrameWriteTest, BlocksIndexesAndTimesLandOnDisk) {
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kBig, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kBig), 1));
     const _record_file_head_ started = disk.ReadRecordHead(kBig);
 
     // The first block sets the start time and is flushed at once.
@@ -262,7 +262,7 @@ TEST_F(FrameWriteTest, BlocksIndexesAndTimesLandOnDisk) {
 
 TEST_F(FrameWriteTest, BadSectorSkipsTheBlockAndTheSameBytesGoToTheNext) {
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kSmall, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 1));
     CWriteBlock* b = MakeBlock(6, 50, 60, 1, 0x77);
     InjectWriteFault(kSmall, 0, EIO);
     ASSERT_EQ(Write(fw, b), WRITE_BLOCK_SKIPPED);
@@ -301,7 +301,7 @@ TEST_F(FrameWriteTest, WriteErrorsByKind) {
         SCOPED_TRACE(c.err);
         prints.Clear();
         CFrameWrite fw;
-        ASSERT_TRUE(fw.Open(kDisk, kSmall, 1));
+        ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 1));
         CWriteBlock* b = MakeBlock(2, 10, 20);
         InjectWriteFault(kSmall, 0, c.err);
         EXPECT_EQ(Write(fw, b), c.result);
@@ -318,7 +318,7 @@ TEST_F(FrameWriteTest, WriteErrorsByKind) {
 
 TEST_F(FrameWriteTest, FourBadSectorsInARowMeanTheDeviceFails) {
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kSmall, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 1));
     CWriteBlock* b = MakeBlock(2, 10, 20);
     for (uint32_t k = 0; k < 4; ++k) InjectWriteFault(kSmall, k, EIO);
     EXPECT_EQ(Write(fw, b), WRITE_BLOCK_SKIPPED);
@@ -332,7 +332,7 @@ TEST_F(FrameWriteTest, FourBadSectorsInARowMeanTheDeviceFails) {
 
     // A good write in between starts the count again.
     CFrameWrite fw2;
-    ASSERT_TRUE(fw2.Open(kDisk, kSmall, 1));
+    ASSERT_TRUE(fw2.Open(OpenRegisteredSection(kDisk, kSmall), 1));
     for (uint32_t k : {0u, 1u, 2u, 4u, 5u, 6u}) InjectWriteFault(kSmall, k, EIO);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Write(fw2, b), WRITE_BLOCK_SKIPPED);
     EXPECT_EQ(Write(fw2, b), WRITE_BLOCK_OK);
@@ -344,7 +344,7 @@ TEST_F(FrameWriteTest, FourBadSectorsInARowMeanTheDeviceFails) {
 
 TEST_F(FrameWriteTest, KeyFrameIndexNeverFillsToCapacity) {
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kSmall, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 1));
     ASSERT_EQ(fw.GetKeyFrameCapacity(), 65536u);
     ASSERT_EQ(Write(fw, MakeBlock(1, 100, 200, 65535)), WRITE_BLOCK_OK);
     CWriteBlock* one = MakeBlock(1, 300, 300, 1);
@@ -365,7 +365,7 @@ TEST_F(FrameWriteTest, KeyFrameIndexNeverFillsToCapacity) {
 
 TEST_F(FrameWriteTest, HeadIsNotWrittenWhenTheIndexesAreNotDurable) {
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kBig, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kBig), 1));
     ASSERT_EQ(Write(fw, MakeBlock(1, 10, 11)), WRITE_BLOCK_OK);  // flushed: one block
     ASSERT_EQ(Write(fw, MakeBlock(1, 12, 13)), WRITE_BLOCK_OK);
 
@@ -386,7 +386,7 @@ TEST_F(FrameWriteTest, FlushRemembersItsTick) {
     plat::test::SetFakeNow(1700000000);
     plat::test::SetFakeTick(5000);
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kBig, 1));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kBig), 1));
     plat::test::AdvanceFakeTick(7000);
     ASSERT_EQ(Write(fw, MakeBlock(1, 10, 11)), WRITE_BLOCK_OK);  // first block: flush
     EXPECT_EQ(fw.GetLastFlushTick(), 12000u);
@@ -400,9 +400,9 @@ TEST_F(FrameWriteTest, FlushRemembersItsTick) {
 
 TEST_F(FrameWriteTest, OpenRefusesWhatIsNotARecordSection) {
     CFrameWrite fw;
-    EXPECT_FALSE(fw.Open(kDisk + 1, 0, 1));  // not registered
-    EXPECT_EQ(prints.Count("usHDDIndex=8, dwIndex=0,"), 2u);  // the lookup and the writer
-    EXPECT_FALSE(fw.Open(kDisk, 2, 1));  // only sections 0 and 1 exist
+    EXPECT_FALSE(fw.Open(OpenRegisteredSection(kDisk + 1, 0), 1));  // not registered
+    EXPECT_EQ(prints.Count("usHDDIndex=8, dwIndex=0,"), 1u);  // the lookup
+    EXPECT_FALSE(fw.Open(OpenRegisteredSection(kDisk, 2), 1));  // only sections 0 and 1 exist
     EXPECT_EQ(prints.Count("usHDDIndex=7, dwIndex=2,szPath="), 1u);
 
     // A disk head whose layout does not add up is refused.
@@ -411,9 +411,9 @@ TEST_F(FrameWriteTest, OpenRefusesWhatIsNotARecordSection) {
     std::memcpy(&bad, head.data(), sizeof(bad));
     bad.ullFileSectionLen = 1ULL << 40;
     disk.Write(kStartPos, &bad, sizeof(bad));
-    EXPECT_FALSE(fw.Open(kDisk, 0, 1));
+    EXPECT_FALSE(fw.Open(OpenRegisteredSection(kDisk, 0), 1));
     disk.Write(kStartPos, head.data(), head.size());
-    EXPECT_TRUE(fw.Open(kDisk, 0, 1));
+    EXPECT_TRUE(fw.Open(OpenRegisteredSection(kDisk, 0), 1));
     fw.Close(nullptr);
 }
 
@@ -424,7 +424,7 @@ TEST_F(FrameWriteTest, TransfersStayInsideTheSection) {
     disk.Write(nextPos, marker, sizeof(marker));
 
     CRecordReadWrite rw;
-    ASSERT_TRUE(rw.Open(kDisk, kBig, kRecordWriteMode));
+    ASSERT_TRUE(rw.Open(OpenRegisteredSection(kDisk, kBig)));
     EXPECT_EQ(rw.GetFileBase(), disk.SectionBase(kBig));
     EXPECT_EQ(rw.GetFileLen(), 4ULL << 30);
     plat::PageBuffer buf(kRecordBlockLen);
@@ -446,7 +446,7 @@ TEST_F(FrameWriteTest, TransfersStayInsideTheSection) {
 
 TEST_F(FrameWriteTest, IndexReadsAndWritesWholeBlocks) {
     CRecordReadWrite rw;
-    ASSERT_TRUE(rw.Open(kDisk, kSmall, kRecordWriteMode));
+    ASSERT_TRUE(rw.Open(OpenRegisteredSection(kDisk, kSmall)));
     plat::PageBuffer buf(kRecordBlockLen);
     std::vector<_key_frame_index_item_> items(40000);
     for (uint32_t i = 0; i < items.size(); ++i) items[i].dwTimeSec = i + 1;
@@ -485,7 +485,7 @@ namespace {
 
 TEST_F(FrameWriteTest, ReaderSeesWhatTheWriterFlushed) {
     CFrameWrite fw;
-    ASSERT_TRUE(fw.Open(kDisk, kBig, 2));
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kBig), 2));
     ASSERT_EQ(Write(fw, MakeBlock(4, 70, 71, 2)), WRITE_BLOCK_OK);
     InjectWriteFault(kBig, 1, EIO);
     CWriteBlock* b = MakeBlock(9, 72, 73, 1);
@@ -494,7 +494,7 @@ TEST_F(FrameWriteTest, ReaderSeesWhatTheWriterFlushed) {
     ASSERT_TRUE(fw.Flush());
 
     CRecordReadWrite rd;
-    ASSERT_TRUE(rd.Open(kDisk, kBig, kRecordReadMode));
+    ASSERT_TRUE(rd.Open(OpenRegisteredSection(kDisk, kBig, false)));
     plat::PageBuffer buf(kRecordBlockLen);
     ASSERT_TRUE(rd.ReadHead(buf.Data(), kRecordBlockLen));
     ASSERT_TRUE(rd.IsHeadConsistent());
@@ -523,7 +523,7 @@ TEST_F(FrameWriteTest, ReaderSeesWhatTheWriterFlushed) {
     _record_file_head_ h = disk.ReadRecordHead(kBig);
     h.usUsedDataBlockNum = 9000;
     disk.Write(disk.SectionBase(kBig), &h, sizeof(h));
-    ASSERT_TRUE(rd.Open(kDisk, kBig, kRecordReadMode));
+    ASSERT_TRUE(rd.Open(OpenRegisteredSection(kDisk, kBig, false)));
     ASSERT_TRUE(rd.ReadHead(buf.Data(), kRecordBlockLen));
     EXPECT_FALSE(rd.IsHeadConsistent());
     std::vector<_block_index_item_> none;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 
 using namespace kelvar;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FileRW/RecordFileFormat.h"
-#include "HDDManager/DiskLayout.h"
+#include "Format/RecordFileFormat.h"
+#include "Format/DiskLayout.h"
 
 namespace rectest {
 

@@ -7,7 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "MergeFrame/MergeAllFrame.h"
+#include "HDDManager/HDDSpace.h"
+#include "TaskManager/MergeFrame/MergeAllFrame.h"
 #include "PrintCapture.h"
 #include "RetrievalTestUtil.h"
 #include "Tamsel.h"
@@ -38,7 +39,7 @@ TEST(RetrievalConcurrencyTest, ReaderThreadPollingThreadAndDiskRemoval) {
         CReadBlockPool pool;
         pool.AddBlocks(3);
         _frame_merge_state_ state;
-        CMergeAllFrame m(1, rtest::kDisk, 1, &state, &pool);
+        CMergeAllFrame m(1, OpenRegisteredSection(rtest::kDisk, 1, false), &state, &pool);
         ASSERT_TRUE(m.Create(T0, T0 + 100, T0, 0));
         std::atomic<bool> stop{false};
         std::thread reader([&] {

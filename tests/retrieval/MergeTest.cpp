@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "HDDManager/HDDSpace.h"
 #include "FrameSource.h"
-#include "MergeFrame/MergeAllFrame.h"
-#include "MergeFrame/MergeBackFrame.h"
+#include "TaskManager/MergeFrame/MergeAllFrame.h"
+#include "TaskManager/MergeFrame/MergeBackFrame.h"
 #include "Platform/Platform.h"
 #include "PrintCapture.h"
 #include "RetrievalTestUtil.h"
@@ -41,7 +42,7 @@ protected:
     }
     template <class M>
     std::unique_ptr<M> Make(uint32_t s, uint32_t e, uint32_t posSec, uint32_t posUsec = 0) {
-        std::unique_ptr<M> m(new M(1, kDisk, kSec, &state, &pool));
+        auto m = std::make_unique<M>(1, OpenRegisteredSection(kDisk, kSec, false), &state, &pool);
         if (!m->Create(s, e, posSec, posUsec)) return nullptr;
         return m;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "HDDManager/HDDSpace.h"
 #include "Platform/Platform.h"
 #include "PrintCapture.h"
 #include "RetrievalTestUtil.h"
@@ -243,7 +244,7 @@ TEST_F(PlaybackTest, DataEstimatesFromTheFiles) {
     Period(T, T + 40);
     // Blocks normal reading would read for the whole recording, counted independently.
     CRecordReadDataLen dl(1);
-    ASSERT_TRUE(dl.OpenWithIndex(rtest::kDisk, 1));
+    ASSERT_TRUE(dl.OpenWithIndex(OpenRegisteredSection(rtest::kDisk, 1, false)));
     ASSERT_TRUE(dl.SelectBlocks(T, T + 40));
     const uint32_t blocks = uint32_t(dl.GetReadList().size());
     dl.CloseFile();

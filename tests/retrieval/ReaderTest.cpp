@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "HDDManager/HDDSpace.h"
 #include "BlockManager/ReadBlock.h"
 #include "FileRW/RecordReadAllFrame.h"
 #include "FileRW/RecordReadBackFrame.h"
@@ -172,7 +173,7 @@ TEST_F(ReaderTest, NormalReadingStartsAtTheStreamHeadBeforeThePosition) {
         b.Close();
     }
     Probe<CRecordReadAllFrame> r(1);
-    ASSERT_TRUE(r.Open(kDisk, kSec));
+    ASSERT_TRUE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
     uint32_t dwWait = 99;
     ASSERT_TRUE(r.StartRead(T0, T0 + 3, T0 + 3, &dwWait));
     EXPECT_EQ(dwWait, T0 + 2);
@@ -216,7 +217,7 @@ TEST_F(ReaderTest, NormalReadingStartsAtTheStreamHeadBeforeThePosition) {
 
     // The data-length reader selects the same blocks without reading them.
     CRecordReadDataLen dl(1);
-    ASSERT_TRUE(dl.OpenWithIndex(kDisk, kSec));
+    ASSERT_TRUE(dl.OpenWithIndex(OpenRegisteredSection(kDisk, kSec, false)));
     ASSERT_TRUE(dl.SelectBlocks(T0, T0 + 3));
     EXPECT_EQ(dl.GetReadList().size(), list.size());
     EXPECT_EQ(dl.GetReadList().front().dwBlockOffset, 0u);
@@ -238,7 +239,7 @@ TEST_F(ReaderTest, KeyFrameReadingListsRunsAndSharedBlocksOnce) {
         b.Close();
     }
     Probe<CRecordReadKeyFrame> r(1);
-    ASSERT_TRUE(r.Open(kDisk, kSec));
+    ASSERT_TRUE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
     uint32_t dwWait = 99;
     ASSERT_TRUE(r.StartRead(T0, T0 + 100, &dwWait));
     EXPECT_EQ(dwWait, 0u);
@@ -274,7 +275,7 @@ TEST_F(ReaderTest, BackwardReadingListsTheLatestRunFirst) {
         b.Close();
     }
     Probe<CRecordReadBackFrame> r(1);
-    ASSERT_TRUE(r.Open(kDisk, kSec));
+    ASSERT_TRUE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
     ASSERT_TRUE(r.StartRead(T0, T0 + 90));
     const auto* k0 = KeyAt(r.Keys(), 1, T0);
     const auto* k1 = KeyAt(r.Keys(), 1, T0 + 60);
@@ -296,7 +297,7 @@ TEST_F(ReaderTest, GrowingFileCoveredBlocksAndReusedSections) {
     for (uint32_t s = 0; s < 3; ++s) AddSecond(b, 1, T0 + s, Kind::H264Head);
     ASSERT_TRUE(b.FlushFull());
     CRecordReadAllFrame r(1);
-    ASSERT_TRUE(r.Open(kDisk, kSec));
+    ASSERT_TRUE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
     uint32_t dwWait = 0;
     ASSERT_TRUE(r.StartRead(T0, T0 + 1000, T0, &dwWait));
     CReadBlock blk;
@@ -361,7 +362,7 @@ TEST_F(ReaderTest, DamagedFilesAreRefused) {
         c.damage(h);
         disk.Write(headPos, &h, sizeof(h));
         CRecordReadAllFrame r(1);
-        EXPECT_FALSE(r.Open(kDisk, kSec));
+        EXPECT_FALSE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
         EXPECT_FALSE(r.IsOpen());
     }
     disk.Write(headPos, &good, sizeof(good));
@@ -377,7 +378,7 @@ TEST_F(ReaderTest, DamagedFilesAreRefused) {
     disk.Write(keyPos, bad.data(), bad.size());
     {
         Probe<CRecordReadAllFrame> r(1);
-        ASSERT_TRUE(r.Open(kDisk, kSec));
+        ASSERT_TRUE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
         uint32_t w = 0;
         ASSERT_TRUE(r.StartRead(T0, T0 + 10, T0, &w));
         EXPECT_EQ(r.Keys()[0].usChlNo, kClearedKeyFrameChl);
@@ -393,7 +394,7 @@ TEST_F(ReaderTest, DamagedFilesAreRefused) {
     disk.Write(keyPos, past.data(), past.size());
     {
         CRecordReadAllFrame r(1);
-        ASSERT_TRUE(r.Open(kDisk, kSec));
+        ASSERT_TRUE(r.Open(OpenRegisteredSection(kDisk, kSec, false)));
         uint32_t w = 0;
         ASSERT_TRUE(r.StartRead(T0, T0 + 10, T0, &w));
         CReadBlock blk;

@@ -1,3 +1,4 @@
+#include "HDDManager/HDDSpace.h"
 #include "RetrievalTestUtil.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ Bytes Frame(rectest::Kind kind, uint32_t len, uint32_t sec, uint32_t usec, uint8
 
 RecordFileBuilder::RecordFileBuilder(uint32_t dwSection, uint16_t usFileType) : m_task(&m_pool) {
     m_pool.AddBlocks(12);
-    m_ok = m_fw.Open(kDisk, dwSection, usFileType);
+    m_ok = m_fw.Open(OpenRegisteredSection(kDisk, dwSection), usFileType);
 }
 
 RecordFileBuilder::~RecordFileBuilder() {
@@ -41,7 +42,7 @@ bool RecordFileBuilder::Add(uint16_t usChlNo, const Bytes& frame) {
 bool RecordFileBuilder::SwitchTo(uint32_t dwSection) {
     if (!WriteQueued()) return false;
     m_fw.Close(nullptr);
-    return m_fw.Open(kDisk, dwSection, 1);
+    return m_fw.Open(OpenRegisteredSection(kDisk, dwSection), 1);
 }
 
 bool RecordFileBuilder::FlushAll() {
@@ -132,6 +133,7 @@ bool FakeSource::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwS
         kelvar::PlayFileInfo pf{};
         pf.usHDDIndex = kDisk;
         pf.dwIndex = f.dwIndex;
+        pf.section = OpenRegisteredSection(kDisk, f.dwIndex, false);
         pf.dwFileType = f.dwFileType;
         pf.dwStartTime = std::max(f.dwStartTime, dwStartTime);
         pf.dwEndTime = f.dwEndTime == 0 ? dwEndTime : std::min(f.dwEndTime, dwEndTime);

@@ -10,7 +10,7 @@
 
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/FrameWrite.h"
-#include "MergeFrame/MergeFrameBase.h"
+#include "TaskManager/MergeFrame/MergeFrameBase.h"
 #include "RecordTestUtil.h"
 #include "TaskManager/RetrievalSource.h"
 #include "TaskManager/WriteTask.h"

@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
-#include "DiskLayout.h"
-#include "LogInfoRW.h"
-#include "Platform.h"
-#include "RecordFileFormat.h"
+#include "Format/DiskLayout.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
+#include "Platform/Platform.h"
+#include "Format/RecordFileFormat.h"
 
 namespace kcli {
 namespace {

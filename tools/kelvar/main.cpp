@@ -30,7 +30,7 @@
 #include "Check.h"
 #include "Muxer.h"
 #include "Source.h"
-#include "Platform.h"
+#include "Platform/Platform.h"
 
 namespace {
 

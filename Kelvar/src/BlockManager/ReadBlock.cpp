@@ -1,4 +1,4 @@
-#include "ReadBlock.h"
+#include "BlockManager/ReadBlock.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BlockManager/WriteBlock.h"
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 #include "Platform/Platform.h"
 
 // No more read blocks than this exist at once (72 MiB of buffers).

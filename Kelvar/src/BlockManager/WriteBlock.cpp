@@ -1,4 +1,4 @@
-#include "WriteBlock.h"
+#include "BlockManager/WriteBlock.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <list>
 #include <vector>
 
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 #include "Platform/Platform.h"
 
 // A buffer from the page allocator, aligned for unbuffered I/O.

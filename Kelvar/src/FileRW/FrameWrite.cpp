@@ -1,4 +1,4 @@
-#include "FrameWrite.h"
+#include "FileRW/FrameWrite.h"
 
 #include <cstring>
 
@@ -40,7 +40,9 @@ _record_file_head_ CFrameWrite::GetHead() {
     return m_file.m_head;
 }
 
-bool CFrameWrite::Open(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usFileType) {
+bool CFrameWrite::Open(const SectionHandle& section, uint16_t usFileType) {
+    const uint16_t usHDDIndex = section.usHDDIndex;
+    const uint32_t dwIndex = section.dwIndex;
     plat::AutoLock lock(m_lock);
     if (m_file.IsOpen()) {
         DIAG_ASSERT("CFrameWrite::Open");
@@ -48,7 +50,7 @@ bool CFrameWrite::Open(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usFileTyp
     }
     bool bOk = false;
     if (m_buf || m_buf.Allocate(kRecordBlockLen)) {
-        if (m_file.Open(usHDDIndex, dwIndex, kRecordWriteMode)) {
+        if (m_file.Open(section)) {
             m_usHDDIndex = usHDDIndex;
             m_dwIndex = dwIndex;
             bOk = InitialFileHeadInfo(usFileType);
@@ -282,8 +284,8 @@ void CFrameWrite::Close(FileSectionInfo* pInfo) {
         *pInfo = FileSectionInfo{};
         pInfo->usHDDIndex = m_usHDDIndex;
         pInfo->dwIndex = m_dwIndex;
-        pInfo->usFileType = closed.usFileType;
-        pInfo->usStatus = closed.usStatus;
+        pInfo->usFileType = FileType(closed.usFileType);
+        pInfo->usStatus = SectionStatus(closed.usStatus);
         pInfo->usUseCount = closed.usUseCount;
         pInfo->dwStartTime = closed.dwStartTime;
         pInfo->dwEndTime = closed.dwEndTime;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BlockManager/WriteBlock.h"
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 #include "FileRW/RecordReadWrite.h"
-#include "HDDManager/DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "Platform/Platform.h"
 
 // Results of CFrameWrite::WriteBlockDataToFile.
@@ -27,8 +27,8 @@ public:
     CFrameWrite(const CFrameWrite&) = delete;
     CFrameWrite& operator=(const CFrameWrite&) = delete;
 
-    // Opens the section for writing and starts a record file of usFileType in it.
-    bool Open(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usFileType);
+    // Starts a record file of usFileType in the opened section.
+    bool Open(const kelvar::SectionHandle& section, uint16_t usFileType);
     // Starts the file: keeps a valid head's use count, otherwise makes a new head and
     // clears both index regions; writes block 0.
     bool InitialFileHeadInfo(uint16_t usFileType);

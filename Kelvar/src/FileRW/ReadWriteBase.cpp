@@ -1,12 +1,10 @@
-#include "ReadWriteBase.h"
+#include "FileRW/ReadWriteBase.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
 #include "Diag.h"
-#include "HDDManager/DiskLayout.h"
-#include "HDDManager/HDDSpace.h"
 
 static const char* const kModule = "src/FileRW/ReadWriteBase";
 
@@ -14,101 +12,57 @@ CReadWriteBase::CReadWriteBase() = default;
 
 CReadWriteBase::~CReadWriteBase() = default;
 
-bool CReadWriteBase::OpenFile(const char* szPath, uint32_t dwMode) {
-    if (m_pFile) {
-        DIAG_ASSERT("CReadWriteBase::OpenFile");
+bool CReadWriteBase::OpenSection(const kelvar::SectionHandle& section) {
+    if (m_section.pFile || !section.pFile || section.ullLen == 0) {
+        DIAG_ASSERT("CReadWriteBase::OpenSection");
         return false;
     }
-    if (!szPath) {
-        DIAG_ASSERT("CReadWriteBase::OpenFile");
-        return false;
-    }
-    m_pFile = plat::File::Open(szPath, dwMode);
-    return m_pFile != nullptr;
-}
-
-bool CReadWriteBase::OpenFileSection(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwMode, const char* szMethod) {
-    CHDDSpace& space = CHDDSpace::GetInstance();
-    plat::AutoLock lock(space.GetLock());
-    if (!space.IsExist(usHDDIndex)) {
-        DIAG_ERROR(szMethod, "usHDDIndex=%d, dwIndex=%d,", usHDDIndex, int(dwIndex));
-        return false;
-    }
-    const std::string strPath = space.GetPath(usHDDIndex);
-    const uint32_t dwSectorLen = space.GetSectorLen(usHDDIndex);
-    const uint64_t ullStartPos = space.GetStartPos(usHDDIndex);
-    bool bOk = false;
-    if (OpenFile(strPath.c_str(), dwMode) && kelvar::IsSupportedSectorLen(dwSectorLen)) {
-        const uint32_t dwHeadAreaLen = uint32_t(kelvar::RoundUpToSector(kelvar::kHeadAreaBase, dwSectorLen));
-        plat::PageBuffer buf;
-        uint64_t ullDeviceSize = 0;
-        if (!m_pFile->GetSize(&ullDeviceSize)) ullDeviceSize = space.GetCapacity(usHDDIndex);
-        if (buf.Allocate(dwHeadAreaLen) && m_pFile->ReadAt(ullStartPos, buf.Data(), dwHeadAreaLen)) {
-            kelvar::DiskHead head;
-            std::memcpy(&head, buf.Data(), sizeof(head));
-            if (kelvar::IsRecognizedHead(head, dwSectorLen) && head.dwFileSectionNum == 0) {
-                DIAG_ASSERT(szMethod);
-            } else if (kelvar::IsConsistentHead(head, dwSectorLen, ullDeviceSize) &&
-                       dwIndex < head.dwFileSectionNum) {
-                m_ullFileBase = ullStartPos + head.ullDataOffset + uint64_t(dwIndex) * head.ullFileSectionLen;
-                m_ullFileLen = kelvar::SectionLen(head, dwIndex);
-                bOk = true;
-            }
-        }
-    }
-    if (!bOk) {
-        if (m_pFile) m_pFile.reset();
-        m_ullFileBase = 0;
-        m_ullFileLen = 0;
-        DIAG_ERROR(szMethod, "usHDDIndex=%d, dwIndex=%d,szPath=%s.", usHDDIndex, int(dwIndex), strPath.c_str());
-    }
-    return bOk;
+    m_section = section;
+    return true;
 }
 
 void CReadWriteBase::CloseFile() {
-    if (!m_pFile) {
+    if (!m_section.pFile) {
         DIAG_ASSERT("CReadWriteBase::CloseFile");
         return;
     }
-    m_pFile.reset();
-    m_ullFileBase = 0;
-    m_ullFileLen = 0;
+    m_section = kelvar::SectionHandle{};
 }
 
 bool CReadWriteBase::InFile(uint64_t ullOffset, uint64_t ullLen, const char* szMethod) const {
-    if (ullOffset <= m_ullFileLen && ullLen <= m_ullFileLen - ullOffset) return true;
+    if (ullOffset <= m_section.ullLen && ullLen <= m_section.ullLen - ullOffset) return true;
     DIAG_ERROR(szMethod, "ullOffset=%" PRIu64 ", dwLen=%" PRIu64 " outside ullFileLen=%" PRIu64 ",", ullOffset, ullLen,
-               m_ullFileLen);
+               m_section.ullLen);
     plat::SetLastError(plat::ErrClass::Other, 22 /* EINVAL */);
     return false;
 }
 
 bool CReadWriteBase::ReadAt(uint64_t ullOffset, void* pBuf, uint32_t dwLen) {
-    if (!m_pFile || !pBuf) {
+    if (!m_section.pFile || !pBuf) {
         DIAG_ASSERT("CReadWriteBase::ReadAt");
         plat::SetLastError(plat::ErrClass::Other, 9 /* EBADF */);
         return false;
     }
     if (!InFile(ullOffset, dwLen, "CReadWriteBase::ReadAt")) return false;
-    return m_pFile->ReadAt(m_ullFileBase + ullOffset, pBuf, dwLen);
+    return m_section.pFile->ReadAt(m_section.ullBase + ullOffset, pBuf, dwLen);
 }
 
 bool CReadWriteBase::WriteAt(uint64_t ullOffset, const void* pBuf, uint32_t dwLen) {
-    if (!m_pFile || !pBuf) {
+    if (!m_section.pFile || !pBuf) {
         DIAG_ASSERT("CReadWriteBase::WriteAt");
         plat::SetLastError(plat::ErrClass::Other, 9 /* EBADF */);
         return false;
     }
     if (!InFile(ullOffset, dwLen, "CReadWriteBase::WriteAt")) return false;
-    return m_pFile->WriteAt(m_ullFileBase + ullOffset, pBuf, dwLen);
+    return m_section.pFile->WriteAt(m_section.ullBase + ullOffset, pBuf, dwLen);
 }
 
 bool CReadWriteBase::Flush() {
-    if (!m_pFile) {
+    if (!m_section.pFile) {
         DIAG_ASSERT("CReadWriteBase::Flush");
         return false;
     }
-    return m_pFile->Flush();
+    return m_section.pFile->Flush();
 }
 
 bool CReadWriteBase::ReadFileHeadInfo(void* pHead, uint32_t dwHeadLen, uint8_t* pBuf, uint32_t dwBufLen) {

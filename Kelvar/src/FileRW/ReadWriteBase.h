@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "HDDManager/SectionHandle.h"
 #include "Platform/Platform.h"
 
 class CReadWriteBase {
@@ -20,13 +21,10 @@ public:
     CReadWriteBase(const CReadWriteBase&) = delete;
     CReadWriteBase& operator=(const CReadWriteBase&) = delete;
 
-    bool OpenFile(const char* szPath, uint32_t dwMode);
-    // Opens file section dwIndex of a registered disk: under the disk registry's lock,
-    // opens the disk, checks its head in full and the section number, and sets the
-    // file's base and length. Failures print naming szMethod and leave the file closed.
-    bool OpenFileSection(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwMode, const char* szMethod);
+    // Takes the file of an opened section (the disk layer's handle); nothing is read.
+    bool OpenSection(const kelvar::SectionHandle& section);
     void CloseFile();
-    bool IsOpen() const { return m_pFile != nullptr; }
+    bool IsOpen() const { return m_section.pFile != nullptr; }
 
     // Moves exactly dwLen bytes at file offset ullOffset; false on any failure, with
     // the platform's last error set.
@@ -53,8 +51,9 @@ public:
     bool WriteIndexInfo(uint64_t ullOffset, const void* pArray, uint32_t dwCount, uint32_t dwItemLen, uint8_t* pBuf,
                         uint32_t dwBufLen);
 
-    uint64_t GetFileBase() const { return m_ullFileBase; }
-    uint64_t GetFileLen() const { return m_ullFileLen; }
+    uint64_t GetFileBase() const { return m_section.ullBase; }
+    uint64_t GetFileLen() const { return m_section.ullLen; }
+    const kelvar::SectionHandle& GetSection() const { return m_section; }
 
 protected:
     // Checks an index read before its array is allocated: an empty array, a count
@@ -64,9 +63,7 @@ protected:
     bool ReadIndexBytes(uint64_t ullOffset, uint8_t* pDst, uint64_t ullBytes, uint8_t* pBuf, uint32_t dwBufLen);
     bool InFile(uint64_t ullOffset, uint64_t ullLen, const char* szMethod) const;
 
-    std::unique_ptr<plat::File> m_pFile;
-    uint64_t m_ullFileBase = 0;  // absolute start of the file on the disk
-    uint64_t m_ullFileLen = 0;   // length of the file's section
+    kelvar::SectionHandle m_section;  // the disk's file, the file's start and length on it
 };
 
 template <class T>

@@ -1,4 +1,4 @@
-#include "RecordClear.h"
+#include "FileRW/RecordClear.h"
 
 #include <cstring>
 #include <vector>
@@ -15,10 +15,10 @@ CRecordClear::~CRecordClear() {
     if (m_file.IsOpen()) m_file.Close();
 }
 
-bool CRecordClear::Open(uint16_t usHDDIndex, uint32_t dwIndex) {
+bool CRecordClear::Open(const SectionHandle& section) {
     static const char* const kMethod = "CRecordClear::Open";
     if (m_file.IsOpen()) m_file.Close();
-    if ((m_buf || m_buf.Allocate(kRecordBlockLen)) && m_file.Open(usHDDIndex, dwIndex, kRecordWriteMode)) {
+    if ((m_buf || m_buf.Allocate(kRecordBlockLen)) && m_file.Open(section)) {
         if (m_file.ReadHead(m_buf.Data(), kRecordBlockLen) &&
             IsConsistentRecordHead(m_file.m_head, m_file.GetFileLen())) {
             return true;
@@ -81,7 +81,10 @@ bool CRecordClear::ClearAheadRecord(uint32_t t) {
         if (bChanged && (!m_file.WriteIndexInfo(KeyFrameIndexOffset(h), vecKey.data(), h.dwValidKeyFrameIndexNum,
                                                 kKeyFrameIndexItemLen, m_buf.Data(), kRecordBlockLen) ||
                          !m_file.Flush())) {
+            // The head keeps its end: the key frames after t stay findable until a later
+            // clear succeeds.
             DIAG_ERROR(kMethod, "WriteKeyFrameIndexInfo Fail");
+            return false;
         }
     }
     h.dwEndTime = t;

@@ -14,8 +14,8 @@ public:
     CRecordClear(const CRecordClear&) = delete;
     CRecordClear& operator=(const CRecordClear&) = delete;
 
-    // Opens the section for reading and writing and requires a valid record head.
-    bool Open(uint16_t usHDDIndex, uint32_t dwIndex);
+    // Takes the section's record file and requires a valid record head.
+    bool Open(const kelvar::SectionHandle& section);
     void Close();
     bool IsOpen() const { return m_file.IsOpen(); }
 

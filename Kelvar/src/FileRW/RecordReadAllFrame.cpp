@@ -1,4 +1,4 @@
-#include "RecordReadAllFrame.h"
+#include "FileRW/RecordReadAllFrame.h"
 
 #include "Diag.h"
 
@@ -78,10 +78,10 @@ bool CRecordReadAllFrame::FlushFileHead() {
     return FillBlockIndexInfo(b, SpanLastBlock(nEnd));
 }
 
-bool CRecordReadDataLen::OpenWithIndex(uint16_t usHDDIndex, uint32_t dwIndex) {
+bool CRecordReadDataLen::OpenWithIndex(const SectionHandle& section) {
     m_vecKeyFrame.clear();
     m_vecBlockIndex.clear();
-    if (!Open(usHDDIndex, dwIndex)) return false;
+    if (!Open(section)) return false;
     if (!LoadKeyFrameIndex() || !LoadBlockIndex()) {
         CloseFile();
         return false;

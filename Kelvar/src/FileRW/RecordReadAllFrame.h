@@ -25,7 +25,7 @@ public:
     explicit CRecordReadDataLen(uint16_t usChlNo) : CRecordReadAllFrame(usChlNo) {}
 
     // Opens the file and loads both indexes once.
-    bool OpenWithIndex(uint16_t usHDDIndex, uint32_t dwIndex);
+    bool OpenWithIndex(const kelvar::SectionHandle& section);
     // Lists (without reading) the blocks normal reading would read for [s, e].
     bool SelectBlocks(uint32_t s, uint32_t e);
 };

@@ -1,4 +1,4 @@
-#include "RecordReadBackFrame.h"
+#include "FileRW/RecordReadBackFrame.h"
 
 #include <set>
 #include <vector>

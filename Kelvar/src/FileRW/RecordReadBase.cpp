@@ -1,4 +1,4 @@
-#include "RecordReadBase.h"
+#include "FileRW/RecordReadBase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,20 +38,20 @@ CRecordReadBase::~CRecordReadBase() {
     if (m_buf && m_buf.Size() == kReaderBufLen) KeepSpareBuffer(std::move(m_buf));
 }
 
-bool CRecordReadBase::Open(uint16_t usHDDIndex, uint32_t dwIndex) {
+bool CRecordReadBase::Open(const SectionHandle& section) {
     if (m_file.IsOpen()) m_file.Close();
     m_listRead.clear();
     m_vecKeyFrame.clear();
     m_vecBlockIndex.clear();
     m_bFoundEnd = false;
-    m_usHDDIndex = usHDDIndex;
-    m_dwIndex = dwIndex;
+    m_usHDDIndex = section.usHDDIndex;
+    m_dwIndex = section.dwIndex;
     if (!m_buf) m_buf = TakeSpareBuffer();
     if (!m_buf && !m_buf.Allocate(kReaderBufLen)) {
         DIAG_ASSERT("CRecordReadBase::Open");
         return false;
     }
-    if (!m_file.Open(usHDDIndex, dwIndex, kRecordReadMode)) {
+    if (!m_file.Open(section)) {
         DIAG_ASSERT("CRecordReadBase::Open");
         return false;
     }

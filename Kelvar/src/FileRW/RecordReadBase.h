@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BlockManager/ReadBlock.h"
-#include "FileRW/RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 #include "FileRW/RecordReadWrite.h"
 #include "Platform/Platform.h"
 
@@ -42,7 +42,7 @@ public:
     CRecordReadBase& operator=(const CRecordReadBase&) = delete;
 
     // Opens the record file of the section and checks its head.
-    bool Open(uint16_t usHDDIndex, uint32_t dwIndex);
+    bool Open(const kelvar::SectionHandle& section);
     // Closes the file; closing a closed reader is reported.
     void CloseFile();
     bool IsOpen() const { return m_file.IsOpen(); }

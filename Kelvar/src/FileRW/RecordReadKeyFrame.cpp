@@ -1,4 +1,4 @@
-#include "RecordReadKeyFrame.h"
+#include "FileRW/RecordReadKeyFrame.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "RecordReadWrite.h"
+#include "FileRW/RecordReadWrite.h"
 
 #include "Diag.h"
 
@@ -10,18 +10,11 @@ CRecordReadWrite::CRecordReadWrite() = default;
 
 CRecordReadWrite::~CRecordReadWrite() = default;
 
-bool CRecordReadWrite::Open(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwMode) {
-    if (!OpenFileSection(usHDDIndex, dwIndex, dwMode, "CRecordReadWrite::Open")) return false;
-    m_usHDDIndex = usHDDIndex;
-    m_dwIndex = dwIndex;
-    return true;
-}
+bool CRecordReadWrite::Open(const SectionHandle& section) { return OpenSection(section); }
 
 void CRecordReadWrite::Close() {
     CloseFile();
     m_head = _record_file_head_{};
-    m_usHDDIndex = 0;
-    m_dwIndex = 0;
 }
 
 bool CRecordReadWrite::ReadHead(uint8_t* pBuf, uint32_t dwBufLen) {

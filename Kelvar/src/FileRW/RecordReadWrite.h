@@ -5,23 +5,15 @@
 #include <vector>
 
 #include "FileRW/ReadWriteBase.h"
-#include "FileRW/RecordFileFormat.h"
-
-namespace kelvar {
-// Open modes of record files: writers, repair and clearing (read and write, shared,
-// existing only, unbuffered) and readers (read only).
-constexpr uint32_t kRecordWriteMode = 0x88F;
-constexpr uint32_t kRecordReadMode = 0x88D;
-}  // namespace kelvar
+#include "Format/RecordFileFormat.h"
 
 class CRecordReadWrite : public CReadWriteBase {
 public:
     CRecordReadWrite();
     ~CRecordReadWrite() override;
 
-    // Opens the section's file on the registered disk after checking the disk head
-    // and the section number.
-    bool Open(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwMode);
+    // Takes the record file of an opened section.
+    bool Open(const kelvar::SectionHandle& section);
     void Close();
 
     // Block 0 into m_head (pBuf holds one block).
@@ -45,12 +37,8 @@ public:
     bool ReadDataBlock(uint32_t dwDataBlockNo, uint8_t* pBuf, uint32_t dwBufLen);
     bool WriteDataBlock(uint32_t dwDataBlockNo, const uint8_t* pBuf, uint32_t dwBufLen);
 
-    uint16_t GetHDDIndex() const { return m_usHDDIndex; }
-    uint32_t GetIndex() const { return m_dwIndex; }
+    uint16_t GetHDDIndex() const { return GetSection().usHDDIndex; }
+    uint32_t GetIndex() const { return GetSection().dwIndex; }
 
     kelvar::_record_file_head_ m_head{};
-
-private:
-    uint16_t m_usHDDIndex = 0;
-    uint32_t m_dwIndex = 0;
 };

@@ -1,11 +1,10 @@
-#include "RecordRepair.h"
+#include "FileRW/RecordRepair.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Diag.h"
-#include "RecordInfoManager/RecordInfoManager.h"
 
 static const char* const kModule = "src/FileRW/RecordRepair";
 
@@ -34,10 +33,10 @@ CRecordRepair::~CRecordRepair() {
     if (m_file.IsOpen()) m_file.Close();
 }
 
-bool CRecordRepair::GetFileInfo(CRecordInfoManager* pInfoManager, FileSectionInfo* pInfo,
+bool CRecordRepair::GetFileInfo(const SectionHandle& section, FileSectionInfo* pInfo,
                                 std::map<uint16_t, uint32_t>& mapChlEndTime) {
     static const char* const kMethod = "CRecordRepair::GetFileInfo";
-    if (!pInfoManager || !pInfo) {
+    if (!pInfo) {
         DIAG_ASSERT(kMethod);
         return false;
     }
@@ -45,10 +44,10 @@ bool CRecordRepair::GetFileInfo(CRecordInfoManager* pInfoManager, FileSectionInf
     bool bRepaired = false;
     std::map<uint16_t, uint32_t> mapFile;
     // A section that held only pre-record data (or nothing) is released unread.
-    if (e.usPreRecordFlag == 2) {
+    if (e.usPreRecordFlag == PreRecordFlag::Kept) {
         if (!m_buf && !m_buf.Allocate(kRecordBlockLen)) {
             DIAG_ERROR(kMethod, "m_dwBufLen=%u", kRecordBlockLen);
-        } else if (m_file.Open(e.usHDDIndex, e.dwIndex, kRecordWriteMode)) {
+        } else if (m_file.Open(section)) {
             if (m_file.ReadHead(m_buf.Data(), kRecordBlockLen) &&
                 IsConsistentRecordHead(m_file.m_head, m_file.GetFileLen())) {
                 bRepaired = Repair(mapFile);
@@ -59,23 +58,19 @@ bool CRecordRepair::GetFileInfo(CRecordInfoManager* pInfoManager, FileSectionInf
     }
     if (bRepaired) {
         const _record_file_head_& h = m_file.m_head;
-        if (h.usFileType != e.usFileType) DIAG_ASSERT(kMethod);
-        e.usStatus = h.usStatus;
+        if (h.usFileType != ValueOf(e.usFileType)) DIAG_ASSERT(kMethod);
+        e.usStatus = SectionStatus(h.usStatus);
         e.usUseCount = h.usUseCount;
-        e.usFileType = h.usFileType;
+        e.usFileType = FileType(h.usFileType);
         e.dwStartTime = h.dwStartTime;
         e.dwEndTime = h.dwEndTime;
     } else {
-        e.usFileType = 0;
-        e.usStatus = 0;
+        e.usFileType = FileType::None;
+        e.usStatus = SectionStatus::Free;
         e.dwStartTime = 0;
         e.dwEndTime = 0;
     }
     if (m_file.IsOpen()) m_file.Close();
-    if (!pInfoManager->WriteFileSectionInfo(e)) {
-        DIAG_ERROR(kMethod, "WriteFileSectionInfo fail usHDDIndex=%d, dwIndex=%u", e.usHDDIndex, e.dwIndex);
-    }
-    DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u, %s", e.usHDDIndex, e.dwIndex, bRepaired ? "repaired" : "released");
     if (!bRepaired) return false;
     for (const auto& kv : mapFile) {
         auto it = mapChlEndTime.find(kv.first);

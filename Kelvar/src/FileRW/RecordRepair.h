@@ -7,12 +7,8 @@
 #include <map>
 
 #include "FileRW/RecordReadWrite.h"
-#include "HDDManager/DiskLayout.h"
+#include "Format/DiskLayout.h"
 #include "Platform/Platform.h"
-
-namespace kelvar {
-class CRecordInfoManager;
-}
 
 class CRecordRepair {
 public:
@@ -21,11 +17,11 @@ public:
     CRecordRepair(const CRecordRepair&) = delete;
     CRecordRepair& operator=(const CRecordRepair&) = delete;
 
-    // Repairs the record section *pInfo (left with usStatus 1) of the disk whose logs and
-    // table pInfoManager holds, and writes its table entry: closed with the file's times
-    // when repaired, free when released. Channel end times of a repaired file are merged
-    // into mapChlEndTime (the smallest per channel). True when repaired.
-    bool GetFileInfo(kelvar::CRecordInfoManager* pInfoManager, kelvar::FileSectionInfo* pInfo,
+    // Repairs the record file of the section *pInfo (left being written) and fills *pInfo
+    // with the entry the table gets: closed with the file's times when repaired, free when
+    // released. Channel end times of a repaired file are merged into mapChlEndTime (the
+    // smallest per channel). True when repaired.
+    bool GetFileInfo(const kelvar::SectionHandle& section, kelvar::FileSectionInfo* pInfo,
                      std::map<uint16_t, uint32_t>& mapChlEndTime);
     // On the opened file: cuts every channel before its last key frame, invalidates what
     // follows and closes the head. The file's channel end times go to mapChlEndTime.

@@ -1,4 +1,4 @@
-#include "HDDGroup.h"
+#include "HDDManager/HDDGroup.h"
 
 #include "Diag.h"
 
@@ -100,11 +100,11 @@ bool CHDDGroup::KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) 
     FileSectionInfo* p = pRecord->FindFileSection(dwIndex);
     if (!p) return false;
     FileSectionInfo f = *p;
-    f.usPreRecordFlag = 2;
+    f.usPreRecordFlag = PreRecordFlag::Kept;
     return pRecord->ModifyFileSection(f);
 }
 
-bool CHDDGroup::SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usStatus) {
+bool CHDDGroup::SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, SectionStatus usStatus) {
     CHDDRecord* pRecord = GetHDDRecord(usHDDIndex);
     if (!pRecord) return false;
     FileSectionInfo* p = pRecord->FindFileSection(dwIndex);
@@ -117,7 +117,7 @@ bool CHDDGroup::IsFileSectionValid(const PlayFileInfo& file) {
     CHDDRecord* pRecord = GetHDDRecord(file.usHDDIndex);
     if (!pRecord) return false;
     const FileSectionInfo* p = pRecord->FindFileSection(file.dwIndex);
-    if (!p || p->usFileType != file.dwFileType) return false;
+    if (!p || ValueOf(p->usFileType) != file.dwFileType) return false;
     const uint32_t t = file.dwEndTime != 0 ? file.dwEndTime : file.dwStartTime;
     return t >= p->dwStartTime;
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "HDDRecord.h"
+#include "HDDManager/HDDRecord.h"
 
 namespace kelvar {
 // One element of a play list.
@@ -17,6 +17,7 @@ struct PlayFileInfo {
     uint32_t dwFileType;   // 1 main stream, 2 sub stream
     uint32_t dwStartTime;  // the later of the section's start and the asked begin
     uint32_t dwEndTime;    // the section's end limited to the asked end
+    SectionHandle section;  // the section on its disk's file (empty when it could not be had)
 };
 }  // namespace kelvar
 
@@ -50,7 +51,7 @@ public:
 
     bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
     // In memory only (4 marks a section picked for opening).
-    bool SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usStatus);
+    bool SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionStatus usStatus);
     // The play file's section still holds what the search found.
     bool IsFileSectionValid(const kelvar::PlayFileInfo& file);
     bool DeleteRecordBefore(uint16_t usHDDIndex, uint32_t t);

@@ -1,4 +1,4 @@
-#include "HDDInitial.h"
+#include "HDDManager/HDDInitial.h"
 
 #include <atomic>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "DiskLayout.h"
-#include "Platform.h"
+#include "Format/DiskLayout.h"
+#include "Platform/Platform.h"
 
 class CHDDInitial {
 public:

@@ -1,10 +1,10 @@
-#include "HDDManager.h"
+#include "HDDManager/HDDManager.h"
 
 #include <algorithm>
 #include <type_traits>
 
 #include "Diag.h"
-#include "HDDSpace.h"
+#include "HDDManager/HDDSpace.h"
 
 static const char* const kModule = "src/HDDManager/HDDManager";
 
@@ -26,13 +26,19 @@ void CHDDManager::CCorrectTimePeriod<T>::operator()(T& item) const {
 template struct CHDDManager::CCorrectTimePeriod<_record_log_item_>;
 template struct CHDDManager::CCorrectTimePeriod<_detail_log_item_>;
 
-CHDDManager::CHDDManager() = default;
+CHDDManager::CHDDManager(const CSectionTypes& types) : m_types(types) {}
 
 CHDDManager::~CHDDManager() { Quit(); }
 
-void CHDDManager::SetSectionStores(const CHDDSectionStores& stores) {
+void CHDDManager::SetSectionTypes(const CSectionTypes& types) {
     plat::AutoLock lock(m_lock);
-    m_stores = stores;
+    m_types = types;
+}
+
+bool CHDDManager::OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, SectionHandle* pOut) {
+    plat::AutoLock lock(m_lock);
+    CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
+    return pRecord && pRecord->OpenSection(dwIndex, pOut);
 }
 
 uint32_t CHDDManager::ExpirationCutOff(uint32_t dwNow) const {
@@ -61,13 +67,13 @@ size_t CHDDManager::AddHDD(uint16_t usHDDIndex, bool bReadOnly) {
             return 0;
         }
     }
-    CHDDSectionStores stores;
+    CSectionTypes types;
     {
         plat::AutoLock lock(m_lock);
-        stores = m_stores;
+        types = m_types;
     }
-    std::unique_ptr<CHDDRecord> pRecord(new CHDDRecord());
-    if (!pRecord->Initial(usHDDIndex, stores, bReadOnly)) return 0;
+    auto pRecord = std::make_unique<CHDDRecord>();
+    if (!pRecord->Initial(usHDDIndex, types, bReadOnly)) return 0;
 
     plat::AutoLock lock(m_lock);
     if (m_group.IsExist(usHDDIndex)) {
@@ -160,6 +166,8 @@ int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
     plat::AutoLock lock(m_lock);
     const size_t dwWritable = WritableCount();
     if (dwWritable == 0) return WRITE_SECTION_NO_HDD;
+    for (auto& kv : m_group.GetHDDMap())
+        if (!kv.second->IsReadOnly()) kv.second->RetryClears();
 
     const uint32_t dwNow = plat::Now();
     FileSectionInfo a, b;
@@ -181,9 +189,9 @@ int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
     }
     if (m_group.GetFreeFileSection(info)) return WRITE_SECTION_FREE;
     if (m_group.GetPreRecordFileSection(info, dwNow)) return WRITE_SECTION_REUSED;
-    if (m_stores.pPicture) {
+    if (ISectionType* pPictures = m_types.Get(FileType::Picture)) {
         FileSectionInfo pic{};
-        if (m_stores.pPicture->GetCoverFileSection(uint32_t(dwWritable), &pic)) {
+        if (pPictures->GetCoverFileSection(uint32_t(dwWritable), &pic)) {
             info = FileSectionInfo{};
             info.usHDDIndex = pic.usHDDIndex;
             info.dwIndex = pic.dwIndex;
@@ -205,10 +213,10 @@ bool CHDDManager::ModifyFileSection(const FileSectionInfo& info) {
 
 bool CHDDManager::FreeFileSection(uint16_t usHDDIndex, uint32_t dwIndex) {
     plat::AutoLock lock(m_lock);
-    return m_group.SetFileSectionStatus(usHDDIndex, dwIndex, 0);
+    return m_group.SetFileSectionStatus(usHDDIndex, dwIndex, SectionStatus::Free);
 }
 
-bool CHDDManager::SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usStatus) {
+bool CHDDManager::SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, SectionStatus usStatus) {
     plat::AutoLock lock(m_lock);
     return m_group.SetFileSectionStatus(usHDDIndex, dwIndex, usStatus);
 }
@@ -308,15 +316,24 @@ bool CHDDManager::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dw
         dwFileType = 2;
     }
     std::vector<FileSectionInfo> vecSection;
+    std::vector<SectionHandle> vecHandle;
     {
         plat::AutoLock lock(m_lock);
         for (auto& kv : m_group.GetHDDMap()) {
+            const size_t n = vecSection.size();
             kv.second->GetPlayFile(usChlNo, dwFileType, dwStartTime, dwEndTime, vecSection);
+            for (size_t i = n; i < vecSection.size(); ++i) {
+                SectionHandle h;
+                kv.second->OpenSection(vecSection[i].dwIndex, &h);  // empty when it cannot be had
+                vecHandle.push_back(std::move(h));
+            }
         }
     }
     if (vecSection.empty()) return false;
-    for (const FileSectionInfo& s : vecSection) {
+    for (size_t i = 0; i < vecSection.size(); ++i) {
+        const FileSectionInfo& s = vecSection[i];
         PlayFileInfo p;
+        p.section = std::move(vecHandle[i]);
         p.usHDDIndex = s.usHDDIndex;
         p.dwIndex = s.dwIndex;
         p.dwFileType = dwFileType;
@@ -340,9 +357,9 @@ void CHDDManager::GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwS
         for (auto& kv : m_group.GetHDDMap()) {
             if (kv.second->IsReadOnly()) continue;  // nothing is written there
             for (const FileSectionInfo& f : kv.second->GetFileSectionList()) {
-                if (f.usStatus != 1) continue;
-                if (f.usFileType == 1) dwMain = kv.first;
-                if (f.usFileType == 2) dwSub = kv.first;
+                if (f.usStatus != SectionStatus::Writing) continue;
+                if (f.usFileType == FileType::Main) dwMain = kv.first;
+                if (f.usFileType == FileType::Sub) dwSub = kv.first;
             }
         }
     }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "HDDGroup.h"
+#include "HDDManager/HDDGroup.h"
 #include "Platform/Platform.h"
 
 // Results of CHDDManager::GetWriteFileSection.
@@ -23,7 +23,9 @@ enum WriteFileSectionResult : int {
 
 class CHDDManager {
 public:
-    CHDDManager();
+    // types: what repairs and clears each kind of section file (record files:
+    // CRecordSectionType::Types(); the store manager adds pictures and faces).
+    explicit CHDDManager(const kelvar::CSectionTypes& types);
     ~CHDDManager();
     CHDDManager(const CHDDManager&) = delete;
     CHDDManager& operator=(const CHDDManager&) = delete;
@@ -34,8 +36,11 @@ public:
     plat::Lock& GetLock() { return m_lock; }
     CHDDGroup& GetGroup() { return m_group; }
 
-    // The picture and face stores' hooks (may be null); set before disks are added.
-    void SetSectionStores(const CHDDSectionStores& stores);
+    // Replaces the section types (before disks are added).
+    void SetSectionTypes(const kelvar::CSectionTypes& types);
+    // Section dwIndex of an added disk, on the file the disk was opened with; nothing is
+    // read. False when the disk is not added, unusable, or has no such section.
+    bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut);
 
     // Number of disks after adding, 0 on failure. Read-only disks are never written and
     // are not counted for the writer: adding a writable disk answers the number of
@@ -62,7 +67,7 @@ public:
     int GetWriteFileSection(kelvar::FileSectionInfo& info);
     bool ModifyFileSection(const kelvar::FileSectionInfo& info);
     bool FreeFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
-    bool SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, uint16_t usStatus);
+    bool SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionStatus usStatus);
     bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
     void RemoveFileSection(const kelvar::FileSectionInfo& info);
     bool IsFileSectionValid(const kelvar::PlayFileInfo& file);
@@ -109,7 +114,7 @@ private:
 
     plat::Lock m_lock;
     CHDDGroup m_group;
-    CHDDSectionStores m_stores;
+    kelvar::CSectionTypes m_types;
     std::atomic<uint32_t> m_dwExpirationTime{0};  // seconds; 0 = recordings never expire
     std::atomic<uint8_t> m_byCover{1};            // 1 = the oldest recordings may be overwritten
 };

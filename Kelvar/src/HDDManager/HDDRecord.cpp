@@ -1,11 +1,9 @@
-#include "HDDRecord.h"
+#include "HDDManager/HDDRecord.h"
 
 #include <algorithm>
 
 #include "Diag.h"
-#include "FileRW/RecordClear.h"
-#include "FileRW/RecordRepair.h"
-#include "HDDSpace.h"
+#include "HDDManager/HDDSpace.h"
 
 static const char* const kModule = "src/HDDManager/HDDRecord";
 
@@ -27,12 +25,6 @@ CHDDRecord::CHDDRecord() = default;
 
 CHDDRecord::~CHDDRecord() { Quit(); }
 
-IHDDSectionStore* CHDDRecord::StoreOf(uint16_t usFileType) const {
-    if (usFileType == 3) return m_stores.pPicture;
-    if (usFileType == 4) return m_stores.pFace;
-    return nullptr;
-}
-
 bool CHDDRecord::GetRecordInfoManager(uint16_t usHDDIndex) {
     CHDDSpace& space = CHDDSpace::GetInstance();
     plat::AutoLock lock(space.GetLock());
@@ -50,14 +42,14 @@ bool CHDDRecord::GetRecordInfoManager(uint16_t usHDDIndex) {
     return true;
 }
 
-bool CHDDRecord::Initial(uint16_t usHDDIndex, const CHDDSectionStores& stores, bool bReadOnly) {
+bool CHDDRecord::Initial(uint16_t usHDDIndex, const CSectionTypes& types, bool bReadOnly) {
     static const char* const kMethod = "CHDDRecord::Initial";
     if (m_pRecordInfoManager) {
         DIAG_ASSERT(kMethod);
         return false;
     }
     m_bReadOnly = bReadOnly;
-    m_stores = stores;
+    m_types = types;
     if (!GetRecordInfoManager(usHDDIndex)) return false;
     m_usHDDIndex = usHDDIndex;
     if (!IsUsable()) return true;
@@ -83,7 +75,7 @@ bool CHDDRecord::Initial(uint16_t usHDDIndex, const CHDDSectionStores& stores, b
     }
 
     for (const FileSectionInfo& f : m_vecFileSection) {
-        if (IHDDSectionStore* pStore = StoreOf(f.usFileType)) pStore->AddFileSection(f);
+        if (ISectionType* pType = m_types.Get(f.usFileType)) pType->AddFileSection(f);
     }
     return true;
 }
@@ -94,6 +86,13 @@ void CHDDRecord::Quit() {
         m_pRecordInfoManager.reset();
     }
     m_vecFileSection.clear();
+    m_mapClearPending.clear();
+}
+
+bool CHDDRecord::OpenSection(uint32_t dwIndex, SectionHandle* pOut) const {
+    if (!IsUsable() || !pOut || !m_pRecordInfoManager->OpenSection(dwIndex, pOut)) return false;
+    pOut->usHDDIndex = m_usHDDIndex;
+    return true;
 }
 
 void CHDDRecord::RepairRecord(uint16_t usHDDIndex) {
@@ -101,36 +100,69 @@ void CHDDRecord::RepairRecord(uint16_t usHDDIndex) {
     if (!IsUsable() || m_bReadOnly) return;
     std::vector<FileSectionInfo> vecOpen;
     if (!m_pRecordInfoManager->QueryFileSessionList(usHDDIndex, vecOpen) || vecOpen.empty()) return;
-    std::map<uint16_t, uint32_t> mapChlEndTime;
+    // One pass per file type, so that a type can bring what it keeps beside its files
+    // (the record logs) in line with everything the pass kept.
+    std::map<ISectionType*, std::unique_ptr<ISectionRepair>> passes;
     for (FileSectionInfo& e : vecOpen) {
         e.usHDDIndex = usHDDIndex;
-        switch (e.usFileType) {
-            case 1:
-            case 2: {
-                CRecordRepair repair;
-                repair.GetFileInfo(m_pRecordInfoManager.get(), &e, mapChlEndTime);
-                break;
-            }
-            case 3:
-            case 4:
-                if (IHDDSectionStore* pStore = StoreOf(e.usFileType)) {
-                    pStore->RepairFileSection(m_pRecordInfoManager.get(), &e);
-                } else {
-                    DIAG_WARN(kMethod, "usType=%d,usHDDIndex=%d,dwIndex=%u: left open, no store repairs it",
-                              e.usFileType, usHDDIndex, e.dwIndex);
-                }
-                break;
-            default:
-                DIAG_ERROR(kMethod, "usType=%d,usHDDIndex=%d,dwIndex=%u", e.usFileType, usHDDIndex, e.dwIndex);
-                break;
+        ISectionType* pType = m_types.Get(e.usFileType);
+        if (!pType) {
+            DIAG_WARN(kMethod, "usType=%d,usHDDIndex=%d,dwIndex=%u: left open, no store repairs it",
+                      ValueOf(e.usFileType), usHDDIndex, e.dwIndex);
+            continue;
         }
+        std::unique_ptr<ISectionRepair>& pass = passes[pType];
+        if (!pass) pass = pType->BeginRepair(m_pRecordInfoManager.get());
+        if (!pass) continue;
+        SectionHandle section;
+        if (!m_pRecordInfoManager->OpenSection(e.dwIndex, &section)) {
+            DIAG_ERROR(kMethod, "usHDDIndex=%d,dwIndex=%u: outside the section table", usHDDIndex, e.dwIndex);
+            continue;
+        }
+        section.usHDDIndex = usHDDIndex;
+        const bool bRepaired = pass->Repair(section, &e);
+        if (!m_pRecordInfoManager->WriteFileSectionInfo(e)) {
+            DIAG_ERROR(kMethod, "WriteFileSectionInfo fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, e.dwIndex);
+        }
+        DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u, %s", usHDDIndex, e.dwIndex, bRepaired ? "repaired" : "released");
     }
-    for (const auto& kv : mapChlEndTime) {
-        DIAG_INFO(kMethod, "usChlNo=%d, dwEndTime=%s", kv.first, plat::FormatTime(kv.second).c_str());
+    for (auto& kv : passes)
+        if (kv.second) kv.second->Finish();
+}
+
+bool CHDDRecord::ClearSection(FileSectionInfo& f, uint32_t t) {
+    static const char* const kMethod = "CHDDRecord::ClearAhead";
+    ISectionType* pType = m_types.Get(f.usFileType);
+    if (!pType) {
+        if (f.dwEndTime > t || f.dwStartTime >= t)
+            DIAG_WARN(kMethod, "usType=%d,usHDDIndex=%d,dwIndex=%u: left as it is, no store clears it",
+                      ValueOf(f.usFileType), m_usHDDIndex, f.dwIndex);
+        return true;
     }
-    if (!m_pRecordInfoManager->CutRecordAfterRepair(mapChlEndTime, true)) {
-        DIAG_ERROR(kMethod, "usHDDIndex=%d: cutting the logs failed", usHDDIndex);
+    SectionHandle section;
+    if (!OpenSection(f.dwIndex, &section)) {
+        DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u cannot be opened", m_usHDDIndex, f.dwIndex);
+        return false;
     }
+    FileSectionInfo next = f;
+    switch (pType->ClearAhead(section, &next, t)) {
+        case ClearResult::Unchanged:
+            return true;
+        case ClearResult::Failed:
+            DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: clearing after %s failed; tried again later",
+                       m_usHDDIndex, f.dwIndex, plat::FormatTime(t).c_str());
+            return false;
+        case ClearResult::Changed:
+            break;
+    }
+    f = next;
+    if (!WriteFileSection(f)) return false;
+    if (f.usFileType == FileType::None)
+        DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u freed", m_usHDDIndex, f.dwIndex);
+    else
+        DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u ends at %s", m_usHDDIndex, f.dwIndex,
+                  plat::FormatTime(f.dwEndTime).c_str());
+    return true;
 }
 
 void CHDDRecord::ClearAhead(uint32_t t) {
@@ -140,38 +172,24 @@ void CHDDRecord::ClearAhead(uint32_t t) {
         DIAG_ERROR(kMethod, "usHDDIndex=%d: cutting the logs at %s failed", m_usHDDIndex, plat::FormatTime(t).c_str());
     }
     for (FileSectionInfo& f : m_vecFileSection) {
-        if (f.usFileType == 1 || f.usFileType == 2) {
-            if (f.dwStartTime >= t) {
-                CRecordClear clear;
-                if (clear.Open(m_usHDDIndex, f.dwIndex)) {
-                    clear.ClearAllRecord();
-                    clear.Close();
-                }
-                f.usFileType = 0;
-                f.usStatus = 0;
-                f.dwStartTime = 0;
-                f.dwEndTime = 0;
-                WriteFileSection(f);
-                DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u freed", m_usHDDIndex, f.dwIndex);
-            } else if (f.dwEndTime > t) {
-                CRecordClear clear;
-                if (clear.Open(m_usHDDIndex, f.dwIndex)) {
-                    clear.ClearAheadRecord(t);
-                    clear.Close();
-                    f.dwEndTime = t;
-                    WriteFileSection(f);
-                    DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u ends at %s", m_usHDDIndex, f.dwIndex,
-                              plat::FormatTime(t).c_str());
-                }
-            }
-        } else if (f.usFileType == 3 || f.usFileType == 4) {
-            if (IHDDSectionStore* pStore = StoreOf(f.usFileType)) {
-                pStore->ClearAheadFileSection(m_pRecordInfoManager.get(), &f, t);
-            } else if (f.dwEndTime > t || f.dwStartTime >= t) {
-                DIAG_WARN(kMethod, "usType=%d,usHDDIndex=%d,dwIndex=%u: left as it is, no store clears it",
-                          f.usFileType, m_usHDDIndex, f.dwIndex);
-            }
+        if (f.usFileType == FileType::None) continue;
+        if (!ClearSection(f, t)) {
+            auto it = m_mapClearPending.find(f.dwIndex);
+            if (it == m_mapClearPending.end() || t < it->second) m_mapClearPending[f.dwIndex] = t;
+        } else {
+            m_mapClearPending.erase(f.dwIndex);
         }
+    }
+}
+
+void CHDDRecord::RetryClears() {
+    if (m_mapClearPending.empty() || !IsUsable() || m_bReadOnly) return;
+    for (auto it = m_mapClearPending.begin(); it != m_mapClearPending.end();) {
+        FileSectionInfo* f = FindFileSection(it->first);
+        if (!f || ClearSection(*f, it->second))
+            it = m_mapClearPending.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -215,13 +233,13 @@ void CHDDRecord::RemoveFileSection(const FileSectionInfo& info) {
 
 bool CHDDRecord::GetFreeFileSectionIndex(std::vector<uint32_t>& vecIndex, uint32_t dwCutOff) {
     for (const FileSectionInfo& f : m_vecFileSection) {
-        bool bFree = f.usStatus == 0;
-        if (!bFree && f.usStatus == 2 && (f.usFileType == 1 || f.usFileType == 2)) {
+        bool bFree = f.usStatus == SectionStatus::Free;
+        if (!bFree && f.usStatus == SectionStatus::Closed && IsRecordFileType(f.usFileType)) {
             if (f.dwEndTime == 0) {
                 DIAG_ASSERT("CHDDRecord::GetFreeFileSectionIndex");
                 bFree = true;
             } else {
-                bFree = f.usPreRecordFlag == 1 || (dwCutOff != 0 && f.dwEndTime <= dwCutOff);
+                bFree = f.usPreRecordFlag == PreRecordFlag::PreRecordOnly || (dwCutOff != 0 && f.dwEndTime <= dwCutOff);
             }
         }
         if (bFree) vecIndex.push_back(f.dwIndex);
@@ -240,7 +258,7 @@ bool CHDDRecord::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwB
     m_pRecordInfoManager->GetRecordLog(dwFileType)->QueryRecordLog(usChlNo, dwBegin, dwEnd, vecRec);
     if (vecRec.empty()) return false;
     for (const FileSectionInfo& s : m_vecFileSection) {
-        if (s.usFileType != dwFileType || s.usPreRecordFlag != 2 || s.dwStartTime > dwEnd ||
+        if (ValueOf(s.usFileType) != dwFileType || s.usPreRecordFlag != PreRecordFlag::Kept || s.dwStartTime > dwEnd ||
             (s.dwEndTime != 0 && s.dwEndTime < dwBegin)) {
             continue;
         }
@@ -269,9 +287,9 @@ bool CHDDRecord::GetEarliestEndTimeFileSection(FileSectionInfo& main, FileSectio
     sub.dwEndTime = 0xFFFFFFFFu;
     bool bFound = false;
     for (const FileSectionInfo& f : m_vecFileSection) {
-        if (f.usStatus != 2 || (f.usFileType != 1 && f.usFileType != 2)) continue;
+        if (f.usStatus != SectionStatus::Closed || !IsRecordFileType(f.usFileType)) continue;
         if (f.dwEndTime == 0) DIAG_ASSERT("CHDDRecord::GetEarliestEndTimeFileSection");
-        FileSectionInfo& out = f.usFileType == 1 ? main : sub;
+        FileSectionInfo& out = f.usFileType == FileType::Main ? main : sub;
         if (f.dwEndTime < out.dwEndTime) {
             out = f;
             bFound = true;
@@ -285,7 +303,7 @@ bool CHDDRecord::GetEarliestPreEndTimeFileSection(FileSectionInfo& out) {
     out.dwEndTime = 0xFFFFFFFFu;
     bool bFound = false;
     for (const FileSectionInfo& f : m_vecFileSection) {
-        if (f.usStatus != 2 || f.usPreRecordFlag != 1) continue;
+        if (f.usStatus != SectionStatus::Closed || f.usPreRecordFlag != PreRecordFlag::PreRecordOnly) continue;
         if (f.dwEndTime == 0) DIAG_ASSERT("CHDDRecord::GetEarliestPreEndTimeFileSection");
         if (f.dwEndTime < out.dwEndTime) {
             out = f;
@@ -297,7 +315,7 @@ bool CHDDRecord::GetEarliestPreEndTimeFileSection(FileSectionInfo& out) {
 
 bool CHDDRecord::GetFreeFileSection(FileSectionInfo& out) {
     for (const FileSectionInfo& f : m_vecFileSection) {
-        if (f.usStatus == 0) {
+        if (f.usStatus == SectionStatus::Free) {
             out = f;
             return true;
         }

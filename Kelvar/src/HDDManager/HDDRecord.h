@@ -8,39 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "DiskLayout.h"
-#include "RecordInfoManager/RecordInfoManager.h"
-
-// The part the picture store (file type 3) and the face store (file type 4) take in a
-// disk's sections. The disk manager calls them while a disk is added, repaired or
-// cleared; without a store such sections are left as they are.
-class IHDDSectionStore {
-public:
-    virtual ~IHDDSectionStore() = default;
-    // A section of the store's type found when the disk is added.
-    virtual void AddFileSection(const kelvar::FileSectionInfo& info) = 0;
-    // A section of the store's type left being written: repair or release it, write the
-    // table entry through pInfoManager and update *pInfo. True when it was repaired.
-    virtual bool RepairFileSection(kelvar::CRecordInfoManager* pInfoManager, kelvar::FileSectionInfo* pInfo) = 0;
-    // The clock was set back to t: clear what the section holds after t, write the entry
-    // through pInfoManager and update *pInfo.
-    virtual void ClearAheadFileSection(kelvar::CRecordInfoManager* pInfoManager, kelvar::FileSectionInfo* pInfo,
-                                       uint32_t t) = 0;
-    // The disk leaves the store.
-    virtual void RemoveHDD(uint16_t usHDDIndex) { (void)usHDDIndex; }
-    // Picture store only: give up the earliest surplus section when the store holds more
-    // sections than there are disks (dwHDDNum). Only usHDDIndex and dwIndex are set.
-    virtual bool GetCoverFileSection(uint32_t dwHDDNum, kelvar::FileSectionInfo* pOut) {
-        (void)dwHDDNum;
-        (void)pOut;
-        return false;
-    }
-};
-
-struct CHDDSectionStores {
-    IHDDSectionStore* pPicture = nullptr;  // file type 3
-    IHDDSectionStore* pFace = nullptr;     // file type 4
-};
+#include "Format/DiskLayout.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
+#include "HDDManager/SectionHandle.h"
+#include "HDDManager/SectionType.h"
 
 // The earliest time the store takes for a set clock: 2020-01-01 00:00:00 local. A clock
 // before it (a recorder whose clock battery died) deletes and clears nothing.
@@ -59,7 +30,7 @@ public:
     // that is registered but not a valid store disk is taken with no sections. False
     // only when the disk is not registered. With bReadOnly nothing is ever written: no
     // repair, no clearing, an invalid log is an empty log in memory.
-    bool Initial(uint16_t usHDDIndex, const CHDDSectionStores& stores = CHDDSectionStores(), bool bReadOnly = false);
+    bool Initial(uint16_t usHDDIndex, const kelvar::CSectionTypes& types, bool bReadOnly = false);
     // Closes the logs and forgets the sections.
     void Quit();
 
@@ -69,14 +40,24 @@ public:
     // The disk's logs and table could be opened.
     bool IsUsable() const { return m_pRecordInfoManager && m_pRecordInfoManager->IsOpen(); }
 
-    // Repairs every record section left being written and cuts the logs to what was kept.
+    // Repairs every section left being written, through its file type, and writes the
+    // entries the repair gives.
     void RepairRecord(uint16_t usHDDIndex);
-    // Cuts the logs at t and clears what the record files hold after t.
+    // Cuts the logs at t and clears what the files hold after t. A section whose clear
+    // failed stays as it was and is tried again by RetryClears.
     void ClearAhead(uint32_t t);
+    // Clears again the sections whose clear failed (the disk manager calls it whenever it
+    // looks for a section to write).
+    void RetryClears();
+
+    // Section dwIndex on the disk's open file; false when the disk is unusable or the
+    // section lies outside its table.
+    bool OpenSection(uint32_t dwIndex, kelvar::SectionHandle* pOut) const;
 
     // Stores a section record in memory and in its table entry. False when the section is
-    // not in the list, the disk is read-only or the write failed.
-    bool ModifyFileSection(const kelvar::FileSectionInfo& info);
+    // not in the list, the disk is read-only or the write failed (the record in memory
+    // then holds the new values all the same).
+    [[nodiscard]] bool ModifyFileSection(const kelvar::FileSectionInfo& info);
     // Drops a section from the list in memory only (until the disk is added again).
     void RemoveFileSection(const kelvar::FileSectionInfo& info);
     // Sections free for writing: never used, closed pre-record, or closed records that
@@ -106,12 +87,14 @@ public:
 
 private:
     bool GetRecordInfoManager(uint16_t usHDDIndex);
-    bool WriteFileSection(const kelvar::FileSectionInfo& info);
-    IHDDSectionStore* StoreOf(uint16_t usFileType) const;
+    [[nodiscard]] bool WriteFileSection(const kelvar::FileSectionInfo& info);
+    // Clears one section after t and writes its new entry; false when it must be tried again.
+    bool ClearSection(kelvar::FileSectionInfo& f, uint32_t t);
 
     std::unique_ptr<kelvar::CRecordInfoManager> m_pRecordInfoManager;
     uint16_t m_usHDDIndex = 0;
     bool m_bReadOnly = false;
-    CHDDSectionStores m_stores;
+    kelvar::CSectionTypes m_types;
     std::vector<kelvar::FileSectionInfo> m_vecFileSection;  // dwIndex ascending
+    std::map<uint32_t, uint32_t> m_mapClearPending;          // section -> time to clear after
 };

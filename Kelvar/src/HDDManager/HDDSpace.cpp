@@ -1,9 +1,10 @@
-#include "HDDSpace.h"
+#include "HDDManager/HDDSpace.h"
 
 #include <cstring>
 
 #include "Diag.h"
-#include "DiskLayout.h"
+#include "Format/DiskLayout.h"
+#include "Platform/Platform.h"
 
 static const char* const kModule = "src/HDDManager/HDDSpace";
 
@@ -100,4 +101,44 @@ std::vector<uint16_t> CHDDSpace::GetIndexes() {
     v.reserve(m_map.size());
     for (const auto& kv : m_map) v.push_back(kv.first);
     return v;
+}
+
+bool CHDDSpace::OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, bool bWrite, kelvar::SectionHandle* pOut,
+                            const char* szMethod) {
+    plat::AutoLock lock(m_lock);
+    const Entry* e = Find(usHDDIndex, szMethod);
+    if (!e || !pOut) {
+        DIAG_ERROR(szMethod, "usHDDIndex=%d, dwIndex=%d,", usHDDIndex, int(dwIndex));
+        return false;
+    }
+    const uint32_t dwMode = plat::kModeRead | (bWrite ? uint32_t(plat::kModeWrite) : 0u) | plat::kModeShareRead |
+                            plat::kModeShareWrite | plat::kModeOpenExisting | plat::kModeUnbuffered;
+    std::shared_ptr<plat::File> pFile(plat::File::Open(e->szPath, dwMode));
+    bool bOk = false;
+    if (pFile && kelvar::IsSupportedSectorLen(e->dwSectorLen)) {
+        const uint32_t dwHeadAreaLen = uint32_t(kelvar::RoundUpToSector(kelvar::kHeadAreaBase, e->dwSectorLen));
+        plat::PageBuffer buf;
+        uint64_t ullDeviceSize = 0;
+        if (!pFile->GetSize(&ullDeviceSize)) ullDeviceSize = e->ullCapacity;
+        if (buf.Allocate(dwHeadAreaLen) && pFile->ReadAt(e->ullStartPos, buf.Data(), dwHeadAreaLen)) {
+            kelvar::DiskHead head;
+            std::memcpy(&head, buf.Data(), sizeof(head));
+            if (kelvar::IsRecognizedHead(head, e->dwSectorLen) && head.dwFileSectionNum == 0) {
+                DIAG_ASSERT(szMethod);
+            } else if (kelvar::IsConsistentHead(head, e->dwSectorLen, ullDeviceSize) &&
+                       dwIndex < head.dwFileSectionNum) {
+                pOut->pFile = pFile;
+                pOut->ullBase = e->ullStartPos + head.ullDataOffset + uint64_t(dwIndex) * head.ullFileSectionLen;
+                pOut->ullLen = kelvar::SectionLen(head, dwIndex);
+                pOut->dwSectorLen = e->dwSectorLen;
+                pOut->diskId = e->id;
+                pOut->usHDDIndex = usHDDIndex;
+                pOut->dwIndex = dwIndex;
+                pOut->bWritable = bWrite;
+                bOk = true;
+            }
+        }
+    }
+    if (!bOk) DIAG_ERROR(szMethod, "usHDDIndex=%d, dwIndex=%d,szPath=%s.", usHDDIndex, int(dwIndex), e->szPath.c_str());
+    return bOk;
 }

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "HDDManager/SectionHandle.h"
+#include "Platform/Platform.h"
 
 class CHDDSpace {
 public:
@@ -37,6 +38,13 @@ public:
     bool FindByIdentity(const plat::FileIdentity& id, uint16_t* usHDDIndex);
     std::vector<uint16_t> GetIndexes();
 
+    // Section dwIndex of a registered disk, on a file of its own: opens the disk, checks
+    // its head in full and the section number. For tools and tests that hold no disk
+    // manager; the store takes its handles from the disk manager, which opened the disk
+    // once. Failures print naming szMethod and answer false.
+    bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, bool bWrite, kelvar::SectionHandle* pOut,
+                     const char* szMethod = "CHDDSpace::OpenSection");
+
 private:
     CHDDSpace() = default;
     struct Entry {
@@ -51,3 +59,11 @@ private:
     plat::Lock m_lock;
     std::map<uint16_t, Entry> m_map;
 };
+
+// CHDDSpace::OpenSection of the process-wide registry as a value: empty when the section
+// cannot be had. For tools and tests.
+inline kelvar::SectionHandle OpenRegisteredSection(uint16_t usHDDIndex, uint32_t dwIndex, bool bWrite = true) {
+    kelvar::SectionHandle h;
+    if (!CHDDSpace::GetInstance().OpenSection(usHDDIndex, dwIndex, bWrite, &h)) h = kelvar::SectionHandle{};
+    return h;
+}

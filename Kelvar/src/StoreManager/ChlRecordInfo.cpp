@@ -1,4 +1,4 @@
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 
 #include "Diag.h"
 

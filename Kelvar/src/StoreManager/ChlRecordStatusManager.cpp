@@ -1,9 +1,9 @@
-#include "ChlRecordStatusManager.h"
+#include "StoreManager/ChlRecordStatusManager.h"
 
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
-#include "ReadWriteManager.h"
-#include "StatusNotifyManager.h"
+#include "StoreManager/ReadWriteManager.h"
+#include "StoreManager/StatusNotifyManager.h"
 
 static const char* const kModule = "src/StoreManager/ChlRecordStatusManager";
 

@@ -8,7 +8,7 @@
 #include <deque>
 #include <map>
 
-#include "ChlRecordStreamManager.h"
+#include "StoreManager/ChlRecordStreamManager.h"
 #include "Platform/Platform.h"
 
 class CChlRecordInfo;

@@ -1,8 +1,8 @@
-#include "ChlRecordStreamManager.h"
+#include "StoreManager/ChlRecordStreamManager.h"
 
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
-#include "ReadWriteManager.h"
+#include "StoreManager/ReadWriteManager.h"
 
 static const char* const kModule = "src/StoreManager/ChlRecordStreamManager";
 

@@ -1,4 +1,4 @@
-#include "LogWriteManager.h"
+#include "StoreManager/LogWriteManager.h"
 
 #include "Diag.h"
 

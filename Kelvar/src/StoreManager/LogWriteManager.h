@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Platform/Platform.h"
-#include "StoreDiskAccess.h"
+#include "StoreManager/StoreDiskAccess.h"
 
 class CChlRecordInfo;
 

@@ -1,12 +1,12 @@
-#include "ReadWriteControl.h"
+#include "StoreManager/ReadWriteControl.h"
 
+#include <utility>
 #include <vector>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
-#include "LogWriteManager.h"
-#include "StatusNotifyManager.h"
+#include "StoreManager/LogWriteManager.h"
+#include "StoreManager/StatusNotifyManager.h"
 
 static const char* const kModule = "src/StoreManager/ReadWriteControl";
 
@@ -18,8 +18,8 @@ constexpr uint32_t kMaxTriesPerBlock = 64;  // bad block slots skipped in a row,
 }  // namespace
 
 CReadWriteControl::CReadWriteControl(IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify, CLogWriteManager* pLog,
-                                     CChlRecordStatusManager* pStatus)
-    : m_pDisks(pDisks), m_pNotify(pNotify), m_pLog(pLog), m_pStatus(pStatus) {}
+                                     RecordingQuery anyRecording)
+    : m_pDisks(pDisks), m_pNotify(pNotify), m_pLog(pLog), m_anyRecording(std::move(anyRecording)) {}
 
 CReadWriteControl::~CReadWriteControl() {
     if (m_hThread) {
@@ -30,7 +30,7 @@ CReadWriteControl::~CReadWriteControl() {
     if (!m_mapTask.empty()) {
         DIAG_ASSERT("CReadWriteControl::~CReadWriteControl");
         for (auto& kv : m_mapTask) {
-            if (kv.second->HasFile()) CloseTaskFile(kv.second, 2);
+            if (kv.second->HasFile()) CloseTaskFile(kv.second, kelvar::CloseReason::Normal);
             delete kv.second;
         }
         m_mapTask.clear();
@@ -118,7 +118,7 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         plat::AutoLock write(m_writeLock);
         plat::AutoLock taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask)
-            if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second, 2);
+            if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second, kelvar::CloseReason::Normal);
         if (m_pLog) m_pLog->Flush();
         KeepPreRecordSections();
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
@@ -379,28 +379,39 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
     }
     SetDiskStatus(kStatusDiskFull, false);
     SetDiskStatus(kStatusNoDisk, false);
-    if (!pTask->OpenWriteFile(sec.usHDDIndex, sec.dwIndex, dwFileType)) {
+    kelvar::SectionHandle section;
+    if (!m_pDisks->OpenSection(sec.usHDDIndex, sec.dwIndex, &section) || !pTask->OpenWriteFile(section, dwFileType)) {
         m_pDisks->RemoveFileSection(sec);
         DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
                    "Open File Fail usHDDIndex=%d, dwIndex=%d, RecordType=%d, Status=%d,", sec.usHDDIndex,
-                   static_cast<int>(sec.dwIndex), static_cast<int>(dwFileType), sec.usStatus);
+                   static_cast<int>(sec.dwIndex), static_cast<int>(dwFileType), kelvar::ValueOf(sec.usStatus));
         return false;
     }
     kelvar::FileSectionInfo info{};
     info.usHDDIndex = sec.usHDDIndex;
-    info.usFileType = static_cast<uint16_t>(dwFileType);
-    info.usStatus = 1;
+    info.usFileType = kelvar::FileType(dwFileType);
+    info.usStatus = kelvar::SectionStatus::Writing;
     info.usUseCount = static_cast<uint16_t>(sec.usUseCount + 1);
     // A block of recorded frames makes a recorded section even when recording has
     // ended by the time it is written (a stop, a closing stream, a full section).
     const bool bNoneRecording =
-        !pBlock->m_bRecorded && (!m_pStatus || m_pStatus->GetRecordingChlCount() == 0);
-    info.usPreRecordFlag = bNoneRecording ? 1 : 2;
+        !pBlock->m_bRecorded && !(m_anyRecording && m_anyRecording());
+    info.usPreRecordFlag = bNoneRecording ? kelvar::PreRecordFlag::PreRecordOnly : kelvar::PreRecordFlag::Kept;
     info.dwIndex = sec.dwIndex;
     info.dwStartTime = pBlock->m_dwFirstTime;
     info.dwEndTime = 0;
+    // The table must say that the section is being written before anything is written
+    // into it: after a power loss only such sections are repaired. Without that entry
+    // the file is given up and the block waits for the next section.
+    if (!m_pDisks->ModifyFileSection(info)) {
+        pTask->CloseWriteFile(nullptr);
+        m_pDisks->RemoveFileSection(sec);
+        DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
+                   "Open File Fail usHDDIndex=%d, dwIndex=%d, RecordType=%d, Status=%d,", sec.usHDDIndex,
+                   static_cast<int>(sec.dwIndex), static_cast<int>(dwFileType), kelvar::ValueOf(sec.usStatus));
+        return false;
+    }
     if (m_pLog) m_pLog->OpenWriteFileSection(sec.usHDDIndex, dwFileType, sec.dwIndex);
-    m_pDisks->ModifyFileSection(info);
     if (bNoneRecording) {
         plat::AutoLock lock(m_sectionLock);
         m_lstPreRecord.push_back({sec.usHDDIndex, sec.dwIndex, info.dwStartTime, 0});
@@ -419,20 +430,20 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
                 return true;
             case WRITE_DEVICE_FAIL:
                 DIAG_INFO("CReadWriteControl::WriteBlockToFile", "Write Frame Fail");
-                CloseTaskFile(pTask, 1);
+                CloseTaskFile(pTask, kelvar::CloseReason::DeviceFail);
                 return false;
             case WRITE_FILE_FULL: {
                 const bool bFresh = pTask->GetBlocksWritten() == 0;
                 const uint16_t usHDD = pTask->GetHDDIndex();
                 const uint32_t dwIndex = pTask->GetIndex();
-                CloseTaskFile(pTask, 2);
+                CloseTaskFile(pTask, kelvar::CloseReason::Normal);
                 if (bFresh) {
                     // A section that takes not even one block (an image shorter than
                     // its head says): give it up and report the disk full for now.
                     kelvar::FileSectionInfo gone{};
                     gone.usHDDIndex = usHDD;
                     gone.dwIndex = dwIndex;
-                    gone.usFileType = static_cast<uint16_t>(dwFileType);
+                    gone.usFileType = kelvar::FileType(dwFileType);
                     if (m_pDisks) m_pDisks->RemoveFileSection(gone);
                     RestartRecordSpans(dwFileType, pTask, pBlock);
                     SetDiskStatus(kStatusDiskFull, true);
@@ -453,29 +464,36 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
     return false;
 }
 
-void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, uint16_t usReason) {
+void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason reason) {
     kelvar::FileSectionInfo info{};
     const uint16_t usHDD = pTask->GetHDDIndex();
     const uint32_t dwIndex = pTask->GetIndex();
     pTask->CloseWriteFile(&info);
     info.usHDDIndex = usHDD;
     info.dwIndex = dwIndex;
-    // An empty file leaves the section free again.
-    if (info.usStatus != 0 || usReason == 1) info.usStatus = usReason;
+    // An empty file leaves the section free again; a failed one stays "being written"
+    // and is repaired when the disk is added again.
+    if (info.usStatus != kelvar::SectionStatus::Free || reason == kelvar::CloseReason::DeviceFail)
+        info.usStatus = kelvar::SectionStatus(kelvar::ValueOf(reason));
     // A file closed before its first block has no end time of its own.
     if (info.dwEndTime == 0) info.dwEndTime = plat::Now();
-    if (m_pLog) m_pLog->CloseWriteFileSection(usHDD, info.usFileType, dwIndex, info.dwEndTime);
-    info.usPreRecordFlag = 2;
+    if (m_pLog) m_pLog->CloseWriteFileSection(usHDD, kelvar::ValueOf(info.usFileType), dwIndex, info.dwEndTime);
+    info.usPreRecordFlag = kelvar::PreRecordFlag::Kept;
     {
         plat::AutoLock lock(m_sectionLock);
         for (auto& item : m_lstPreRecord) {
             if (item.usHDDIndex == usHDD && item.dwIndex == dwIndex) {
                 item.dwEndTime = info.dwEndTime;
-                info.usPreRecordFlag = 1;
+                info.usPreRecordFlag = kelvar::PreRecordFlag::PreRecordOnly;
             }
         }
     }
-    if (m_pDisks) m_pDisks->ModifyFileSection(info);
+    // A closing entry that cannot be written leaves the section "being written" on the
+    // disk: it is repaired when the disk is added again.
+    if (m_pDisks && !m_pDisks->ModifyFileSection(info)) {
+        DIAG_ERROR("CReadWriteControl::CloseTaskFile", "usHDDIndex=%d, dwIndex=%u: the closing table entry could not be written",
+                   usHDD, dwIndex);
+    }
 }
 
 void CReadWriteControl::KeepRecordedSection(uint16_t usHDDIndex, uint32_t dwIndex) {
@@ -497,5 +515,5 @@ void CReadWriteControl::StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask
         DIAG_WARN("CReadWriteControl::StopWriteTaskFile", "RecordType=%u, %u blocks could not be written at stop",
                   dwFileType, pTask->GetQueuedCount());
     }
-    if (pTask->HasFile()) CloseTaskFile(pTask, 2);
+    if (pTask->HasFile()) CloseTaskFile(pTask, kelvar::CloseReason::Normal);
 }

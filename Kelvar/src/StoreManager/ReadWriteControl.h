@@ -7,35 +7,23 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 
 #include "BlockManager/WriteBlock.h"
 #include "FrameData.h"
 #include "Platform/Platform.h"
-#include "StoreDiskAccess.h"
-#include "WriteTask.h"
+#include "StoreManager/StoreDiskAccess.h"
+#include "TaskManager/WriteTask.h"
+#include "TaskManager/MergeFrame/RecordBlockReader.h"
 
-class CChlRecordStatusManager;
 class CLogWriteManager;
 class CStatusNotifyManager;
 
-// Results of a playback reader's GetNextBlock: MergeBlockStatus.
-#include "MergeFrame/MergeBlockStatus.h"
-
-// A playback reader served by the writer's thread (a frame merger).
-class IRecordBlockReader {
-public:
-    virtual ~IRecordBlockReader() = default;
-    // 0: wants no block now; higher values are served first.
-    virtual uint32_t Priority() = 0;
-    // Reads the next block (MergeBlockStatus, other values are errors).
-    virtual int GetNextBlock() = 0;
-    // Whether the file the reader reads lies on the disk.
-    virtual bool IsOnHDD(uint16_t usHDDIndex) = 0;
-    // Closes the reader's record file; called at most once.
-    virtual void CloseReadFile() = 0;
-};
+// Whether any channel records right now (the record status manager knows). A section
+// opened while none does holds pre-recorded data only, until a recorded block lands in it.
+using RecordingQuery = std::function<bool()>;
 
 struct _pre_record_section_ {
     uint16_t usHDDIndex;
@@ -51,7 +39,7 @@ public:
     static constexpr uint32_t kBlocksPerChl = 5;
 
     CReadWriteControl(IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify, CLogWriteManager* pLog,
-                      CChlRecordStatusManager* pStatus);
+                      RecordingQuery anyRecording);
     CReadWriteControl(const CReadWriteControl&) = delete;
     CReadWriteControl& operator=(const CReadWriteControl&) = delete;
 
@@ -112,7 +100,7 @@ private:
     bool WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     // Opens a new section for the task; false when none could be had.
     bool OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
-    void CloseTaskFile(CWriteTask* pTask, uint16_t usReason);
+    void CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason reason);
     void RestartRecordSpans(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     void StopWriteTaskFile(uint32_t dwFileType, CWriteTask* pTask);
     // A block with recorded data went into the section: if it was opened for
@@ -123,7 +111,7 @@ private:
     IStoreDiskAccess* m_pDisks;
     CStatusNotifyManager* m_pNotify;
     CLogWriteManager* m_pLog;
-    CChlRecordStatusManager* m_pStatus;
+    RecordingQuery m_anyRecording;  // empty: no channel records
 
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};

@@ -1,15 +1,14 @@
-#include "ReadWriteManager.h"
+#include "StoreManager/ReadWriteManager.h"
 
 #include <chrono>
 #include <cstring>
 #include <list>
 #include <thread>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
-#include "LogWriteManager.h"
-#include "StatusNotifyManager.h"
+#include "StoreManager/LogWriteManager.h"
+#include "StoreManager/StatusNotifyManager.h"
 #include "Tamsel.h"
 
 static const char* const kModule = "src/StoreManager/ReadWriteManager";
@@ -121,7 +120,7 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
     if (m_pChlInfo) m_pChlInfo->GetAllChl(chls);
     plat::AutoLock slot(m_slotLock);
     if (m_pWriter) return true;
-    auto* w = new CReadWriteControl(m_pDisks, m_pNotify, m_pLog, m_pStatus);
+    auto* w = new CReadWriteControl(m_pDisks, m_pNotify, m_pLog, m_anyRecording);
     w->AddRef();
     m_pWriter = w;
     w->GetPool().AddBlocks(uint32_t(chls.size()) * CReadWriteControl::kBlocksPerChl);

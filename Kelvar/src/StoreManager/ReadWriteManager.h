@@ -13,11 +13,10 @@
 
 #include "FrameData.h"
 #include "Platform/Platform.h"
-#include "ReadWriteControl.h"
-#include "StoreDiskAccess.h"
+#include "StoreManager/ReadWriteControl.h"
+#include "StoreManager/StoreDiskAccess.h"
 
 class CChlRecordInfo;
-class CChlRecordStatusManager;
 class CLogWriteManager;
 class CStatusNotifyManager;
 
@@ -37,7 +36,8 @@ public:
     CReadWriteManager(const CReadWriteManager&) = delete;
     CReadWriteManager& operator=(const CReadWriteManager&) = delete;
 
-    void SetStatusManager(CChlRecordStatusManager* pStatus) { m_pStatus = pStatus; }
+    // How writers made from now on learn whether any channel records.
+    void SetRecordingQuery(RecordingQuery q) { m_anyRecording = std::move(q); }
     void SetDiskAccess(IStoreDiskAccess* pDisks) { m_pDisks = pDisks; }
 
     bool Start();
@@ -110,7 +110,7 @@ private:
     IStoreDiskAccess* m_pDisks;
     CStatusNotifyManager* m_pNotify;
     CChlRecordInfo* m_pChlInfo;
-    CChlRecordStatusManager* m_pStatus = nullptr;
+    RecordingQuery m_anyRecording;
 
     uint32_t m_hThread = 0;
     plat::Lock m_hddLock;  // disks come and go one at a time; taken before the slot lock

@@ -1,6 +1,6 @@
-#include "StatusNotifyManager.h"
+#include "StoreManager/StatusNotifyManager.h"
 
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
 
 static const char* const kModule = "src/StoreManager/StatusNotifyManager";

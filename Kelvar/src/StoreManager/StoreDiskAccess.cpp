@@ -1,4 +1,4 @@
-#include "StoreDiskAccess.h"
+#include "StoreManager/StoreDiskAccess.h"
 
 #include "Diag.h"
 #include "HDDManager/HDDManager.h"
@@ -25,11 +25,15 @@ int CHDDManagerDiskAccess::GetWriteFileSection(FileSectionInfo* pInfo) {
     plat::AutoLock lock(m_pManager->GetLock());
     const int r = m_pManager->GetWriteFileSection(*pInfo);
     if (r >= WRITE_SECTION_FREE && r <= WRITE_SECTION_REUSED)
-        m_pManager->SetFileSectionStatus(pInfo->usHDDIndex, pInfo->dwIndex, 4);
+        m_pManager->SetFileSectionStatus(pInfo->usHDDIndex, pInfo->dwIndex, kelvar::SectionStatus::Picked);
     return r;
 }
 
 bool CHDDManagerDiskAccess::ModifyFileSection(const FileSectionInfo& info) { return m_pManager->ModifyFileSection(info); }
+
+bool CHDDManagerDiskAccess::OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut) {
+    return m_pManager->OpenSection(usHDDIndex, dwIndex, pOut);
+}
 
 bool CHDDManagerDiskAccess::RemoveFileSection(const FileSectionInfo& info) {
     m_pManager->RemoveFileSection(info);

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "HDDManager/DiskLayout.h"
+#include "Format/DiskLayout.h"
+#include "HDDManager/SectionHandle.h"
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
 
 // Results of GetWriteFileSection.
@@ -29,8 +30,11 @@ public:
     // Chooses the next section to write (WriteSectionStatus) and, for 1 to 3, marks
     // it picked (usStatus 4 in memory) so that it is not handed out again.
     virtual int GetWriteFileSection(kelvar::FileSectionInfo* pInfo) = 0;
-    // Stores a section's status, use count, pre-record flag and times.
-    virtual bool ModifyFileSection(const kelvar::FileSectionInfo& info) = 0;
+    // Stores a section's status, use count, pre-record flag and times, in memory and in
+    // the disk's table. False when the table entry could not be written.
+    [[nodiscard]] virtual bool ModifyFileSection(const kelvar::FileSectionInfo& info) = 0;
+    // The section on its disk's open file, for the writer to write into.
+    virtual bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut) = 0;
     // A section whose file could not be opened is given up.
     virtual bool RemoveFileSection(const kelvar::FileSectionInfo& info) = 0;
     // The section's pre-record flag becomes 2 on disk.
@@ -52,7 +56,8 @@ public:
     uint32_t AddHDD(uint16_t usHDDIndex) override;
     bool RemoveHDD(uint16_t usHDDIndex) override;
     int GetWriteFileSection(kelvar::FileSectionInfo* pInfo) override;
-    bool ModifyFileSection(const kelvar::FileSectionInfo& info) override;
+    [[nodiscard]] bool ModifyFileSection(const kelvar::FileSectionInfo& info) override;
+    bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut) override;
     bool RemoveFileSection(const kelvar::FileSectionInfo& info) override;
     bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) override;
     bool AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) override;

@@ -11,10 +11,10 @@
 #include <set>
 #include <vector>
 
-#include "MergeFrame/MergeAllFrame.h"
-#include "MergeFrame/MergeBackFrame.h"
-#include "RetrievalSource.h"
-#include "TaskBase.h"
+#include "TaskManager/MergeFrame/MergeAllFrame.h"
+#include "TaskManager/MergeFrame/MergeBackFrame.h"
+#include "TaskManager/RetrievalSource.h"
+#include "TaskManager/TaskBase.h"
 
 enum PlayStatus : int {
     PLAY_NORMAL = 1,

@@ -1,9 +1,9 @@
-#include "ReadStreamTask.h"
+#include "TaskManager/ReadStreamTask.h"
 
 #include <algorithm>
 
 #include "Diag.h"
-#include "SearchRecLogTask.h"
+#include "TaskManager/SearchRecLogTask.h"
 
 static const char* const kModule = "src/TaskManager/ReadStreamTask";
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "PlaybackTask.h"
+#include "TaskManager/PlaybackTask.h"
 
 class CReadStreamTask : public CTaskBase {
 public:

@@ -1,4 +1,4 @@
-#include "RecordPeriod.h"
+#include "TaskManager/RecordPeriod.h"
 
 #include <algorithm>
 #include <map>
@@ -104,7 +104,7 @@ uint32_t GetChlRecordDataLen(IRetrievalSource* pSrc, uint16_t usChlNo, uint8_t I
     uint32_t dwTotal = 0;
     for (const kelvar::PlayFileInfo& f : files) {
         CRecordReadDataLen reader(usChlNo);
-        if (!reader.OpenWithIndex(f.usHDDIndex, f.dwIndex)) continue;
+        if (!reader.OpenWithIndex(f.section)) continue;
         for (const _rec_period_& p : periods) {
             if (p.dwStartTime >= f.dwEndTime) break;
             if (p.dwEndTime != 0 && p.dwEndTime <= f.dwStartTime) continue;

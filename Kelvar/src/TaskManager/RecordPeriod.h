@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RetrievalSource.h"
+#include "TaskManager/RetrievalSource.h"
 
 struct _rec_period_ {
     uint16_t usChlNo;

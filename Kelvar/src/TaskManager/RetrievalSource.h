@@ -1,7 +1,7 @@
 // What searches and playback need from the rest of the store: the disk manager's log
 // queries and play lists, and the writer (heads of the record files being written,
-// registration of frame mergers with its reader thread). CStoreRetrievalSource
-// provides it from the store manager's members; tests use a stand-in.
+// registration of frame mergers with its reader thread). The store provides it from its
+// members (StoreManager/StoreRetrievalSource.h); tests use a stand-in.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,8 @@
 
 #include "HDDManager/HDDGroup.h"
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
-#include "MergeFrame/MergeFrameBase.h"
+#include "TaskManager/MergeFrame/MergeFrameBase.h"
 #include "Platform/Platform.h"
-
-class CHDDManager;
-class CReadWriteManager;
-class CReadWriteControl;
 
 class IRetrievalSource {
 public:
@@ -37,38 +33,4 @@ public:
     // merger stays registered, and the writer alive, until RemoveReadTask.
     virtual bool AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) = 0;
     virtual void RemoveReadTask(uint32_t dwID) = 0;
-};
-
-class CStoreRetrievalSource : public IRetrievalSource {
-public:
-    CStoreRetrievalSource(CHDDManager* pHDD, CReadWriteManager* pRW) : m_pHDD(pHDD), m_pRW(pRW) {}
-    ~CStoreRetrievalSource() override;
-
-    bool QueryRecordLog(uint32_t dwFileType, uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime,
-                        std::vector<kelvar::_record_log_item_>& vecOut) override;
-    bool QueryDetailLog(uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime, uint32_t dwEventType,
-                        std::vector<kelvar::_detail_log_item_>& vecOut) override;
-    bool GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwStartTime, uint32_t dwEndTime,
-                     std::vector<kelvar::PlayFileInfo>& vecOut) override;
-    bool IsFileSectionValid(const kelvar::PlayFileInfo& file) override;
-    void FlushAllWriteFiles() override;
-    void FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) override;
-    bool AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) override;
-    void RemoveReadTask(uint32_t dwID) override;
-
-private:
-    // A counted writer reference held while a merger is registered with it; the
-    // merger's head refreshes go straight to that writer.
-    class CWriterLink : public IWriteFileFlusher {
-    public:
-        explicit CWriterLink(CReadWriteControl* pWriter) : m_pWriter(pWriter) {}
-        void FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) override;
-        void WakeReader() override;
-        CReadWriteControl* m_pWriter;
-    };
-
-    CHDDManager* m_pHDD;
-    CReadWriteManager* m_pRW;
-    plat::Lock m_lock;
-    std::map<uint32_t, CWriterLink*> m_mapLink;
 };

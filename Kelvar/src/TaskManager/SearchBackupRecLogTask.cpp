@@ -1,4 +1,4 @@
-#include "SearchBackupRecLogTask.h"
+#include "TaskManager/SearchBackupRecLogTask.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ bool CSearchBackupRecLogTask::Start() {
     m_pSrc->GetPlayFile(usChlNo, m_dwFileType, dwStartTime, dwEndTime, files);
     for (const kelvar::PlayFileInfo& f : files) {
         CRecordReadDataLen reader(usChlNo);
-        if (!reader.OpenWithIndex(f.usHDDIndex, f.dwIndex)) continue;
+        if (!reader.OpenWithIndex(f.section)) continue;
         for (_rec_log_search_item_& item : m_listItem) {
             if (item.dwStartTime >= f.dwEndTime) break;
             if (item.dwEndTime != 0 && item.dwEndTime <= f.dwStartTime) continue;

@@ -3,7 +3,7 @@
 // recordings off the disk.
 #pragma once
 
-#include "SearchRecLogTask.h"
+#include "TaskManager/SearchRecLogTask.h"
 
 class CSearchBackupRecLogTask : public CTaskBase {
 public:

@@ -1,4 +1,4 @@
-#include "SearchRecDateTask.h"
+#include "TaskManager/SearchRecDateTask.h"
 
 #include <cstring>
 

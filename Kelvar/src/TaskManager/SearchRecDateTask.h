@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "SearchRecLogTask.h"
+#include "TaskManager/SearchRecLogTask.h"
 
 class CSearchRecDateTask : public CTaskBase {
 public:

@@ -1,4 +1,4 @@
-#include "SearchRecLogTask.h"
+#include "TaskManager/SearchRecLogTask.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,7 +128,7 @@ void CSearchRecLogTask::EstimateDataLen() {
                 if (item.dwStartTime >= pf.dwEndTime) continue;
                 if (item.dwEndTime != 0 && item.dwEndTime <= pf.dwStartTime) continue;
                 CRecordReadAllFrame reader(item.usChlNo);
-                if (!reader.Open(pf.usHDDIndex, pf.dwIndex)) continue;
+                if (!reader.Open(pf.section)) continue;
                 const uint32_t s = std::max(item.dwStartTime, pf.dwStartTime);
                 const uint32_t e = item.dwEndTime == 0 ? pf.dwEndTime : std::min(item.dwEndTime, pf.dwEndTime);
                 uint32_t dwWait = 0;

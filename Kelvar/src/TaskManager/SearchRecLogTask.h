@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "RecordPeriod.h"
-#include "TaskBase.h"
+#include "TaskManager/RecordPeriod.h"
+#include "TaskManager/TaskBase.h"
 
 #pragma pack(push, 1)
 struct _rec_log_search_item_ {

@@ -1,4 +1,4 @@
-#include "TaskBase.h"
+#include "TaskManager/TaskBase.h"
 
 #include "Diag.h"
 

@@ -1,4 +1,4 @@
-#include "TaskManager.h"
+#include "TaskManager/TaskManager.h"
 
 #include "Diag.h"
 

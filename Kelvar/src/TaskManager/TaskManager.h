@@ -8,7 +8,7 @@
 
 #include "BlockManager/ReadBlock.h"
 #include "Platform/Platform.h"
-#include "TaskBase.h"
+#include "TaskManager/TaskBase.h"
 
 class CTaskManager {
 public:

@@ -1,4 +1,4 @@
-#include "WriteTask.h"
+#include "TaskManager/WriteTask.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,19 +23,16 @@ CWriteTask::~CWriteTask() {
     DropAllBlocks();
 }
 
-bool CWriteTask::OpenWriteFile(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwFileType) {
+bool CWriteTask::OpenWriteFile(const kelvar::SectionHandle& section, uint32_t dwFileType) {
     if (m_pFile) {
         DIAG_ASSERT("CWriteTask::OpenWriteFile");
         return false;
     }
-    auto* pFile = new CFrameWrite();
-    if (!pFile->Open(usHDDIndex, dwIndex, static_cast<uint16_t>(dwFileType))) {
-        delete pFile;
-        return false;
-    }
-    m_pFile = pFile;
-    m_usHDDIndex = usHDDIndex;
-    m_dwIndex = dwIndex;
+    auto pFile = std::make_unique<CFrameWrite>();
+    if (!pFile->Open(section, static_cast<uint16_t>(dwFileType))) return false;
+    m_pFile = std::move(pFile);
+    m_usHDDIndex = section.usHDDIndex;
+    m_dwIndex = section.dwIndex;
     m_dwBlocksWritten = 0;
     return true;
 }
@@ -47,8 +44,7 @@ void CWriteTask::CloseWriteFile(kelvar::FileSectionInfo* pInfo) {
         return;
     }
     m_pFile->Close(pInfo);
-    delete m_pFile;
-    m_pFile = nullptr;
+    m_pFile.reset();
     m_usHDDIndex = 0;
     m_dwIndex = 0;
     m_dwBlocksWritten = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/FrameWrite.h"
@@ -41,10 +42,10 @@ public:
 
     // The record file: opened on a section, closed with the section's record filled
     // from the file head. Used under the writer's write lock.
-    bool OpenWriteFile(uint16_t usHDDIndex, uint32_t dwIndex, uint32_t dwFileType);
+    bool OpenWriteFile(const kelvar::SectionHandle& section, uint32_t dwFileType);
     void CloseWriteFile(kelvar::FileSectionInfo* pInfo);
     bool HasFile() const { return m_pFile != nullptr; }
-    CFrameWrite* GetFile() const { return m_pFile; }
+    CFrameWrite* GetFile() const { return m_pFile.get(); }
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
     uint32_t GetIndex() const { return m_dwIndex; }
     // Blocks written into the open file since it was opened.
@@ -64,7 +65,7 @@ private:
     plat::Event* m_pWake;
     uint16_t m_usHDDIndex = 0;
     uint32_t m_dwIndex = 0;
-    CFrameWrite* m_pFile = nullptr;
+    std::unique_ptr<CFrameWrite> m_pFile;
     uint32_t m_dwBlocksWritten = 0;
     plat::Lock m_lock;  // guards the write queue and its count
     std::deque<CWriteBlock*> m_queWrite;

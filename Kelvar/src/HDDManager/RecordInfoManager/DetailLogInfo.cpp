@@ -1,4 +1,4 @@
-#include "DetailLogInfo.h"
+#include "HDDManager/RecordInfoManager/DetailLogInfo.h"
 
 #include "Diag.h"
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "DetailLogInfoMem.h"
-#include "SpanLog.h"
+#include "HDDManager/RecordInfoManager/DetailLogInfoMem.h"
+#include "HDDManager/RecordInfoManager/SpanLog.h"
 
 namespace kelvar {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "LogInfoRW.h"
-#include "SpanList.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
+#include "HDDManager/RecordInfoManager/SpanList.h"
 
 namespace kelvar {
 

@@ -1,4 +1,4 @@
-#include "ItemLogInfo.h"
+#include "HDDManager/RecordInfoManager/ItemLogInfo.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LogInfoRW.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
 
 namespace kelvar {
 

@@ -1,4 +1,4 @@
-#include "LogInfoRW.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,39 +12,6 @@
 static const char* const kModule = "src/HDDManager/RecordInfoManager/LogInfoRW";
 
 namespace kelvar {
-
-bool ComputeLogHead(uint32_t dwItemSize, uint64_t ullAreaLen, uint32_t dwSectorLen, LogHead* pHead) {
-    if (!IsSupportedSectorLen(dwSectorLen) || dwItemSize == 0 || dwItemSize % 8 != 0 || dwItemSize > dwSectorLen) {
-        return false;
-    }
-    LogHead h{};
-    h.dwLogMagic = kLogMagic;
-    h.dwLogVersion = kLogVersion;
-    h.dwLogHeadSize = kLogHeadSize;
-    h.dwFlagOffset = static_cast<uint32_t>(RoundUpToSector(kLogHeadSize, dwSectorLen));
-    h.dwItemSize = dwItemSize;
-    const uint64_t flagRegion = RoundUpToSector(kLogFlagRegionBase, dwSectorLen);
-    h.dwItemOffset = static_cast<uint32_t>(h.dwFlagOffset + flagRegion);
-    if (ullAreaLen < h.dwItemOffset) return false;
-    const uint64_t itemCount = (ullAreaLen - h.dwItemOffset) / dwItemSize;
-    const uint64_t words = itemCount / 64;
-    // The bitmap must fit its region; the slots of the words must fit the area.
-    if (words == 0 || words * 8 > flagRegion || words > 0xFFFFFFFFull / 64) return false;
-    h.dwFlagWordNum = static_cast<uint32_t>(words);
-    h.dwFlagLen = static_cast<uint32_t>(RoundUpToSector(words * 8, dwSectorLen));
-    *pHead = h;
-    return true;
-}
-
-bool IsValidLogHead(const LogHead& head, uint32_t dwItemSize, uint64_t ullAreaLen, uint32_t dwSectorLen) {
-    LogHead want{};
-    if (!ComputeLogHead(dwItemSize, ullAreaLen, dwSectorLen, &want)) return false;
-    return head.dwLogMagic == want.dwLogMagic && head.dwLogVersion == want.dwLogVersion &&
-           head.dwLogHeadSize == want.dwLogHeadSize && head.dwFlagOffset == want.dwFlagOffset &&
-           head.dwItemSize == want.dwItemSize && head.dwFlagWordNum == want.dwFlagWordNum &&
-           head.dwFlagLen == want.dwFlagLen && head.dwItemOffset == want.dwItemOffset &&
-           uint64_t(head.dwFlagLen) >= uint64_t(head.dwFlagWordNum) * 8;
-}
 
 plat::Lock& LogWriteLock() {
     static plat::Lock s_lock;
@@ -72,6 +39,7 @@ bool CLogInfoRW::OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint3
         DIAG_ASSERT(kMethod);
         return false;
     }
+    m_bWritable = !bReadOnly;
     m_ullStartPos = ullStartPos;
     m_dwSectorLen = dwSectorLen;
     const size_t headLen = RoundUpToSector(kHeadAreaBase, dwSectorLen);
@@ -94,8 +62,21 @@ bool CLogInfoRW::OpenHDD(const std::string& strPath, uint64_t ullStartPos, uint3
     return true;
 }
 
+bool CLogInfoRW::OpenSection(uint32_t dwIndex, SectionHandle* pOut) const {
+    if (!m_pFile || !pOut || dwIndex >= m_diskHead.dwFileSectionNum) return false;
+    pOut->pFile = m_pFile;
+    pOut->ullBase = m_ullStartPos + m_diskHead.ullDataOffset + uint64_t(dwIndex) * m_diskHead.ullFileSectionLen;
+    pOut->ullLen = SectionLen(m_diskHead, dwIndex);
+    pOut->dwSectorLen = m_dwSectorLen;
+    pOut->diskId = m_pFile->Identity();
+    pOut->dwIndex = dwIndex;
+    pOut->bWritable = m_bWritable;
+    return true;
+}
+
 void CLogInfoRW::CloseHDD() {
     m_pFile.reset();
+    m_bWritable = false;
     m_sectorBuf.Free();
     m_diskHead = DiskHead{};
 }

@@ -1,9 +1,5 @@
-// Positioned, sector-aligned access to one disk's index logs and file section table.
-//
-// A disk carries three log areas (main record, sub record, detail). Each area is
-//   [LogHead, rounded up to sectors][flag bitmap, 1 MiB rounded up][32-byte item slots]
-// Slot i is in use when bit (i mod 64) of the little-endian 64-bit flag word (i div 64)
-// is set. CLogInfoRW owns the disk handle and does the single-sector read-modify-write
+// Positioned, sector-aligned access to one disk's index logs and file section table
+// (the areas' format is in Format/LogFormat.h). CLogInfoRW owns the disk handle and does the single-sector read-modify-write
 // of slots, flag words and section table entries, all under the process-wide log write
 // lock, and the chunked loading of every flagged slot of an area.
 #pragma once
@@ -15,63 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../DiskLayout.h"
+#include "Format/DiskLayout.h"
+#include "Format/LogFormat.h"
+#include "HDDManager/SectionHandle.h"
 #include "Platform/Platform.h"
 
 namespace kelvar {
-
-constexpr uint32_t kLogMagic = 0x12345678;
-constexpr uint32_t kLogVersion = 1;
-constexpr uint32_t kLogHeadSize = 40;
-constexpr uint32_t kLogItemSize = 32;        // slot size of all three logs
-constexpr uint32_t kLogItemDataSize = 16;    // the item; the rest of the slot is zero
-constexpr uint32_t kLogFlagRegionBase = 1u << 20;
-constexpr uint32_t kLogChunkLen = 1u << 20;  // loading skips 1 MiB chunks of slots whose flags are all clear
-constexpr uint32_t kLogChunkWords = kLogChunkLen / kLogItemSize / 64;  // 512 flag words per chunk
-constexpr uint32_t kLogReadChunks = 2;  // neighbouring chunks with flags are read together, 2 MiB at most
-
-#pragma pack(push, 4)
-struct LogHead {
-    uint32_t dwLogMagic;
-    uint32_t dwLogVersion;
-    uint32_t dwLogHeadSize;
-    uint32_t dwFlagOffset;
-    uint32_t dwItemSize;
-    uint32_t dwFlagWordNum;
-    uint32_t dwFlagLen;
-    uint32_t dwItemOffset;
-    uint8_t abyReserved[8];
-};
-
-// One record of the main or sub record log.
-struct _record_log_item_ {
-    uint16_t usChlNo;
-    uint16_t usReserved;
-    uint32_t dwIndex;      // file section holding the recording
-    uint32_t dwStartTime;
-    uint32_t dwEndTime;    // 0 while the recording is open
-};
-
-// One event span of the detail log.
-struct _detail_log_item_ {
-    uint16_t usChlNo;
-    uint16_t usReserved;
-    uint32_t dwEventType;  // one bit of the record type mask
-    uint32_t dwStartTime;
-    uint32_t dwEndTime;    // 0 while the span is open
-};
-#pragma pack(pop)
-static_assert(sizeof(LogHead) == kLogHeadSize, "LogHead is 40 bytes");
-static_assert(sizeof(_record_log_item_) == kLogItemDataSize, "record log item is 16 bytes");
-static_assert(sizeof(_detail_log_item_) == kLogItemDataSize, "detail log item is 16 bytes");
-
-// The head a log area of this length gets when it is initialised. False when the area
-// cannot hold a head, the flag region and at least one flag word of slots.
-bool ComputeLogHead(uint32_t dwItemSize, uint64_t ullAreaLen, uint32_t dwSectorLen, LogHead* pHead);
-
-// A head read from a disk is used only when every field equals what ComputeLogHead gives
-// for the area and the flags cover every usable slot.
-bool IsValidLogHead(const LogHead& head, uint32_t dwItemSize, uint64_t ullAreaLen, uint32_t dwSectorLen);
 
 // The process-wide lock around every positioned write of a log slot, a log flag word or a
 // file section table entry (the disk manager's table writes take it too).
@@ -92,6 +37,9 @@ public:
     bool IsOpen() const { return m_pFile != nullptr; }
 
     const DiskHead& GetDiskHead() const { return m_diskHead; }
+    // Section dwIndex of the disk on its already opened file (nothing is read). False
+    // when the disk is not open or the section lies outside its table.
+    bool OpenSection(uint32_t dwIndex, SectionHandle* pOut) const;
     uint64_t GetStartPos() const { return m_ullStartPos; }
     uint32_t GetSectorLen() const { return m_dwSectorLen; }
 
@@ -126,7 +74,8 @@ private:
     bool ReadBlockInfo(uint64_t ullAreaBase, uint32_t dwItemOffset, uint32_t dwFirstWord, uint32_t dwWords,
                        uint8_t* pBuf, size_t bufLen);
 
-    std::unique_ptr<plat::File> m_pFile;
+    std::shared_ptr<plat::File> m_pFile;  // shared with the handles of its sections
+    bool m_bWritable = false;
     uint64_t m_ullStartPos = 0;
     uint32_t m_dwSectorLen = 0;
     DiskHead m_diskHead{};

@@ -1,4 +1,4 @@
-#include "RecordInfoManager.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
 #include <future>
 #include <system_error>
@@ -81,8 +81,8 @@ bool CRecordInfoManager::QueryFileSessionList(std::vector<FileSectionInfo>& vecO
             if (bad++ == 0) DIAG_WARN(kMethod, "entry %u carries dwIndex=%u, ignored", i, e.dwIndex);
             continue;
         }
-        vecOut.push_back(FileSectionInfo{usHDDIndex, e.usFileType, e.usStatus, e.usUseCount, e.usPreRecordFlag,
-                                         e.dwIndex, e.dwStartTime, e.dwEndTime});
+        vecOut.push_back(FileSectionInfo{usHDDIndex, FileType(e.usFileType), SectionStatus(e.usStatus), e.usUseCount,
+                                         PreRecordFlag(e.usPreRecordFlag), e.dwIndex, e.dwStartTime, e.dwEndTime});
     }
     if (bad > 1) DIAG_WARN(kMethod, "%u table entries ignored", bad);
     return true;
@@ -93,17 +93,17 @@ bool CRecordInfoManager::QueryFileSessionList(uint16_t usHDDIndex, std::vector<F
     vecOut.clear();
     if (!QueryFileSessionList(all, usHDDIndex)) return false;
     for (const FileSectionInfo& f : all) {
-        if (f.usStatus == 1) vecOut.push_back(f);
+        if (f.usStatus == SectionStatus::Writing) vecOut.push_back(f);
     }
     return true;
 }
 
 bool CRecordInfoManager::WriteFileSectionInfo(const FileSectionInfo& info) {
     FileSectionEntry e{};
-    e.usFileType = info.usFileType;
-    e.usStatus = info.usStatus;
+    e.usFileType = ValueOf(info.usFileType);
+    e.usStatus = ValueOf(info.usStatus);
     e.usUseCount = info.usUseCount;
-    e.usPreRecordFlag = info.usPreRecordFlag;
+    e.usPreRecordFlag = ValueOf(info.usPreRecordFlag);
     e.dwIndex = info.dwIndex;
     e.dwStartTime = info.dwStartTime;
     e.dwEndTime = info.dwEndTime;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DetailLogInfo.h"
-#include "LogInfoRW.h"
-#include "RecordLogInfo.h"
+#include "HDDManager/RecordInfoManager/DetailLogInfo.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
+#include "HDDManager/RecordInfoManager/RecordLogInfo.h"
 
 namespace kelvar {
 

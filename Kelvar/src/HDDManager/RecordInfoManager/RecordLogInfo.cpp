@@ -1,4 +1,4 @@
-#include "RecordLogInfo.h"
+#include "HDDManager/RecordInfoManager/RecordLogInfo.h"
 
 #include "Diag.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "RecordLogInfoMem.h"
-#include "SpanLog.h"
+#include "HDDManager/RecordInfoManager/RecordLogInfoMem.h"
+#include "HDDManager/RecordInfoManager/SpanLog.h"
 
 namespace kelvar {
 

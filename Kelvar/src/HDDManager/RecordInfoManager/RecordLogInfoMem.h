@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "LogInfoRW.h"
-#include "SpanList.h"
+#include "HDDManager/RecordInfoManager/LogInfoRW.h"
+#include "HDDManager/RecordInfoManager/SpanList.h"
 
 namespace kelvar {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Diag.h"
-#include "ItemLogInfo.h"
+#include "HDDManager/RecordInfoManager/ItemLogInfo.h"
 
 namespace kelvar {
 

@@ -1,6 +1,6 @@
-#include "ChlEventScheduleStatus.h"
+#include "StoreManager/StoreMode/ChlEventScheduleStatus.h"
 
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
 
 static const char* const kModule = "src/StoreManager/StoreMode/ChlEventScheduleStatus";

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "StatusObserver.h"
+#include "StoreManager/StoreMode/StatusObserver.h"
 
 class CChlEventScheduleStatus : public CStatusObserver {
 public:

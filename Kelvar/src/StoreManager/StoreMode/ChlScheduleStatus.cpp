@@ -1,6 +1,6 @@
-#include "ChlScheduleStatus.h"
+#include "StoreManager/StoreMode/ChlScheduleStatus.h"
 
-#include "ChlRecordInfo.h"
+#include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
 
 static const char* const kModule = "src/StoreManager/StoreMode/ChlScheduleStatus";

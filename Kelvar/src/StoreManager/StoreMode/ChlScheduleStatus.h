@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "StatusObserver.h"
+#include "StoreManager/StoreMode/StatusObserver.h"
 
 class CChlScheduleStatus : public CStatusObserver {
 public:

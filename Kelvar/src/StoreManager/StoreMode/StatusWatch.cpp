@@ -1,12 +1,12 @@
-#include "StatusWatch.h"
+#include "StoreManager/StoreMode/StatusWatch.h"
 
 #include <list>
 #include <map>
 
-#include "ChlRecordInfo.h"
-#include "ChlRecordStatusManager.h"
+#include "StoreManager/ChlRecordInfo.h"
+#include "StoreManager/ChlRecordStatusManager.h"
 #include "Diag.h"
-#include "LogWriteManager.h"
+#include "StoreManager/LogWriteManager.h"
 
 static const char* const kModule = "src/StoreManager/StoreMode/StatusWatch";
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <set>
 
-#include "ChlEventScheduleStatus.h"
-#include "ChlScheduleStatus.h"
+#include "StoreManager/StoreMode/ChlEventScheduleStatus.h"
+#include "StoreManager/StoreMode/ChlScheduleStatus.h"
 
 class CStatusWatch {
 public:

@@ -1,4 +1,4 @@
-#include "MergeAllFrame.h"
+#include "TaskManager/MergeFrame/MergeAllFrame.h"
 
 #include "Diag.h"
 #include "Tamsel.h"
@@ -13,13 +13,13 @@ std::unique_ptr<CRecordReadBase> MakeReader(uint16_t usChlNo) {
 }  // namespace
 
 // ---------------------------------------------------------------- normal play
-CMergeAllFrame::CMergeAllFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
+CMergeAllFrame::CMergeAllFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                                CReadBlockPool* pPool)
-    : CMergeFrameBase(usChlNo, usHDDIndex, dwIndex, MakeReader<CRecordReadAllFrame>(usChlNo), pState, pPool),
+    : CMergeFrameBase(usChlNo, section, MakeReader<CRecordReadAllFrame>(usChlNo), pState, pPool),
       m_pAll(static_cast<CRecordReadAllFrame*>(m_pReader.get())) {}
 
 bool CMergeAllFrame::Create(uint32_t s, uint32_t e, uint32_t dwPosSec, uint32_t dwPosUsec) {
-    if (!m_pAll->Open(m_usHDDIndex, m_dwIndex)) {
+    if (!m_pAll->Open(m_section)) {
         m_bReadEnd.store(true);
         return false;
     }
@@ -53,13 +53,13 @@ bool CMergeAllFrame::RefreshFileHead(IWriteFileFlusher* pWriter) {
 }
 
 // ---------------------------------------------------------------- key frames
-CMergeKeyFrame::CMergeKeyFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
+CMergeKeyFrame::CMergeKeyFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                                CReadBlockPool* pPool)
-    : CMergeFrameBase(usChlNo, usHDDIndex, dwIndex, MakeReader<CRecordReadKeyFrame>(usChlNo), pState, pPool),
+    : CMergeFrameBase(usChlNo, section, MakeReader<CRecordReadKeyFrame>(usChlNo), pState, pPool),
       m_pKey(static_cast<CRecordReadKeyFrame*>(m_pReader.get())) {}
 
 bool CMergeKeyFrame::Create(uint32_t s, uint32_t e, uint32_t dwPosSec, uint32_t dwPosUsec) {
-    if (!m_pKey->Open(m_usHDDIndex, m_dwIndex)) {
+    if (!m_pKey->Open(m_section)) {
         m_bReadEnd.store(true);
         return false;
     }

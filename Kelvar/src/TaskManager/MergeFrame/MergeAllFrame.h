@@ -5,11 +5,11 @@
 
 #include "FileRW/RecordReadAllFrame.h"
 #include "FileRW/RecordReadKeyFrame.h"
-#include "MergeFrame/MergeFrameBase.h"
+#include "TaskManager/MergeFrame/MergeFrameBase.h"
 
 class CMergeAllFrame : public CMergeFrameBase {
 public:
-    CMergeAllFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
+    CMergeAllFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                    CReadBlockPool* pPool);
     // Opens the file and selects the blocks of span [s, e] for play from the position;
     // false (file closed) when nothing can be read.
@@ -30,7 +30,7 @@ protected:
 
 class CMergeKeyFrame : public CMergeFrameBase {
 public:
-    CMergeKeyFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
+    CMergeKeyFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                    CReadBlockPool* pPool);
     bool Create(uint32_t s, uint32_t e, uint32_t dwPosSec, uint32_t dwPosUsec);
     uint32_t GetKeyWaitTime() const { return m_dwKeyWaitTime; }

@@ -1,4 +1,4 @@
-#include "MergeBackFrame.h"
+#include "TaskManager/MergeFrame/MergeBackFrame.h"
 
 #include "Diag.h"
 #include "Tamsel.h"
@@ -9,9 +9,9 @@ namespace {
 std::atomic<uint32_t> g_backWaitCounter{0};
 }  // namespace
 
-CMergeBackFrame::CMergeBackFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
+CMergeBackFrame::CMergeBackFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                                  CReadBlockPool* pPool)
-    : CMergeFrameBase(usChlNo, usHDDIndex, dwIndex, std::unique_ptr<CRecordReadBase>(new CRecordReadBackFrame(usChlNo)), pState, pPool),
+    : CMergeFrameBase(usChlNo, section, std::unique_ptr<CRecordReadBase>(new CRecordReadBackFrame(usChlNo)), pState, pPool),
       m_pBack(static_cast<CRecordReadBackFrame*>(m_pReader.get())) {
     m_pWaitCounter = &g_backWaitCounter;
     m_szGetNextFrame = "CMergeBackFrame::GetNextFrame";
@@ -20,7 +20,7 @@ CMergeBackFrame::CMergeBackFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t
 CMergeBackFrame::~CMergeBackFrame() { ReleaseFrames(m_listCollect); }
 
 bool CMergeBackFrame::Create(uint32_t s, uint32_t e, uint32_t dwPosSec, uint32_t dwPosUsec) {
-    if (!m_pBack->Open(m_usHDDIndex, m_dwIndex)) {
+    if (!m_pBack->Open(m_section)) {
         m_bReadEnd.store(true);
         return false;
     }

@@ -6,11 +6,11 @@
 #include <deque>
 
 #include "FileRW/RecordReadBackFrame.h"
-#include "MergeFrame/MergeFrameBase.h"
+#include "TaskManager/MergeFrame/MergeFrameBase.h"
 
 class CMergeBackFrame : public CMergeFrameBase {
 public:
-    CMergeBackFrame(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, _frame_merge_state_* pState,
+    CMergeBackFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                     CReadBlockPool* pPool);
     ~CMergeBackFrame() override;
     bool Create(uint32_t s, uint32_t e, uint32_t dwPosSec, uint32_t dwPosUsec);

@@ -1,4 +1,4 @@
-#include "MergeFrameBase.h"
+#include "TaskManager/MergeFrame/MergeFrameBase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,13 +29,14 @@ void _frame_merge_state_::Reset() {
     nLastSeqNo = -1;
 }
 
-CMergeFrameBase::CMergeFrameBase(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex,
+CMergeFrameBase::CMergeFrameBase(uint16_t usChlNo, const kelvar::SectionHandle& section,
                                  std::unique_ptr<CRecordReadBase> pReader, _frame_merge_state_* pState,
                                  CReadBlockPool* pPool)
     : m_pReader(std::move(pReader)),
       m_pState(pState),
-      m_usHDDIndex(usHDDIndex),
-      m_dwIndex(dwIndex),
+      m_section(section),
+      m_usHDDIndex(section.usHDDIndex),
+      m_dwIndex(section.dwIndex),
       m_usChlNo(usChlNo),
       m_pPool(pPool),
       m_pWaitCounter(&g_baseWaitCounter) {

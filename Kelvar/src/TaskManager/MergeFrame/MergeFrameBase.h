@@ -19,8 +19,7 @@
 #include "BlockManager/ReadBlock.h"
 #include "FileRW/RecordReadBase.h"
 #include "FrameData.h"
-#include "MergeFrame/MergeBlockStatus.h"
-#include "StoreManager/ReadWriteControl.h"
+#include "TaskManager/MergeFrame/RecordBlockReader.h"
 #include "Platform/Platform.h"
 
 // Frames longer than this (head included) are refused as damaged.
@@ -97,7 +96,7 @@ struct _merged_frame_ {
 
 class CMergeFrameBase : public IRecordBlockReader {
 public:
-    CMergeFrameBase(uint16_t usChlNo, uint16_t usHDDIndex, uint32_t dwIndex, std::unique_ptr<CRecordReadBase> pReader,
+    CMergeFrameBase(uint16_t usChlNo, const kelvar::SectionHandle& section, std::unique_ptr<CRecordReadBase> pReader,
                     _frame_merge_state_* pState, CReadBlockPool* pPool);
     // Closes the file if still open, returns every block and frees queued frames.
     ~CMergeFrameBase() override;
@@ -173,6 +172,7 @@ protected:
     uint32_t m_dwLastTimeUsec = 0;
     std::unique_ptr<CRecordReadBase> m_pReader;
     _frame_merge_state_* m_pState;
+    const kelvar::SectionHandle m_section;  // the record file's section
     const uint16_t m_usHDDIndex;
     const uint32_t m_dwIndex;
     const uint16_t m_usChlNo;

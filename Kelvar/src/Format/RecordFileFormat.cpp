@@ -1,4 +1,4 @@
-#include "RecordFileFormat.h"
+#include "Format/RecordFileFormat.h"
 
 #include <cstring>
 

@@ -79,6 +79,39 @@ static_assert(offsetof(DiskHead, ullLastFileSectionLen) == 0x88, "");
 static_assert(offsetof(DiskHead, dwFileSectionNum) == 0x90, "");
 static_assert(offsetof(DiskHead, abyReserved) == 0x94, "");
 
+// Values of a section table entry, as stored.
+enum class FileType : uint16_t {
+    None = 0,     // the section was never used or was given back
+    Main = 1,     // record file of main streams
+    Sub = 2,      // record file of sub streams
+    Picture = 3,  // picture file
+    Face = 4,     // face file
+};
+enum class SectionStatus : uint16_t {
+    Free = 0,     // free for writing
+    Writing = 1,  // a file is being written (repaired when the disk is added again)
+    Closed = 2,   // a closed file
+    Picked = 4,   // in memory only: handed to a writer that is opening it
+};
+enum class PreRecordFlag : uint16_t {
+    Unset = 0,
+    PreRecordOnly = 1,  // holds only pre-recorded data: reused before any recording
+    Kept = 2,           // holds recorded data
+};
+// Why a writer closes its file: the status the section gets.
+enum class CloseReason : uint16_t {
+    DeviceFail = 1,  // a write failed: the section stays "being written" and is repaired
+    Normal = 2,      // full, stopped or the disk left: the section is closed
+};
+// Record file types of the two streams: stream type 0 (main) and 1 (sub).
+inline FileType FileTypeOfStream(uint32_t dwStreamType) { return dwStreamType == 0 ? FileType::Main : FileType::Sub; }
+inline bool IsRecordFileType(FileType t) { return t == FileType::Main || t == FileType::Sub; }
+// The table value of an enumerator (for prints and for the stored fields).
+template <class E>
+constexpr uint16_t ValueOf(E e) {
+    return static_cast<uint16_t>(e);
+}
+
 // One entry of the file section table.
 struct FileSectionEntry {
     uint16_t usFileType;       // 0 unused, 1 main record, 2 sub record, 3 picture, 4 face
@@ -95,10 +128,10 @@ static_assert(sizeof(FileSectionEntry) == 32, "FileSectionEntry is 32 bytes");
 // The in-memory copy of a table entry.
 struct FileSectionInfo {
     uint16_t usHDDIndex;
-    uint16_t usFileType;
-    uint16_t usStatus;  // in memory also 4: picked for opening
+    FileType usFileType;
+    SectionStatus usStatus;
     uint16_t usUseCount;
-    uint16_t usPreRecordFlag;
+    PreRecordFlag usPreRecordFlag;
     uint32_t dwIndex;
     uint32_t dwStartTime;
     uint32_t dwEndTime;

@@ -1,10 +1,10 @@
-#include "RetrievalSource.h"
+#include "StoreManager/StoreRetrievalSource.h"
 
 #include "Diag.h"
 #include "HDDManager/HDDManager.h"
 #include "StoreManager/ReadWriteManager.h"
 
-static const char* const kModule = "src/TaskManager/RetrievalSource";
+static const char* const kModule = "src/StoreManager/StoreRetrievalSource";
 
 CStoreRetrievalSource::~CStoreRetrievalSource() {
     plat::AutoLock lock(m_lock);

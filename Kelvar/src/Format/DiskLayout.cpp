@@ -1,5 +1,5 @@
 // The layout formulas of a store disk, in one place.
-#include "DiskLayout.h"
+#include "Format/DiskLayout.h"
 
 #include <cstring>
 

@@ -1,0 +1,86 @@
+#include "FileRW/RecordSectionType.h"
+
+#include <map>
+
+#include "Diag.h"
+#include "FileRW/RecordClear.h"
+#include "FileRW/RecordRepair.h"
+#include "HDDManager/RecordInfoManager/RecordInfoManager.h"
+
+static const char* const kModule = "src/FileRW/RecordSectionType";
+
+using namespace kelvar;
+
+namespace {
+
+class CRecordRepairPass : public ISectionRepair {
+public:
+    explicit CRecordRepairPass(CRecordInfoManager* pLogs) : m_pLogs(pLogs) {}
+
+    bool Repair(const SectionHandle& section, FileSectionInfo* pInfo) override {
+        CRecordRepair repair;
+        return repair.GetFileInfo(section, pInfo, m_mapChlEndTime);
+    }
+
+    void Finish() override {
+        static const char* const kMethod = "CHDDRecord::RepairRecord";
+        for (const auto& kv : m_mapChlEndTime) {
+            DIAG_INFO(kMethod, "usChlNo=%d, dwEndTime=%s", kv.first, plat::FormatTime(kv.second).c_str());
+        }
+        if (!m_pLogs->CutRecordAfterRepair(m_mapChlEndTime, true)) {
+            DIAG_ERROR(kMethod, "cutting the logs failed");
+        }
+    }
+
+private:
+    CRecordInfoManager* m_pLogs;
+    std::map<uint16_t, uint32_t> m_mapChlEndTime;  // per channel, the last frame kept
+};
+
+}  // namespace
+
+std::unique_ptr<ISectionRepair> CRecordSectionType::BeginRepair(CRecordInfoManager* pLogs) {
+    if (!pLogs) return nullptr;
+    return std::make_unique<CRecordRepairPass>(pLogs);
+}
+
+ClearResult CRecordSectionType::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
+    FileSectionInfo& f = *pInfo;
+    if (f.dwStartTime >= t) {
+        CRecordClear clear;
+        // A file whose head cannot be read holds nothing a reader could find: the section
+        // is freed all the same. A file that cannot be emptied is tried again later.
+        if (clear.Open(section)) {
+            const bool bCleared = clear.ClearAllRecord();
+            clear.Close();
+            if (!bCleared) return ClearResult::Failed;
+        }
+        f.usFileType = FileType::None;
+        f.usStatus = SectionStatus::Free;
+        f.dwStartTime = 0;
+        f.dwEndTime = 0;
+        return ClearResult::Changed;
+    }
+    if (f.dwEndTime > t) {
+        CRecordClear clear;
+        if (!clear.Open(section)) return ClearResult::Failed;
+        const bool bCleared = clear.ClearAheadRecord(t);
+        clear.Close();
+        if (!bCleared) return ClearResult::Failed;
+        f.dwEndTime = t;
+        return ClearResult::Changed;
+    }
+    return ClearResult::Unchanged;
+}
+
+CRecordSectionType& CRecordSectionType::Instance() {
+    static CRecordSectionType s_type;
+    return s_type;
+}
+
+CSectionTypes CRecordSectionType::Types() {
+    CSectionTypes types;
+    types.Set(FileType::Main, &Instance());
+    types.Set(FileType::Sub, &Instance());
+    return types;
+}
