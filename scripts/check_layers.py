@@ -12,7 +12,8 @@
       BlockManager/         write and read blocks and their pools
       HDDManager/           disks, section table, index logs, section handles
       Format/               on-disk structures and their validation
-      KelvarHead            page buffers (a leaf over the platform layer)
+      KelvarHead, Base/     page buffers, reference pointers, annotated locks (leaves
+                            over the platform layer)
 - No include loop between modules (a module is a header and its source file).
 
 Exit status 0 when all holds; otherwise each violation is printed and the status is 1.
@@ -30,7 +31,7 @@ LAYERS = [
     ("BlockManager", ("BlockManager/",)),
     ("HDDManager", ("HDDManager/",)),
     ("Format", ("Format/",)),
-    ("page buffers", ("KelvarHead",)),
+    ("base", ("KelvarHead", "Base/")),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -287,8 +287,8 @@ bool CheckWindow(const char* method, uint32_t dwStartTime, uint32_t dwEndTime) {
     return true;
 }
 
-uint32_t AddTask(CKelvarManager* m, CTaskBase* pTask) {
-    return m->GetTaskManager().AddTask(std::unique_ptr<CTaskBase>(pTask));
+uint32_t AddTask(CKelvarManager* m, std::unique_ptr<CTaskBase> pTask) {
+    return m->GetTaskManager().AddTask(std::move(pTask));
 }
 
 }  // namespace
@@ -331,7 +331,7 @@ uint32_t KELVAR_CreateRecLogSearch(const uint16_t* pChlNo, int32_t nChlNum, uint
               nChlNum, IsMainStream, dwEventType, dwStartTime, dwEndTime, IsWithDataLen, nMaxItemNum);
     CKelvarManager* m = Manager(method);
     if (!m || !CheckChannels(method, pChlNo, nChlNum) || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
-    return AddTask(m, new CSearchRecLogTask(m->GetRetrievalSource(), pChlNo, nChlNum, IsMainStream, dwEventType,
+    return AddTask(m, std::make_unique<CSearchRecLogTask>(m->GetRetrievalSource(), pChlNo, nChlNum, IsMainStream, dwEventType,
                                             dwStartTime, dwEndTime, IsWithDataLen, nMaxItemNum));
 }
 
@@ -343,7 +343,7 @@ uint32_t KELVAR_CreateBackupRecLogSearch(uint16_t usChlNo, uint8_t IsMainStream,
               IsMainStream, dwEventType, dwStartTime, dwEndTime, IsWithDataLen);
     CKelvarManager* m = Manager(method);
     if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
-    return AddTask(m, new CSearchBackupRecLogTask(m->GetRetrievalSource(), usChlNo, IsMainStream, dwEventType,
+    return AddTask(m, std::make_unique<CSearchBackupRecLogTask>(m->GetRetrievalSource(), usChlNo, IsMainStream, dwEventType,
                                                   dwStartTime, dwEndTime, IsWithDataLen));
 }
 
@@ -355,7 +355,7 @@ uint32_t KELVAR_CreateRecDateSearch(const uint16_t* pChlNo, int32_t nChlNum, uin
               dwEventType, dwStartTime, dwEndTime);
     CKelvarManager* m = Manager(method);
     if (!m || !CheckChannels(method, pChlNo, nChlNum) || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
-    return AddTask(m, new CSearchRecDateTask(m->GetRetrievalSource(), pChlNo, nChlNum, IsMainStream, dwEventType,
+    return AddTask(m, std::make_unique<CSearchRecDateTask>(m->GetRetrievalSource(), pChlNo, nChlNum, IsMainStream, dwEventType,
                                              dwStartTime, dwEndTime));
 }
 
@@ -378,7 +378,7 @@ uint32_t KELVAR_CreatePlayback(uint16_t usChlNo, uint8_t IsMainStream, uint32_t 
               dwEventType, dwStartTime, dwEndTime);
     CKelvarManager* m = Manager(method);
     if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
-    return AddTask(m, new CReadStreamTask(m->GetRetrievalSource(), &m->GetTaskManager().GetReadBlockPool(), usChlNo,
+    return AddTask(m, std::make_unique<CReadStreamTask>(m->GetRetrievalSource(), &m->GetTaskManager().GetReadBlockPool(), usChlNo,
                                           IsMainStream, dwEventType, dwStartTime, dwEndTime));
 }
 

@@ -53,26 +53,21 @@ struct Store {
 
 // A bare writer without its thread, driven step by step.
 struct Writer {
-    CReadWriteControl* w;
+    RefPtr<CReadWriteControl> w;
     explicit Writer(Store& s, uint32_t blocks) {
         EXPECT_EQ(s.hdd.AddHDD(kHDD), 1u);
-        w = new CReadWriteControl(&s.disks, &s.notify, &s.log, [&s] { return s.status.GetRecordingChlCount() != 0; });
-        w->AddRef();
+        w = MakeRef<CReadWriteControl>(&s.disks, &s.notify, &s.log,
+                                       [&s] { return s.status.GetRecordingChlCount() != 0; });
         w->GetPool().AddBlocks(blocks);
     }
-    ~Writer() {
-        w->Stop();
-        w->Release();
-    }
+    ~Writer() { w->Stop(); }
     // Packs frames of about one block each until n blocks are queued.
     // bRecorded: the frames were accepted while the channel recorded.
     void QueueBlocks(uint16_t chl, uint32_t n, uint32_t t, bool bRecorded = false) {
         const auto f = MakeFrame(Kind::Video, kelvar::kBlockDataCapacity, t);
         for (uint32_t i = 0; i < n; ++i) {
-            CFrameData* d = new CFrameData(f.data(), int32_t(f.size()), true);
-            d->AddRef();
-            ASSERT_TRUE(w->WriteFrame(chl, 1, d, bRecorded));
-            d->Release();
+            RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
+            ASSERT_TRUE(w->WriteFrame(chl, 1, d.get(), bRecorded));
         }
     }
 };
@@ -157,8 +152,8 @@ TEST(StreamInputTest, StreamHeadsKeyFramesAndRefusedInput) {
 
     // Key frames of the main stream: the stream heads with bNoStreamHead 0, the key frame
     // by type with 1, audio never.
-    CReadWriteControl* w = s.rw.GetWriter();
-    ASSERT_NE(w, nullptr);
+    RefPtr<CReadWriteControl> w = s.rw.GetWriter();
+    ASSERT_TRUE(w);
     {
         plat::AutoLock lock(w->GetTaskMapLock());
         CWriteTask* task = w->FindTask(1);
@@ -173,7 +168,7 @@ TEST(StreamInputTest, StreamHeadsKeyFramesAndRefusedInput) {
         EXPECT_EQ(b->m_vecKeyFrameIndex[2].dwFrameOffset, 600u);
         EXPECT_EQ(b->GetValidDataLen(), 200u + 300 + 100 + 400 + 500);
     }
-    w->Release();
+    w.reset();
     s.rw.CloseStream(1, 0);
     s.rw.CloseStream(1, 1);
 }

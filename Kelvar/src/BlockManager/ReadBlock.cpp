@@ -67,13 +67,14 @@ void CReadBlockPool::AddBlocks(uint32_t n) {
             pBlock = m_vecSpare.back();
             m_vecSpare.pop_back();
         } else {
-            pBlock = new CReadBlock();
-        }
-        if (!pBlock->IsUsable()) {
-            // Out of page memory: counts as not created, like the limit.
-            delete pBlock;
-            m_dwShortfall += n - i;
-            return;
+            auto pNew = std::make_unique<CReadBlock>();
+            if (!pNew->IsUsable()) {
+                // Out of page memory: counts as not created, like the limit.
+                m_dwShortfall += n - i;
+                return;
+            }
+            pBlock = pNew.get();
+            m_owned.emplace(pBlock, std::move(pNew));
         }
         ++m_dwTotal;
         m_listFree.push_back(pBlock);
@@ -95,7 +96,7 @@ void CReadBlockPool::RemoveBlocks(uint32_t n) {
             pBlock->Reset();
             m_vecSpare.push_back(pBlock);
         } else {
-            delete pBlock;
+            m_owned.erase(pBlock);
         }
     }
 }
@@ -117,8 +118,9 @@ void CReadBlockPool::ReturnBlock(CReadBlock* pBlock) {
 
 void CReadBlockPool::Clear() {
     plat::AutoLock lock(m_lock);
-    for (CReadBlock* pBlock : m_listFree) delete pBlock;
-    for (CReadBlock* pBlock : m_vecSpare) delete pBlock;
+    // Blocks still lent out stay alive until the pool goes.
+    for (CReadBlock* pBlock : m_listFree) m_owned.erase(pBlock);
+    for (CReadBlock* pBlock : m_vecSpare) m_owned.erase(pBlock);
     m_listFree.clear();
     m_vecSpare.clear();
     m_dwTotal = 0;

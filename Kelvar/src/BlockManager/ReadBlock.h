@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "BlockManager/WriteBlock.h"
@@ -65,6 +67,9 @@ public:
 
 private:
     plat::Lock m_lock;
+    // Every block of the pool; the free and spare lists and the borrowers (mergers) only
+    // point at them. A borrower gives a block back with ReturnBlock.
+    std::unordered_map<CReadBlock*, std::unique_ptr<CReadBlock>> m_owned;
     std::deque<CReadBlock*> m_listFree;
     std::vector<CReadBlock*> m_vecSpare;  // not counted in m_dwTotal; m_dwTotal + spares <= MAX_READ_BLOCK_NUM
     uint32_t m_dwTotal = 0;

@@ -49,12 +49,10 @@ uint32_t CWriteBlockPool::AddBlocks(uint32_t n) {
     plat::AutoLock lock(m_lock);
     uint32_t dwAdded = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        CWriteBlock* pBlock = new CWriteBlock();
-        if (!pBlock->IsUsable()) {
-            delete pBlock;
-            break;
-        }
-        m_lstFree.push_back(pBlock);
+        auto pBlock = std::make_unique<CWriteBlock>();
+        if (!pBlock->IsUsable()) break;
+        m_lstFree.push_back(pBlock.get());
+        m_owned.emplace(pBlock.get(), std::move(pBlock));
         ++m_dwTotal;
         ++dwAdded;
     }
@@ -65,7 +63,7 @@ void CWriteBlockPool::RemoveBlocks(uint32_t n) {
     plat::AutoLock lock(m_lock);
     uint32_t dwDone = 0;
     while (dwDone < n && !m_lstFree.empty()) {
-        delete m_lstFree.front();
+        m_owned.erase(m_lstFree.front());
         m_lstFree.pop_front();
         --m_dwTotal;
         ++dwDone;
@@ -112,7 +110,7 @@ void CWriteBlockPool::ReturnBlock(CWriteBlock* pBlock, bool bWasQueued) {
     }
     plat::AutoLock lock(m_lock);
     if (m_dwOwed > 0) {
-        delete pBlock;
+        m_owned.erase(pBlock);
         --m_dwOwed;
         if (m_dwTotal > 0) --m_dwTotal;
     } else {
@@ -129,7 +127,8 @@ void CWriteBlockPool::ReturnBlock(CWriteBlock* pBlock, bool bWasQueued) {
 
 void CWriteBlockPool::Clear() {
     plat::AutoLock lock(m_lock);
-    for (CWriteBlock* pBlock : m_lstFree) delete pBlock;
+    // Blocks still lent out stay alive until the pool goes.
+    for (CWriteBlock* pBlock : m_lstFree) m_owned.erase(pBlock);
     m_lstFree.clear();
     m_dwTotal = 0;
     m_dwQueued = 0;

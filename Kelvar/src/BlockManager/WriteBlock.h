@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <unordered_map>
 #include <list>
 #include <vector>
 
@@ -80,6 +82,9 @@ public:
 
 private:
     plat::Lock m_lock;
+    // Every block of the pool; the free list and the borrowers (write tasks) only point
+    // at them. A borrower gives a block back with ReturnBlock or PutBackFreeBlocks.
+    std::unordered_map<CWriteBlock*, std::unique_ptr<CWriteBlock>> m_owned;
     std::deque<CWriteBlock*> m_lstFree;
     uint32_t m_dwTotal = 0;
     uint32_t m_dwQueued = 0;

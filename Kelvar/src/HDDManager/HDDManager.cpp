@@ -311,9 +311,9 @@ bool CHDDManager::ModifySubLogInfo(uint16_t usHDDIndex, const _record_log_item_&
 bool CHDDManager::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwStartTime, uint32_t dwEndTime,
                               std::vector<PlayFileInfo>& vecOut) {
     if (!EffectiveBegin(dwStartTime, dwEndTime)) return false;
-    if (dwFileType != 1 && dwFileType != 2) {
+    if (dwFileType != ValueOf(FileType::Main) && dwFileType != ValueOf(FileType::Sub)) {
         DIAG_ASSERT("CHDDManager::GetPlayFile");
-        dwFileType = 2;
+        dwFileType = ValueOf(FileType::Sub);
     }
     std::vector<FileSectionInfo> vecSection;
     std::vector<SectionHandle> vecHandle;

@@ -32,7 +32,7 @@ bool CHDDRecord::GetRecordInfoManager(uint16_t usHDDIndex) {
         DIAG_ASSERT("CHDDRecord::GetRecordInfoManager");
         return false;
     }
-    m_pRecordInfoManager.reset(new CRecordInfoManager());
+    m_pRecordInfoManager = std::make_unique<CRecordInfoManager>();
     // The manager is kept when the disk cannot be opened: the disk then offers nothing.
     if (!m_pRecordInfoManager->InitialHDDInfo(space.GetPath(usHDDIndex), space.GetStartPos(usHDDIndex),
                                               space.GetSectorLen(usHDDIndex), m_bReadOnly)) {
@@ -249,9 +249,9 @@ bool CHDDRecord::GetFreeFileSectionIndex(std::vector<uint32_t>& vecIndex, uint32
 
 bool CHDDRecord::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dwBegin, uint32_t dwEnd,
                              std::vector<FileSectionInfo>& vecOut) {
-    if (dwFileType != 1 && dwFileType != 2) {
+    if (dwFileType != ValueOf(FileType::Main) && dwFileType != ValueOf(FileType::Sub)) {
         DIAG_ASSERT("CHDDRecord::GetPlayFile");
-        dwFileType = 2;
+        dwFileType = ValueOf(FileType::Sub);
     }
     if (!IsUsable()) return false;
     std::vector<_record_log_item_> vecRec;

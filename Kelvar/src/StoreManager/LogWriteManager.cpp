@@ -242,7 +242,7 @@ void CLogWriteManager::Flush() {
         switch (r.dwWriteLogType) {
             case 1:
             case 2: {
-                if (r.dwFileType != 1 && r.dwFileType != 2) {
+                if (r.dwFileType != kelvar::ValueOf(kelvar::FileType::Main) && r.dwFileType != kelvar::ValueOf(kelvar::FileType::Sub)) {
                     DIAG_ASSERT("CLogWriteManager::Flush");
                     break;
                 }

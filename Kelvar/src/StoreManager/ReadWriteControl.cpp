@@ -30,8 +30,7 @@ CReadWriteControl::~CReadWriteControl() {
     if (!m_mapTask.empty()) {
         DIAG_ASSERT("CReadWriteControl::~CReadWriteControl");
         for (auto& kv : m_mapTask) {
-            if (kv.second->HasFile()) CloseTaskFile(kv.second, kelvar::CloseReason::Normal);
-            delete kv.second;
+            if (kv.second->HasFile()) CloseTaskFile(kv.second.get(), kelvar::CloseReason::Normal);
         }
         m_mapTask.clear();
     }
@@ -79,9 +78,8 @@ void CReadWriteControl::Stop() {
         {
             plat::AutoLock taskMap(m_taskMapLock);
             for (auto& kv : m_mapTask) {
-                StopWriteTaskFile(static_cast<uint32_t>(kv.first), kv.second);
+                StopWriteTaskFile(static_cast<uint32_t>(kv.first), kv.second.get());
                 kv.second->DropAllBlocks();
-                delete kv.second;
             }
             m_mapTask.clear();
         }
@@ -118,7 +116,7 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         plat::AutoLock write(m_writeLock);
         plat::AutoLock taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask)
-            if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second, kelvar::CloseReason::Normal);
+            if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second.get(), kelvar::CloseReason::Normal);
         if (m_pLog) m_pLog->Flush();
         KeepPreRecordSections();
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
@@ -142,15 +140,15 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
 
 bool CReadWriteControl::WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame, bool bRecorded) {
     plat::AutoLock taskMap(m_taskMapLock);
-    CWriteTask*& pTask = m_mapTask[static_cast<int32_t>(dwFileType)];
-    if (!pTask) pTask = new CWriteTask(&m_pool, &m_wake);
+    std::unique_ptr<CWriteTask>& pTask = m_mapTask[static_cast<int32_t>(dwFileType)];
+    if (!pTask) pTask = std::make_unique<CWriteTask>(&m_pool, &m_wake);
     return pTask->WriteFrameDataToBlock(usChlNo, pFrame, bRecorded);
 }
 
 CWriteTask* CReadWriteControl::FindTask(uint32_t dwFileType) {
     plat::AutoLock taskMap(m_taskMapLock);
     auto it = m_mapTask.find(static_cast<int32_t>(dwFileType));
-    return it != m_mapTask.end() ? it->second : nullptr;
+    return it != m_mapTask.end() ? it->second.get() : nullptr;
 }
 
 void CReadWriteControl::FlushChlBlocks(uint16_t usChlNo) {
@@ -206,7 +204,7 @@ bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
     plat::AutoLock write(m_writeLock);
     plat::AutoLock taskMap(m_taskMapLock);
     for (auto& kv : m_mapTask) {
-        CWriteTask* t = kv.second;
+        CWriteTask* t = kv.second.get();
         if (t->HasFile() && t->GetHDDIndex() == usHDDIndex && t->GetIndex() == dwIndex) {
             t->GetFile()->Flush();
             return true;
@@ -307,7 +305,7 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
     std::vector<std::pair<int32_t, CWriteTask*>> tasks;
     {
         plat::AutoLock taskMap(m_taskMapLock);
-        tasks.assign(m_mapTask.begin(), m_mapTask.end());
+        for (auto& kv : m_mapTask) tasks.emplace_back(kv.first, kv.second.get());
     }
     bool bAny = false;
     for (auto& kv : tasks) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 
 #include "BlockManager/WriteBlock.h"
 #include "FrameData.h"
@@ -122,7 +123,7 @@ private:
 
     plat::Lock m_writeLock;
     plat::Lock m_taskMapLock;
-    std::map<int32_t, CWriteTask*> m_mapTask;
+    std::map<int32_t, std::unique_ptr<CWriteTask>> m_mapTask;
     plat::Lock m_readLock;
     std::map<uint32_t, IRecordBlockReader*> m_mapReader;
     plat::Lock m_sectionLock;

@@ -32,9 +32,8 @@ CReadWriteManager::~CReadWriteManager() {
     Quit();
 }
 
-CReadWriteControl* CReadWriteManager::GetWriter() {
+RefPtr<CReadWriteControl> CReadWriteManager::GetWriter() {
     plat::AutoLock slot(m_slotLock);
-    if (m_pWriter) m_pWriter->AddRef();
     return m_pWriter;
 }
 
@@ -76,30 +75,23 @@ bool CReadWriteManager::Stop() {
         GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteManager::Stop");
         m_hThread = 0;
     }
-    CReadWriteControl* w = nullptr;
+    RefPtr<CReadWriteControl> w;
     {
         plat::AutoLock slot(m_slotLock);
         plat::AutoLock ho(m_handOverLock);
         if (!m_mapSlot.empty() || !m_mapHandOver.empty()) DIAG_ASSERT("CReadWriteManager::Stop");
-        if (m_pWriter) {
-            w = m_pWriter;
-            w->AddRef();
-        }
+        w = m_pWriter;
     }
-    if (w) {
-        w->Stop();
-        w->Release();
-    }
+    if (w) w->Stop();
     return true;
 }
 
 void CReadWriteManager::Quit() {
     plat::AutoLock hdd(m_hddLock);
-    CReadWriteControl* w;
+    RefPtr<CReadWriteControl> w;
     {
         plat::AutoLock slot(m_slotLock);
-        w = m_pWriter;
-        m_pWriter = nullptr;
+        w = std::move(m_pWriter);
         for (auto& kv : m_mapSlot) kv.second.pWriter = nullptr;
     }
     if (!w) return;
@@ -107,7 +99,6 @@ void CReadWriteManager::Quit() {
     // back into this manager (flushing files for playback).
     if (w->IsRunning()) w->Stop();
     w->Quit();
-    w->Release();
 }
 
 bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
@@ -120,14 +111,12 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
     if (m_pChlInfo) m_pChlInfo->GetAllChl(chls);
     plat::AutoLock slot(m_slotLock);
     if (m_pWriter) return true;
-    auto* w = new CReadWriteControl(m_pDisks, m_pNotify, m_pLog, m_anyRecording);
-    w->AddRef();
-    m_pWriter = w;
-    w->GetPool().AddBlocks(uint32_t(chls.size()) * CReadWriteControl::kBlocksPerChl);
-    w->Start();
+    m_pWriter = MakeRef<CReadWriteControl>(m_pDisks, m_pNotify, m_pLog, m_anyRecording);
+    m_pWriter->GetPool().AddBlocks(uint32_t(chls.size()) * CReadWriteControl::kBlocksPerChl);
+    m_pWriter->Start();
     for (auto& kv : m_mapSlot) {
         if (kv.second.pWriter) DIAG_ASSERT("CReadWriteManager::AddHDD");
-        kv.second.pWriter = w;
+        kv.second.pWriter = m_pWriter.get();
         kv.second.bWaitStreamHead = true;
     }
     if (m_pNotify) m_pNotify->SetDiskStatus(kStatusNoDisk, false);
@@ -136,22 +125,14 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
 
 bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
     plat::AutoLock hdd(m_hddLock);
-    CReadWriteControl* w;
-    {
-        plat::AutoLock slot(m_slotLock);
-        w = m_pWriter;
-        if (w) w->AddRef();
-    }
+    RefPtr<CReadWriteControl> w = GetWriter();
     if (!w) {
         // A disk the disk manager refused, or one attached read-only: nothing to stop.
         if (m_pDisks) m_pDisks->RemoveHDD(usHDDIndex);
         return true;
     }
     // Without the slot lock: the writer's reader thread may call back into this manager.
-    if (!w->RemoveHDD(usHDDIndex)) {
-        w->Release();
-        return true;
-    }
+    if (!w->RemoveHDD(usHDDIndex)) return true;
     {
         plat::AutoLock slot(m_slotLock);
         for (auto& kv : m_mapSlot) {
@@ -163,12 +144,10 @@ bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
             s.pWriter = nullptr;
         }
         DropAllFrames("CReadWriteManager::RemoveHDD");
-        m_pWriter = nullptr;
-        w->Release();  // the manager's reference; ours keeps it
+        m_pWriter.reset();  // ours keeps it until it has stopped
     }
     w->Stop();
     w->Quit();
-    w->Release();
     if (m_pNotify) m_pNotify->SetDiskStatus(kStatusNoDisk, true);
     return true;
 }
@@ -181,7 +160,6 @@ void CReadWriteManager::DropAllFrames(const char* method) {
             if (!q.pFrame) continue;
             ++nFrames;
             ullBytes += q.pFrame->m_dwLen;
-            q.pFrame->Release();
         }
         kv.second.queFrame.clear();
         kv.second.ullQueuedBytes = 0;
@@ -190,8 +168,6 @@ void CReadWriteManager::DropAllFrames(const char* method) {
     for (auto& kv : m_mapHandOver) {
         ++nFrames;
         ullBytes += kv.second.pFrame->m_dwLen;
-        kv.second.pFrame->Release();
-        kv.second.pWriter->Release();
     }
     m_mapHandOver.clear();
     if (nFrames) {
@@ -202,21 +178,19 @@ void CReadWriteManager::DropAllFrames(const char* method) {
 
 bool CReadWriteManager::AddChl(uint16_t usChlNo) {
     (void)usChlNo;
-    CReadWriteControl* w = GetWriter();
+    RefPtr<CReadWriteControl> w = GetWriter();
     if (!w) return false;
     w->GetPool().AddBlocks(CReadWriteControl::kBlocksPerChl);
-    w->Release();
     return true;
 }
 
 bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
-    CReadWriteControl* w = nullptr;
+    RefPtr<CReadWriteControl> w;
     std::list<std::pair<uint32_t, std::deque<QueuedFrame>>> remaining;
     {
         plat::AutoLock slot(m_slotLock);
         if (!m_pWriter) return false;
         w = m_pWriter;
-        w->AddRef();
         const uint32_t now = plat::Now();
         plat::AutoLock ho(m_handOverLock);
         for (auto it = m_mapSlot.lower_bound({usChlNo, 0}); it != m_mapSlot.end() && it->first.first == usChlNo; ++it) {
@@ -233,8 +207,7 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
             std::deque<QueuedFrame> frames;
             auto h = m_mapHandOver.find(it->first);
             if (h != m_mapHandOver.end()) {
-                frames.push_back({h->second.pFrame, h->second.bRecorded});
-                h->second.pWriter->Release();
+                frames.push_back({std::move(h->second.pFrame), h->second.bRecorded});
                 m_mapHandOver.erase(h);
             }
             for (const QueuedFrame& q : s.queFrame)
@@ -247,12 +220,11 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
     for (auto& r : remaining) PackRemaining(w, usChlNo, r.first, r.second, "CReadWriteManager::RemoveChl");
     w->GetPool().RemoveBlocks(CReadWriteControl::kBlocksPerChl);
     w->FlushChlBlocks(usChlNo);
-    w->Release();
     return true;
 }
 
 bool CReadWriteManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus) {
-    CReadWriteControl* w;
+    RefPtr<CReadWriteControl> w;
     {
         plat::AutoLock slot(m_slotLock);
         if (dwStatus != 0)
@@ -260,44 +232,30 @@ bool CReadWriteManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus) 
         else
             m_setRecordingChl.erase(usChlNo);
         w = m_pWriter;
-        if (w) w->AddRef();
     }
     if (!w) return false;
     w->SetChlRecordStatus(dwStatus);
-    w->Release();
     return true;
 }
 
 bool CReadWriteManager::AddReadTask(uint32_t dwID, IRecordBlockReader* pReader) {
-    CReadWriteControl* w = GetWriter();
-    if (!w) return false;
-    const bool b = w->AddReadTask(dwID, pReader);
-    w->Release();
-    return b;
+    RefPtr<CReadWriteControl> w = GetWriter();
+    return w && w->AddReadTask(dwID, pReader);
 }
 
 bool CReadWriteManager::RemoveReadTask(uint32_t dwID) {
-    CReadWriteControl* w = GetWriter();
-    if (!w) return false;
-    const bool b = w->RemoveReadTask(dwID);
-    w->Release();
-    return b;
+    RefPtr<CReadWriteControl> w = GetWriter();
+    return w && w->RemoveReadTask(dwID);
 }
 
 bool CReadWriteManager::FlushAllWriteFiles() {
-    CReadWriteControl* w = GetWriter();
-    if (!w) return false;
-    const bool b = w->FlushAllWriteFiles();
-    w->Release();
-    return b;
+    RefPtr<CReadWriteControl> w = GetWriter();
+    return w && w->FlushAllWriteFiles();
 }
 
 bool CReadWriteManager::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
-    CReadWriteControl* w = GetWriter();
-    if (!w) return false;
-    const bool b = w->FlushWriteFile(usHDDIndex, dwIndex);
-    w->Release();
-    return b;
+    RefPtr<CReadWriteControl> w = GetWriter();
+    return w && w->FlushWriteFile(usHDDIndex, dwIndex);
 }
 
 // ---------------------------------------------------------------- streams
@@ -308,7 +266,7 @@ void CReadWriteManager::OpenStream(uint16_t usChlNo, uint16_t usStreamType, uint
         StreamSlot& s = m_mapSlot[key];
         s.usChlNo = usChlNo;
         s.dwFileType = dwFileType;
-        s.pWriter = m_pWriter;
+        s.pWriter = m_pWriter.get();
     }
     if (!m_pWriter && m_pNotify) m_pNotify->SetDiskStatus(kStatusNoDisk, true);
 }
@@ -317,7 +275,7 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
     const Key key{usChlNo, usStreamType};
     std::deque<QueuedFrame> frames;
     uint32_t dwFileType = 0;
-    CReadWriteControl* w = nullptr;
+    RefPtr<CReadWriteControl> w;
     {
         plat::AutoLock slot(m_slotLock);
         auto it = m_mapSlot.find(key);
@@ -336,30 +294,25 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
         auto h = m_mapHandOver.find(key);
         if (h != m_mapHandOver.end()) {
             // The handed-over frame is older than the queued ones; it keeps its writer.
-            frames.push_back({h->second.pFrame, h->second.bRecorded});
-            w = h->second.pWriter;
+            frames.push_back({std::move(h->second.pFrame), h->second.bRecorded});
+            w = std::move(h->second.pWriter);
             m_mapHandOver.erase(h);
         }
         for (const QueuedFrame& q : s.queFrame)
             if (q.pFrame) frames.push_back(q);
-        if (!w && s.pWriter) {
-            w = s.pWriter;
-            w->AddRef();
-        }
+        if (!w && s.pWriter) w = RefPtr<CReadWriteControl>(s.pWriter);
         m_mapSlot.erase(it);
     }
     // Accepted frames still go to disk; a normal close loses nothing.
     PackRemaining(w, usChlNo, dwFileType, frames, "CReadWriteManager::CloseStream");
-    if (w) w->Release();
 }
 
-void CReadWriteManager::PackRemaining(CReadWriteControl* pWriter, uint16_t usChlNo, uint32_t dwFileType,
+void CReadWriteManager::PackRemaining(const RefPtr<CReadWriteControl>& pWriter, uint16_t usChlNo, uint32_t dwFileType,
                                       std::deque<QueuedFrame>& queFrames, const char* method) {
     auto lastProgress = std::chrono::steady_clock::now();
     while (!queFrames.empty() && pWriter) {
-        const QueuedFrame q = queFrames.front();
-        if (pWriter->WriteFrame(usChlNo, dwFileType, q.pFrame, q.bRecorded)) {
-            q.pFrame->Release();
+        const QueuedFrame& q = queFrames.front();
+        if (pWriter->WriteFrame(usChlNo, dwFileType, q.pFrame.get(), q.bRecorded)) {
             queFrames.pop_front();
             lastProgress = std::chrono::steady_clock::now();
             continue;
@@ -370,10 +323,7 @@ void CReadWriteManager::PackRemaining(CReadWriteControl* pWriter, uint16_t usChl
     }
     if (queFrames.empty()) return;
     uint64_t ullBytes = 0;
-    for (const QueuedFrame& q : queFrames) {
-        ullBytes += q.pFrame->m_dwLen;
-        q.pFrame->Release();
-    }
+    for (const QueuedFrame& q : queFrames) ullBytes += q.pFrame->m_dwLen;
     DIAG_WARN(method, "usChlNo=%d, RecordType=%u: %zu accepted frames (%llu bytes) could not be written and are released",
               usChlNo, dwFileType, queFrames.size(), static_cast<unsigned long long>(ullBytes));
     queFrames.clear();
@@ -381,7 +331,7 @@ void CReadWriteManager::PackRemaining(CReadWriteControl* pWriter, uint16_t usChl
 
 void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamType) {
     DIAG_INFO("CReadWriteManager::AbnormalCloseStream", "usChlNo=%d, usStreamType=%d", usChlNo, usStreamType);
-    CReadWriteControl* w = nullptr;
+    RefPtr<CReadWriteControl> w;
     {
         plat::AutoLock slot(m_slotLock);
         auto it = m_mapSlot.find({usChlNo, usStreamType});
@@ -402,17 +352,13 @@ void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamT
                     s.queFrame.push_back({nullptr, false});
                 } else {
                     w = m_pWriter;
-                    w->AddRef();
                 }
             }
         }
         if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, false);
         s.bWaitStreamHead = true;
     }
-    if (w) {
-        w->FlushChlBlocks(usChlNo);
-        w->Release();
-    }
+    if (w) w->FlushChlBlocks(usChlNo);
 }
 
 int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, const void* pFrame, int32_t nLen) {
@@ -459,23 +405,15 @@ int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, 
     auto it = m_mapSlot.find({usChlNo, usStreamType});
     if (it == m_mapSlot.end() || !it->second.pWriter) return -1;
     StreamSlot& s = it->second;
-    auto* f = new CFrameData(pFrame, nLen, true);
-    f->AddRef();
+    RefPtr<CFrameData> f = MakeRef<CFrameData>(pFrame, nLen, true);
     if (nLen == -1 && (f->m_dwLen != dwLen || !f->HasHead() || uint64_t(f->m_pHead->dwDataLen) + kStreamFrameHeadLen != f->m_dwLen)) {
         DIAG_ERROR(method, "usChlNo=%d, usStreamType=%d: the buffer does not hold one whole frame", usChlNo,
                    usStreamType);
-        f->Release();
         return -1;
     }
-    if (f->m_dwLen != dwLen) {  // the copy failed
-        f->Release();
-        return -1;
-    }
+    if (f->m_dwLen != dwLen) return -1;  // the copy failed
     if (s.bWaitStreamHead) {
-        if (!f->IsStreamHead()) {
-            f->Release();
-            return -1;
-        }
+        if (!f->IsStreamHead()) return -1;
         s.bWaitStreamHead = false;
     }
     if (s.ullQueuedBytes + f->m_dwLen > kMaxQueuedBytes) {
@@ -484,12 +422,11 @@ int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, 
         DIAG_WARN(method, "usChlNo=%d, usStreamType=%d: %llu bytes queued; frames refused until the next stream head",
                   usChlNo, usStreamType, static_cast<unsigned long long>(s.ullQueuedBytes));
         s.bWaitStreamHead = true;
-        f->Release();
         return -1;
     }
-    s.queFrame.push_back({f, m_setRecordingChl.count(usChlNo) != 0});
     s.ullQueuedBytes += f->m_dwLen;
     s.dwLastFrameTime = f->GetTimeSec();
+    s.queFrame.push_back({std::move(f), m_setRecordingChl.count(usChlNo) != 0});
     if (s.bLogClosed) {
         s.bLogClosed = false;
         if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, true);
@@ -515,11 +452,11 @@ void CReadWriteManager::WriteFrameProc() {
                     s.pWriter->FlushChlBlocks(s.usChlNo);
                 }
                 if (s.queFrame.empty()) continue;
-                const QueuedFrame q = s.queFrame.front();
+                QueuedFrame q = std::move(s.queFrame.front());
                 s.queFrame.pop_front();
                 s.ullQueuedBytes -= q.pFrame->m_dwLen;
-                s.pWriter->AddRef();
-                m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, s.pWriter, q.pFrame, q.bRecorded});
+                m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, RefPtr<CReadWriteControl>(s.pWriter),
+                                                         std::move(q.pFrame), q.bRecorded});
             }
         }
         bool bErased = false;
@@ -527,9 +464,7 @@ void CReadWriteManager::WriteFrameProc() {
             plat::AutoLock ho(m_handOverLock);
             for (auto it = m_mapHandOver.begin(); it != m_mapHandOver.end();) {
                 HandOver& h = it->second;
-                if (h.pWriter->WriteFrame(it->first.first, h.dwFileType, h.pFrame, h.bRecorded)) {
-                    h.pFrame->Release();
-                    h.pWriter->Release();
+                if (h.pWriter->WriteFrame(it->first.first, h.dwFileType, h.pFrame.get(), h.bRecorded)) {
                     it = m_mapHandOver.erase(it);
                     bErased = true;
                 } else {

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "Base/RefPtr.h"
 #include "FrameData.h"
 #include "Platform/Platform.h"
 #include "StoreManager/ReadWriteControl.h"
@@ -66,8 +67,8 @@ public:
 
     // One pass of the Write Frame Thread (tests drive it directly).
     void WriteFrameProc();
-    // A counted reference to the current writer, or null; the caller releases it.
-    CReadWriteControl* GetWriter();
+    // The current writer, or null.
+    RefPtr<CReadWriteControl> GetWriter();
     bool HasWriter();
     size_t GetSlotCount();
     size_t GetQueuedFrameCount(uint16_t usChlNo, uint16_t usStreamType);
@@ -78,7 +79,7 @@ private:
     // frame marks a stream break: when the frames before it are packed, the channel's
     // partly filled blocks are pushed out.
     struct QueuedFrame {
-        CFrameData* pFrame;
+        RefPtr<CFrameData> pFrame;
         bool bRecorded;
     };
     struct StreamSlot {
@@ -89,19 +90,19 @@ private:
         uint64_t ullQueuedBytes = 0;
         bool bWaitStreamHead = true;
         bool bLogClosed = true;
-        CReadWriteControl* pWriter = nullptr;  // not counted
+        CReadWriteControl* pWriter = nullptr;  // not counted: m_pWriter holds it while it is set
     };
     struct HandOver {
         uint32_t dwFileType;
-        CReadWriteControl* pWriter;  // counted
-        CFrameData* pFrame;
+        RefPtr<CReadWriteControl> pWriter;
+        RefPtr<CFrameData> pFrame;
         bool bRecorded;
     };
 
     static void ThreadProc(void* pContext);
     // Packs frames taken out of a closing stream; what cannot be packed is released
     // and counted in a warning.
-    void PackRemaining(CReadWriteControl* pWriter, uint16_t usChlNo, uint32_t dwFileType,
+    void PackRemaining(const RefPtr<CReadWriteControl>& pWriter, uint16_t usChlNo, uint32_t dwFileType,
                        std::deque<QueuedFrame>& queFrames, const char* method);
     // Under the slot lock: releases every queued and handed-over frame (the last disk left).
     void DropAllFrames(const char* method);
@@ -118,6 +119,6 @@ private:
     std::map<Key, StreamSlot> m_mapSlot;
     plat::Lock m_handOverLock;
     std::map<Key, HandOver> m_mapHandOver;
-    CReadWriteControl* m_pWriter = nullptr;  // counted; under the slot lock
+    RefPtr<CReadWriteControl> m_pWriter;  // under the slot lock
     std::set<uint16_t> m_setRecordingChl;    // channels whose record status is not 0; under the slot lock
 };

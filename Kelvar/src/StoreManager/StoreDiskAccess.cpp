@@ -53,8 +53,8 @@ bool CHDDManagerDiskAccess::AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileTyp
 
 bool CHDDManagerDiskAccess::ModifyRecordLog(uint16_t usHDDIndex, uint32_t dwFileType,
                                             const kelvar::_record_log_item_& item) {
-    if (dwFileType == 1) return m_pManager->ModifyMainLogInfo(usHDDIndex, item);
-    if (dwFileType == 2) return m_pManager->ModifySubLogInfo(usHDDIndex, item);
+    if (dwFileType == kelvar::ValueOf(kelvar::FileType::Main)) return m_pManager->ModifyMainLogInfo(usHDDIndex, item);
+    if (dwFileType == kelvar::ValueOf(kelvar::FileType::Sub)) return m_pManager->ModifySubLogInfo(usHDDIndex, item);
     DIAG_ASSERT("CHDDManagerDiskAccess::ModifyRecordLog");
     return false;
 }

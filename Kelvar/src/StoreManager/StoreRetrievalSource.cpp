@@ -7,19 +7,21 @@
 static const char* const kModule = "src/StoreManager/StoreRetrievalSource";
 
 CStoreRetrievalSource::~CStoreRetrievalSource() {
-    plat::AutoLock lock(m_lock);
-    for (auto& kv : m_mapLink) {
-        kv.second->m_pWriter->RemoveReadTask(kv.first);
-        kv.second->m_pWriter->Release();
-        delete kv.second;
+    std::map<uint32_t, std::unique_ptr<CWriterLink>> links;
+    {
+        plat::AutoLock lock(m_lock);
+        links.swap(m_mapLink);
     }
-    m_mapLink.clear();
+}
+
+CStoreRetrievalSource::CWriterLink::~CWriterLink() {
+    m_pWriter->RemoveReadTask(m_dwID);
 }
 
 bool CStoreRetrievalSource::QueryRecordLog(uint32_t dwFileType, uint16_t usChlNo, uint32_t dwStartTime,
                                            uint32_t dwEndTime, std::vector<kelvar::_record_log_item_>& vecOut) {
     if (!m_pHDD) return false;
-    return dwFileType == 1 ? m_pHDD->QueryMainRecordLog(usChlNo, dwStartTime, dwEndTime, vecOut)
+    return dwFileType == kelvar::ValueOf(kelvar::FileType::Main) ? m_pHDD->QueryMainRecordLog(usChlNo, dwStartTime, dwEndTime, vecOut)
                            : m_pHDD->QuerySubRecordLog(usChlNo, dwStartTime, dwEndTime, vecOut);
 }
 
@@ -53,22 +55,20 @@ void CStoreRetrievalSource::CWriterLink::WakeReader() { m_pWriter->WakeReader();
 
 bool CStoreRetrievalSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger) {
     if (!m_pRW || !pMerger) return false;
-    CReadWriteControl* pWriter = m_pRW->GetWriter();
+    RefPtr<CReadWriteControl> pWriter = m_pRW->GetWriter();
     if (!pWriter) return false;
-    CWriterLink* pLink = new CWriterLink(pWriter);
-    pMerger->SetWriteFileFlusher(pLink);
+    auto link = std::make_unique<CWriterLink>(pWriter);
+    link->m_dwID = dwID;
+    pMerger->SetWriteFileFlusher(link.get());
+    std::unique_ptr<CWriterLink> old;
     {
         plat::AutoLock lock(m_lock);
-        auto old = m_mapLink.find(dwID);
-        if (old != m_mapLink.end()) {
-            DIAG_ASSERT("CStoreRetrievalSource::AddReadTask");
-            old->second->m_pWriter->RemoveReadTask(dwID);
-            old->second->m_pWriter->Release();
-            delete old->second;
-            m_mapLink.erase(old);
-        }
-        m_mapLink[dwID] = pLink;
+        std::unique_ptr<CWriterLink>& slot = m_mapLink[dwID];
+        if (slot) DIAG_ASSERT("CStoreRetrievalSource::AddReadTask");
+        old = std::move(slot);
+        slot = std::move(link);
     }
+    old.reset();  // outside the lock: waits for a read under way
     if (!pWriter->AddReadTask(dwID, pMerger)) {
         RemoveReadTask(dwID);
         return false;
@@ -78,16 +78,15 @@ bool CStoreRetrievalSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger)
 }
 
 void CStoreRetrievalSource::RemoveReadTask(uint32_t dwID) {
-    CWriterLink* pLink = nullptr;
+    std::unique_ptr<CWriterLink> link;
     {
         plat::AutoLock lock(m_lock);
         auto it = m_mapLink.find(dwID);
         if (it == m_mapLink.end()) return;
-        pLink = it->second;
+        link = std::move(it->second);
         m_mapLink.erase(it);
     }
-    // Waits for a GetNextBlock running on the reader thread.
-    pLink->m_pWriter->RemoveReadTask(dwID);
-    pLink->m_pWriter->Release();
-    delete pLink;
+    // The link goes outside the lock: it waits for a GetNextBlock running on the reader
+    // thread.
+    link.reset();
 }

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "Base/RefPtr.h"
 #include "Platform/Platform.h"
+#include "StoreManager/ReadWriteControl.h"
 #include "TaskManager/RetrievalSource.h"
 
 class CHDDManager;
 class CReadWriteManager;
-class CReadWriteControl;
 
 class CStoreRetrievalSource : public IRetrievalSource {
 public:
@@ -31,18 +33,21 @@ public:
     void RemoveReadTask(uint32_t dwID) override;
 
 private:
-    // A counted writer reference held while a merger is registered with it; the
-    // merger's head refreshes go straight to that writer.
+    // The writer a merger is registered with, held while it is; the merger's head
+    // refreshes go straight to that writer.
     class CWriterLink : public IWriteFileFlusher {
     public:
-        explicit CWriterLink(CReadWriteControl* pWriter) : m_pWriter(pWriter) {}
+        explicit CWriterLink(RefPtr<CReadWriteControl> pWriter) : m_pWriter(std::move(pWriter)) {}
+        // Takes the merger out of the writer's reader pass (waits for a read under way).
+        ~CWriterLink() override;
         void FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) override;
         void WakeReader() override;
-        CReadWriteControl* m_pWriter;
+        RefPtr<CReadWriteControl> m_pWriter;
+        uint32_t m_dwID = 0;
     };
 
     CHDDManager* m_pHDD;
     CReadWriteManager* m_pRW;
     plat::Lock m_lock;
-    std::map<uint32_t, CWriterLink*> m_mapLink;
+    std::map<uint32_t, std::unique_ptr<CWriterLink>> m_mapLink;
 };

@@ -81,17 +81,17 @@ void CPlaybackTask::CreateMergeFrame() {
                 }
                 m_pSrc->FlushWriteFile(f.usHDDIndex, f.dwIndex);
                 if (m_nPlayStatus == PLAY_NORMAL) {
-                    std::unique_ptr<CMergeAllFrame> m(new CMergeAllFrame(usChlNo, f.section, &m_state, m_pPool));
+                    auto m = std::make_unique<CMergeAllFrame>(usChlNo, f.section, &m_state, m_pPool);
                     if (m->Create(f.dwStartTime, f.dwEndTime, m_pos.dwTimeSec, m_pos.dwTimeUsec)) pMerger = std::move(m);
                 } else {
-                    std::unique_ptr<CMergeKeyFrame> m(new CMergeKeyFrame(usChlNo, f.section, &m_state, m_pPool));
+                    auto m = std::make_unique<CMergeKeyFrame>(usChlNo, f.section, &m_state, m_pPool);
                     if (m->Create(f.dwStartTime, f.dwEndTime, m_pos.dwTimeSec, m_pos.dwTimeUsec)) pMerger = std::move(m);
                 }
                 break;
             }
             case PLAY_REWIND: {
                 m_state.Reset();
-                std::unique_ptr<CMergeBackFrame> m(new CMergeBackFrame(usChlNo, f.section, &m_state, m_pPool));
+                auto m = std::make_unique<CMergeBackFrame>(usChlNo, f.section, &m_state, m_pPool);
                 if (m->Create(f.dwStartTime, f.dwEndTime, m_pos.dwTimeSec, m_pos.dwTimeUsec)) pMerger = std::move(m);
                 break;
             }

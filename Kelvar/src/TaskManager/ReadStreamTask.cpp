@@ -72,8 +72,8 @@ int32_t CReadStreamTask::GetNextData(void** ppData) {
         if (m_listPeriod.empty()) return -1;
         const Period p = m_listPeriod.front();
         m_listPeriod.pop_front();
-        std::unique_ptr<CPlaybackTask> pTask(
-            new CPlaybackTask(m_pSrc, m_pPool, usChlNo, m_IsMainStream, p.dwStartTime, p.dwEndTime));
+        auto pTask =
+            std::make_unique<CPlaybackTask>(m_pSrc, m_pPool, usChlNo, m_IsMainStream, p.dwStartTime, p.dwEndTime);
         if (!pTask->Start()) {
             // The position stays; backward play goes on from this period's end.
             if (!m_bForward) m_pos = {p.dwEndTime, 0};

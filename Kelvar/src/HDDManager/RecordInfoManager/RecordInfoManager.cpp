@@ -111,8 +111,8 @@ bool CRecordInfoManager::WriteFileSectionInfo(const FileSectionInfo& info) {
 }
 
 CRecordLogInfo* CRecordInfoManager::GetRecordLog(uint32_t dwFileType) {
-    if (dwFileType == 1) return &m_mainLog;
-    if (dwFileType == 2) return &m_subLog;
+    if (dwFileType == kelvar::ValueOf(kelvar::FileType::Main)) return &m_mainLog;
+    if (dwFileType == kelvar::ValueOf(kelvar::FileType::Sub)) return &m_subLog;
     return nullptr;
 }
 

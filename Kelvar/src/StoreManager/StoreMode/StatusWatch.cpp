@@ -4,21 +4,9 @@
 #include <map>
 
 #include "StoreManager/ChlRecordInfo.h"
-#include "StoreManager/ChlRecordStatusManager.h"
 #include "Diag.h"
-#include "StoreManager/LogWriteManager.h"
 
 static const char* const kModule = "src/StoreManager/StoreMode/StatusWatch";
-
-void CStatusObserver::RecordOn(uint16_t usChlNo, uint32_t dwType, uint32_t n) {
-    if (m_pStatus) m_pStatus->SetChlRecordStatus(usChlNo, dwType);
-    if (m_pLog) m_pLog->StartDetailLog(usChlNo, dwType, n);
-}
-
-void CStatusObserver::RecordOff(uint16_t usChlNo, uint32_t dwType) {
-    if (m_pStatus) m_pStatus->ClearChlRecordStatus(usChlNo, dwType);
-    if (m_pLog) m_pLog->StopDetailLog(usChlNo, dwType);
-}
 
 CStatusWatch::CStatusWatch(CChlRecordInfo* pChlInfo, CLogWriteManager* pLog, CChlRecordStatusManager* pStatus)
     : m_pChlInfo(pChlInfo), m_schedule(pChlInfo, pLog, pStatus), m_event(pChlInfo, pLog, pStatus) {}

@@ -8,7 +8,7 @@ static const char* const kModule = "src/TaskManager/MergeFrame/MergeAllFrame";
 namespace {
 template <class R>
 std::unique_ptr<CRecordReadBase> MakeReader(uint16_t usChlNo) {
-    return std::unique_ptr<CRecordReadBase>(new R(usChlNo));
+    return std::make_unique<R>(usChlNo);
 }
 }  // namespace
 

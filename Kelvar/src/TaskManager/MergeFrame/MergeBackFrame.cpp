@@ -11,7 +11,7 @@ std::atomic<uint32_t> g_backWaitCounter{0};
 
 CMergeBackFrame::CMergeBackFrame(uint16_t usChlNo, const kelvar::SectionHandle& section, _frame_merge_state_* pState,
                                  CReadBlockPool* pPool)
-    : CMergeFrameBase(usChlNo, section, std::unique_ptr<CRecordReadBase>(new CRecordReadBackFrame(usChlNo)), pState, pPool),
+    : CMergeFrameBase(usChlNo, section, std::make_unique<CRecordReadBackFrame>(usChlNo), pState, pPool),
       m_pBack(static_cast<CRecordReadBackFrame*>(m_pReader.get())) {
     m_pWaitCounter = &g_backWaitCounter;
     m_szGetNextFrame = "CMergeBackFrame::GetNextFrame";
