@@ -82,7 +82,7 @@ CKelvarManager::~CKelvarManager() {
 
 int32_t CKelvarManager::Initial() {
     DIAG_INFO("CKelvarManager::Initial", "Initial");
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     // Task handles restart at 1 and the picture write-task holder and quota registry are
     // created here once those members exist.
     m_statusManager.SetStoreManager(this);
@@ -92,7 +92,7 @@ int32_t CKelvarManager::Initial() {
 
 int32_t CKelvarManager::Start(bool bChangeSysTime) {
     DIAG_INFO("CKelvarManager::Start", "IsChangeSysTime=%d,", bChangeSysTime ? 1 : 0);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_bStarted) {
         DIAG_WARN("CKelvarManager::Start", "the store is already started");
         return 0;
@@ -111,7 +111,7 @@ int32_t CKelvarManager::Start(bool bChangeSysTime) {
 
 void CKelvarManager::Stop() {
     DIAG_INFO("CKelvarManager::Stop", "Stop");
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (!m_bStarted) return;
     m_statusWatch.Stop();
     // Closes every stream; what the streams had accepted is packed before they go.
@@ -126,7 +126,7 @@ void CKelvarManager::Stop() {
 
 void CKelvarManager::Quit() {
     DIAG_INFO("CKelvarManager::Quit", "Quit");
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_bStarted) {
         DIAG_WARN("CKelvarManager::Quit", "the store is still started; stopping it first");
         Stop();
@@ -144,7 +144,7 @@ void CKelvarManager::Quit() {
 }
 
 void CKelvarManager::StopBeforeChangeSysTime() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     DIAG_INFO("CKelvarManager::StopBeforeChangeSysTime", "StopBeforeChangeSysTime Begin time=%s",
               plat::FormatTime(plat::Now()).c_str());
     Stop();
@@ -153,7 +153,7 @@ void CKelvarManager::StopBeforeChangeSysTime() {
 }
 
 void CKelvarManager::StartAfterChangeSysTime() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime Begin time=%s",
               plat::FormatTime(plat::Now()).c_str());
     m_hddManager.DeleteOldRecord();
@@ -208,7 +208,7 @@ int32_t CKelvarManager::AddHDDImpl(const char* method, uint16_t usHDDIndex, cons
 
     CHDDSpace& space = CHDDSpace::GetInstance();
     {
-        plat::AutoLock spaceLock(space.GetLock());
+        kelvar::LockGuard spaceLock(space.GetLock());
         if (space.IsExist(usHDDIndex)) {
             DIAG_ERROR(method, "HDD %d is exist", usHDDIndex);
             return -1;
@@ -300,7 +300,7 @@ int32_t CKelvarManager::FormatHDD(uint16_t usHDDIndex, const char* szPath, uint3
     // Claim the device for the format: never two writers on one disk.
     CHDDSpace& space = CHDDSpace::GetInstance();
     {
-        plat::AutoLock spaceLock(space.GetLock());
+        kelvar::LockGuard spaceLock(space.GetLock());
         uint16_t other = 0;
         if (space.FindByIdentity(id, &other) && other != usHDDIndex) {
             DIAG_ERROR(method, "HDD %s is added as HDD %d; remove it first", szPath, other);
@@ -360,7 +360,7 @@ int32_t CKelvarManager::GetHDDCapacity(uint16_t usHDDIndex, uint64_t* pullTotalC
     *pullTotalCapacity = 0;
     *pullFreeCapacity = 0;
     CHDDSpace& space = CHDDSpace::GetInstance();
-    plat::AutoLock spaceLock(space.GetLock());
+    kelvar::LockGuard spaceLock(space.GetLock());
     if (!space.IsExist(usHDDIndex)) {
         DIAG_ERROR(method, "Get Capacity fail usHDDIndex=%d,", usHDDIndex);
         return -1;
@@ -421,7 +421,7 @@ int32_t CKelvarManager::AddChl(uint16_t usChlNo, const _chl_record_info_* pInfo)
         DIAG_ERROR(method, "usChlNo=%u is reserved", usChlNo);
         return -1;
     }
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     // A channel added twice would get its write blocks and watches twice.
     if (!m_chlInfo.AddChl(usChlNo, *pInfo)) return -1;
     m_rwManager.AddChl(usChlNo);
@@ -433,7 +433,7 @@ int32_t CKelvarManager::AddChl(uint16_t usChlNo, const _chl_record_info_* pInfo)
 int32_t CKelvarManager::RemoveChl(uint16_t usChlNo) {
     const char* const method = "CKelvarManager::RemoveChl";
     DIAG_INFO(method, "usChlNo=%u,", usChlNo);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (!m_chlInfo.IsChlExist(usChlNo)) {
         DIAG_ERROR(method, "usChlNo=%u is not configured", usChlNo);
         return -1;
@@ -459,7 +459,7 @@ int32_t CKelvarManager::SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecord
 
 int32_t CKelvarManager::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime) {
     DIAG_INFO("CKelvarManager::SetChlRecordPreRecordTime", "usChlNo=%u, usPreRecordTime=%d,", usChlNo, usPreRecordTime);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const uint16_t usOld = m_chlInfo.GetChlPreRecordTime(usChlNo);
     if (usOld == usPreRecordTime) return -1;
     if (!m_chlInfo.SetChlRecordPreRecordTime(usChlNo, usPreRecordTime)) return 0;
@@ -476,7 +476,7 @@ int32_t CKelvarManager::SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dw
 
 int32_t CKelvarManager::SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAudio) {
     DIAG_INFO("CKelvarManager::SetChlRecordAudio", "usChlNo=%u, IsOpenAudio=%d,", usChlNo, IsOpenAudio);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const bool bNew = IsOpenAudio != 0;
     if (m_chlInfo.IsChlOpenAudio(usChlNo) == bNew) return -1;
     if (!m_chlInfo.SetChlRecordAudio(usChlNo, bNew)) return 0;
@@ -486,13 +486,13 @@ int32_t CKelvarManager::SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAudio)
 
 int32_t CKelvarManager::StartEvent(uint16_t usChlNo, uint32_t dwEventType) {
     DIAG_INFO("CKelvarManager::StartEvent", "usChlNo=%u, EventType=%u,", usChlNo, dwEventType);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_statusWatch.StartEvent(usChlNo, dwEventType);
 }
 
 int32_t CKelvarManager::StopEvent(uint16_t usChlNo, uint32_t dwEventType) {
     DIAG_INFO("CKelvarManager::StopEvent", "usChlNo=%u, EventType=%u,", usChlNo, dwEventType);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_statusWatch.StopEvent(usChlNo, dwEventType);
 }
 

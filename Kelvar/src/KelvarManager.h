@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "Base/Mutex.h"
 #include "StoreManager/ChlRecordInfo.h"
 #include "StoreManager/ChlRecordStatusManager.h"
 #include "HDDManager/HDDManager.h"
@@ -94,7 +95,7 @@ private:
     int32_t AddHDDImpl(const char* method, uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
                        uint64_t ullCapacity, bool bReadOnly);
 
-    plat::Lock m_lock;           // manager lock (re-entrant)
+    kelvar::RecursiveMutex m_lock;           // manager lock (re-entrant)
     CChlRecordInfo m_chlInfo;    // channel settings
     CHDDManager m_hddManager{CRecordSectionType::Types()};  // the added disks, expiration and cover
     CHDDManagerDiskAccess m_diskAccess{&m_hddManager};

@@ -38,7 +38,7 @@ public:
     }
     // The disk manager's record of a section (copy), or a zeroed one.
     kelvar::FileSectionInfo Section(uint16_t hdd, uint32_t idx) {
-        plat::AutoLock lock(m_pManager->GetLock());
+        kelvar::LockGuard lock(m_pManager->GetLock());
         CHDDRecord* r = m_pManager->GetGroup().GetHDDRecord(hdd);
         kelvar::FileSectionInfo* s = r ? r->FindFileSection(idx) : nullptr;
         return s ? *s : kelvar::FileSectionInfo{};

@@ -155,7 +155,7 @@ TEST(StreamInputTest, StreamHeadsKeyFramesAndRefusedInput) {
     RefPtr<CReadWriteControl> w = s.rw.GetWriter();
     ASSERT_TRUE(w);
     {
-        plat::AutoLock lock(w->GetTaskMapLock());
+        kelvar::LockGuard lock(w->GetTaskMapLock());
         CWriteTask* task = w->FindTask(1);
         ASSERT_NE(task, nullptr);
         CWriteBlock* b = task->GetChlBlock(1);

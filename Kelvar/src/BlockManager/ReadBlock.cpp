@@ -56,7 +56,7 @@ void CReadBlock::Reset() {
 CReadBlockPool::~CReadBlockPool() { Clear(); }
 
 void CReadBlockPool::AddBlocks(uint32_t n) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (uint32_t i = 0; i < n; ++i) {
         if (m_dwTotal >= MAX_READ_BLOCK_NUM) {
             m_dwShortfall += n - i;
@@ -82,7 +82,7 @@ void CReadBlockPool::AddBlocks(uint32_t n) {
 }
 
 void CReadBlockPool::RemoveBlocks(uint32_t n) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (uint32_t i = 0; i < n; ++i) {
         if (m_listFree.empty()) return;
         if (m_dwShortfall > 0) {
@@ -102,7 +102,7 @@ void CReadBlockPool::RemoveBlocks(uint32_t n) {
 }
 
 CReadBlock* CReadBlockPool::TakeBlock() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_listFree.empty()) return nullptr;
     CReadBlock* pBlock = m_listFree.front();
     m_listFree.pop_front();
@@ -112,12 +112,12 @@ CReadBlock* CReadBlockPool::TakeBlock() {
 void CReadBlockPool::ReturnBlock(CReadBlock* pBlock) {
     if (!pBlock) return;
     pBlock->Reset();
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_listFree.push_back(pBlock);
 }
 
 void CReadBlockPool::Clear() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     // Blocks still lent out stay alive until the pool goes.
     for (CReadBlock* pBlock : m_listFree) m_owned.erase(pBlock);
     for (CReadBlock* pBlock : m_vecSpare) m_owned.erase(pBlock);
@@ -128,21 +128,21 @@ void CReadBlockPool::Clear() {
 }
 
 uint32_t CReadBlockPool::GetTotal() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwTotal;
 }
 
 uint32_t CReadBlockPool::GetShortfall() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwShortfall;
 }
 
 uint32_t CReadBlockPool::GetSpareCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return uint32_t(m_vecSpare.size());
 }
 
 uint32_t CReadBlockPool::GetFreeCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return uint32_t(m_listFree.size());
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "BlockManager/WriteBlock.h"
 #include "Format/RecordFileFormat.h"
 #include "Platform/Platform.h"
@@ -66,7 +67,7 @@ public:
     static constexpr uint32_t kMaxSpare = 48;
 
 private:
-    plat::Lock m_lock;
+    kelvar::Mutex m_lock;
     // Every block of the pool; the free and spare lists and the borrowers (mergers) only
     // point at them. A borrower gives a block back with ReturnBlock.
     std::unordered_map<CReadBlock*, std::unique_ptr<CReadBlock>> m_owned;

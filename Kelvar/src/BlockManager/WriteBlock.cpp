@@ -46,7 +46,7 @@ void CWriteBlock::Reset() {
 CWriteBlockPool::~CWriteBlockPool() { Clear(); }
 
 uint32_t CWriteBlockPool::AddBlocks(uint32_t n) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     uint32_t dwAdded = 0;
     for (uint32_t i = 0; i < n; ++i) {
         auto pBlock = std::make_unique<CWriteBlock>();
@@ -60,7 +60,7 @@ uint32_t CWriteBlockPool::AddBlocks(uint32_t n) {
 }
 
 void CWriteBlockPool::RemoveBlocks(uint32_t n) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     uint32_t dwDone = 0;
     while (dwDone < n && !m_lstFree.empty()) {
         m_owned.erase(m_lstFree.front());
@@ -74,7 +74,7 @@ void CWriteBlockPool::RemoveBlocks(uint32_t n) {
 bool CWriteBlockPool::GetFreeBlocks(int64_t lNeed, std::list<CWriteBlock*>& lstBlocks) {
     lstBlocks.clear();
     if (lNeed < 1) return true;  // fits where it is: the pool is not touched
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     while (lNeed >= 1) {
         if (m_lstFree.empty()) {
             for (CWriteBlock* pBlock : lstBlocks) m_lstFree.push_back(pBlock);
@@ -90,7 +90,7 @@ bool CWriteBlockPool::GetFreeBlocks(int64_t lNeed, std::list<CWriteBlock*>& lstB
 }
 
 void CWriteBlockPool::PutBackFreeBlocks(std::list<CWriteBlock*>& lstBlocks) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (CWriteBlock* pBlock : lstBlocks) {
         pBlock->Reset();
         m_lstFree.push_back(pBlock);
@@ -99,7 +99,7 @@ void CWriteBlockPool::PutBackFreeBlocks(std::list<CWriteBlock*>& lstBlocks) {
 }
 
 void CWriteBlockPool::BlockQueued() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     ++m_dwQueued;
 }
 
@@ -108,7 +108,7 @@ void CWriteBlockPool::ReturnBlock(CWriteBlock* pBlock, bool bWasQueued) {
         DIAG_ASSERT("CWriteBlockPool::ReturnBlock");
         return;
     }
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_dwOwed > 0) {
         m_owned.erase(pBlock);
         --m_dwOwed;
@@ -126,7 +126,7 @@ void CWriteBlockPool::ReturnBlock(CWriteBlock* pBlock, bool bWasQueued) {
 }
 
 void CWriteBlockPool::Clear() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     // Blocks still lent out stay alive until the pool goes.
     for (CWriteBlock* pBlock : m_lstFree) m_owned.erase(pBlock);
     m_lstFree.clear();
@@ -136,21 +136,27 @@ void CWriteBlockPool::Clear() {
 }
 
 uint32_t CWriteBlockPool::GetTotal() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwTotal;
 }
 
+void CWriteBlockPool::GetCounts(uint32_t* pdwTotal, uint32_t* pdwQueued) {
+    kelvar::LockGuard lock(m_lock);
+    *pdwTotal = m_dwTotal;
+    *pdwQueued = m_dwQueued;
+}
+
 uint32_t CWriteBlockPool::GetQueued() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwQueued;
 }
 
 uint32_t CWriteBlockPool::GetOwed() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwOwed;
 }
 
 uint32_t CWriteBlockPool::GetFreeCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return uint32_t(m_lstFree.size());
 }

@@ -10,6 +10,7 @@
 #include <list>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Format/RecordFileFormat.h"
 #include "Platform/Platform.h"
 
@@ -75,13 +76,14 @@ public:
     void Clear();
 
     uint32_t GetTotal();
+    // The total and the queued count, read together.
+    void GetCounts(uint32_t* pdwTotal, uint32_t* pdwQueued);
     uint32_t GetQueued();
     uint32_t GetOwed();
     uint32_t GetFreeCount();
-    plat::Lock& GetLock() { return m_lock; }
 
 private:
-    plat::Lock m_lock;
+    kelvar::Mutex m_lock;
     // Every block of the pool; the free list and the borrowers (write tasks) only point
     // at them. A borrower gives a block back with ReturnBlock or PutBackFreeBlocks.
     std::unordered_map<CWriteBlock*, std::unique_ptr<CWriteBlock>> m_owned;

@@ -17,7 +17,7 @@ constexpr uint32_t kKeyFramesPerBlock = kRecordBlockLen / kKeyFrameIndexItemLen;
 CFrameWrite::CFrameWrite() = default;
 
 CFrameWrite::~CFrameWrite() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_file.IsOpen()) {
         // Left as being written; the repair at the next start deals with it.
         DIAG_ASSERT("CFrameWrite::~CFrameWrite");
@@ -26,24 +26,34 @@ CFrameWrite::~CFrameWrite() {
 }
 
 bool CFrameWrite::IsOpen() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_file.IsOpen();
 }
 
 uint32_t CFrameWrite::GetLastFlushTick() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwLastFlushTick;
 }
 
+uint32_t CFrameWrite::GetDataBlockNum() {
+    kelvar::LockGuard lock(m_lock);
+    return m_dwDataBlockNum;
+}
+
+uint32_t CFrameWrite::GetKeyFrameCapacity() {
+    kelvar::LockGuard lock(m_lock);
+    return m_dwKeyFrameCapacity;
+}
+
 _record_file_head_ CFrameWrite::GetHead() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_file.m_head;
 }
 
 bool CFrameWrite::Open(const SectionHandle& section, uint16_t usFileType) {
     const uint16_t usHDDIndex = section.usHDDIndex;
     const uint32_t dwIndex = section.dwIndex;
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_file.IsOpen()) {
         DIAG_ASSERT("CFrameWrite::Open");
         return false;
@@ -73,7 +83,6 @@ bool CFrameWrite::Open(const SectionHandle& section, uint16_t usFileType) {
 }
 
 bool CFrameWrite::InitialFileHeadInfo(uint16_t usFileType) {
-    plat::AutoLock lock(m_lock);
     _record_file_head_& head = m_file.m_head;
     if (!m_buf || !m_file.ReadHead(m_buf.Data(), kRecordBlockLen)) {
         DIAG_ERROR("CFrameWrite::InitialFileHeadInfo", "InitialFileHeadInfo usHDDIndex=%d, dwIndex=%u, FileType=%u.",
@@ -126,7 +135,6 @@ bool CFrameWrite::InitialFileHeadInfo(uint16_t usFileType) {
 }
 
 bool CFrameWrite::ResetFileHeadInfo() {
-    plat::AutoLock lock(m_lock);
     _record_file_head_& head = m_file.m_head;
     const RecordFileLayout layout = ComputeRecordFileLayout(m_file.GetFileLen());
     ApplyRecordFileLayout(head, layout);
@@ -157,7 +165,7 @@ void CFrameWrite::AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo) {
 }
 
 int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (!pBlock || !pBlock->IsUsable() || pBlock->m_dwBufLen != kRecordBlockLen) {
         DIAG_ASSERT("CFrameWrite::WriteBlockDataToFile");
         return WRITE_DEVICE_FAIL;
@@ -225,7 +233,7 @@ int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
 }
 
 bool CFrameWrite::Flush() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (!m_file.IsOpen()) {
         DIAG_ASSERT("CFrameWrite::Flush");
         return false;
@@ -262,7 +270,7 @@ bool CFrameWrite::FlushLocked() {
 }
 
 void CFrameWrite::Close(FileSectionInfo* pInfo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (!m_file.IsOpen()) {
         DIAG_ASSERT("CFrameWrite::Close");
         return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "BlockManager/WriteBlock.h"
 #include "Format/RecordFileFormat.h"
 #include "FileRW/RecordReadWrite.h"
@@ -28,44 +29,45 @@ public:
     CFrameWrite& operator=(const CFrameWrite&) = delete;
 
     // Starts a record file of usFileType in the opened section.
-    bool Open(const kelvar::SectionHandle& section, uint16_t usFileType);
-    // Starts the file: keeps a valid head's use count, otherwise makes a new head and
-    // clears both index regions; writes block 0.
-    bool InitialFileHeadInfo(uint16_t usFileType);
-    // Region fields from the section length, counters zero, no times, a new GUID.
-    bool ResetFileHeadInfo();
+    bool Open(const kelvar::SectionHandle& section, uint16_t usFileType) EXCLUDES(m_lock);
     // Writes a full block as the next data block; WriteBlockResult.
-    int WriteBlockDataToFile(CWriteBlock* pBlock);
+    int WriteBlockDataToFile(CWriteBlock* pBlock) EXCLUDES(m_lock);
     // Block index, key frame index, then the head, each made durable before the next.
-    bool Flush();
+    bool Flush() EXCLUDES(m_lock);
     // Marks the head closed (2, or 0 without data), flushes, closes the file and
     // describes the section in *pInfo (may be null).
-    void Close(kelvar::FileSectionInfo* pInfo);
+    void Close(kelvar::FileSectionInfo* pInfo) EXCLUDES(m_lock);
 
     bool IsOpen();
+    // Section of the open file; changed only by Open and Close, which the file's one
+    // writer calls.
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
     uint32_t GetIndex() const { return m_dwIndex; }
     uint32_t GetLastFlushTick();
     kelvar::_record_file_head_ GetHead();
-    uint32_t GetDataBlockNum() const { return m_dwDataBlockNum; }
-    uint32_t GetKeyFrameCapacity() const { return m_dwKeyFrameCapacity; }
-    // The writer's lock, for callers that combine several operations.
-    plat::Lock& GetLock() { return m_lock; }
+    uint32_t GetDataBlockNum();
+    uint32_t GetKeyFrameCapacity();
 
 private:
-    bool FlushLocked();
-    void AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo);
+    // Starts the file: keeps a valid head's use count, otherwise makes a new head and
+    // clears both index regions; writes block 0.
+    bool InitialFileHeadInfo(uint16_t usFileType) REQUIRES(m_lock);
+    // Region fields from the section length, counters zero, no times, a new GUID.
+    bool ResetFileHeadInfo() REQUIRES(m_lock);
+    bool FlushLocked() REQUIRES(m_lock);
+    void AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo) REQUIRES(m_lock);
 
-    plat::Lock m_lock;
-    CRecordReadWrite m_file;
+    // The writer thread writes while playback readers refresh the head (Flush).
+    kelvar::Mutex m_lock;
+    CRecordReadWrite m_file GUARDED_BY(m_lock);
     uint16_t m_usHDDIndex = 0;
     uint32_t m_dwIndex = 0;
-    uint32_t m_dwDataBlockNum = 0;
-    uint32_t m_dwKeyFrameCapacity = 0;
-    std::vector<kelvar::_block_index_item_> m_vecBlockIndex;         // one per data block
-    std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrameIndex;  // every entry since the start
-    uint32_t m_dwFlushedKeyFrameNum = 0;  // entries already on disk
-    uint32_t m_dwLastFlushTick = 0;
-    uint32_t m_dwBadInRow = 0;  // consecutive bad-sector writes
-    plat::PageBuffer m_buf;     // one block for head and index I/O
+    uint32_t m_dwDataBlockNum GUARDED_BY(m_lock) = 0;
+    uint32_t m_dwKeyFrameCapacity GUARDED_BY(m_lock) = 0;
+    std::vector<kelvar::_block_index_item_> m_vecBlockIndex GUARDED_BY(m_lock);         // one per data block
+    std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrameIndex GUARDED_BY(m_lock);  // every entry since the start
+    uint32_t m_dwFlushedKeyFrameNum GUARDED_BY(m_lock) = 0;  // entries already on disk
+    uint32_t m_dwLastFlushTick GUARDED_BY(m_lock) = 0;
+    uint32_t m_dwBadInRow GUARDED_BY(m_lock) = 0;  // consecutive bad-sector writes
+    plat::PageBuffer m_buf GUARDED_BY(m_lock);     // one block for head and index I/O
 };

@@ -31,12 +31,12 @@ CHDDManager::CHDDManager(const CSectionTypes& types) : m_types(types) {}
 CHDDManager::~CHDDManager() { Quit(); }
 
 void CHDDManager::SetSectionTypes(const CSectionTypes& types) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_types = types;
 }
 
 bool CHDDManager::OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, SectionHandle* pOut) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
     return pRecord && pRecord->OpenSection(dwIndex, pOut);
 }
@@ -61,7 +61,7 @@ void CHDDManager::DeleteExpiredLocked(uint32_t dwCutOff) {
 size_t CHDDManager::AddHDD(uint16_t usHDDIndex, bool bReadOnly) {
     static const char* const kMethod = "CHDDManager::AddHDD";
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         if (m_group.IsExist(usHDDIndex)) {
             DIAG_ERROR(kMethod, "HDD index=%d is already add.", usHDDIndex);
             return 0;
@@ -69,13 +69,13 @@ size_t CHDDManager::AddHDD(uint16_t usHDDIndex, bool bReadOnly) {
     }
     CSectionTypes types;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         types = m_types;
     }
     auto pRecord = std::make_unique<CHDDRecord>();
     if (!pRecord->Initial(usHDDIndex, types, bReadOnly)) return 0;
 
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_group.IsExist(usHDDIndex)) {
         DIAG_ERROR(kMethod, "HDD index=%d is already add.", usHDDIndex);
         return 0;
@@ -100,24 +100,24 @@ size_t CHDDManager::WritableCount() {
 }
 
 bool CHDDManager::RemoveHDD(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_group.RemoveHDD(usHDDIndex);
     return WritableCount() == 0;
 }
 
 bool CHDDManager::IsHDDReadOnly(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
     return pRecord && pRecord->IsReadOnly();
 }
 
 bool CHDDManager::IsHDDExist(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_group.IsExist(usHDDIndex);
 }
 
 void CHDDManager::Quit() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_group.Clear();
 }
 
@@ -130,7 +130,7 @@ void CHDDManager::SetExpirationTime(uint32_t dwExpirationTime) {
                   plat::FormatTime(dwNow).c_str());
         return;
     }
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     DeleteExpiredLocked(ExpirationCutOff(dwNow));
 }
 
@@ -144,7 +144,7 @@ void CHDDManager::DeleteOldRecord() {
                   plat::FormatTime(dwNow).c_str());
         return;
     }
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     DeleteExpiredLocked(ExpirationCutOff(dwNow));
 }
 
@@ -157,13 +157,13 @@ void CHDDManager::ClearAhead() {
     }
     // Clearing opens record files, which takes the disk registry's lock: it is taken
     // first, in the order every caller that holds both uses.
-    plat::AutoLock spaceLock(CHDDSpace::GetInstance().GetLock());
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard spaceLock(CHDDSpace::GetInstance().GetLock());
+    kelvar::LockGuard lock(m_lock);
     for (auto& kv : m_group.GetHDDMap()) kv.second->ClearAhead(dwNow);
 }
 
 int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const size_t dwWritable = WritableCount();
     if (dwWritable == 0) return WRITE_SECTION_NO_HDD;
     for (auto& kv : m_group.GetHDDMap())
@@ -206,38 +206,38 @@ int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
 }
 
 bool CHDDManager::ModifyFileSection(const FileSectionInfo& info) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CHDDRecord* pRecord = m_group.GetHDDRecord(info.usHDDIndex);
     return pRecord && pRecord->ModifyFileSection(info);
 }
 
 bool CHDDManager::FreeFileSection(uint16_t usHDDIndex, uint32_t dwIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_group.SetFileSectionStatus(usHDDIndex, dwIndex, SectionStatus::Free);
 }
 
 bool CHDDManager::SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, SectionStatus usStatus) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_group.SetFileSectionStatus(usHDDIndex, dwIndex, usStatus);
 }
 
 bool CHDDManager::KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_group.KeepPreRecordFileSection(usHDDIndex, dwIndex);
 }
 
 void CHDDManager::RemoveFileSection(const FileSectionInfo& info) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (CHDDRecord* pRecord = m_group.GetHDDRecord(info.usHDDIndex)) pRecord->RemoveFileSection(info);
 }
 
 bool CHDDManager::IsFileSectionValid(const PlayFileInfo& file) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_group.IsFileSectionValid(file);
 }
 
 bool CHDDManager::GetFreeFileSectionIndex(uint16_t usHDDIndex, std::vector<uint32_t>& vecIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
     if (!pRecord) return false;
     return pRecord->GetFreeFileSectionIndex(vecIndex, ExpirationCutOff(plat::Now()));
@@ -260,7 +260,7 @@ bool CHDDManager::EffectiveBegin(uint32_t& dwBegin, uint32_t dwEnd) {
 bool CHDDManager::QueryRecordLog(uint32_t dwFileType, uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime,
                                  std::vector<_record_log_item_>& vecOut) {
     if (!EffectiveBegin(dwStartTime, dwEndTime)) return false;
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (auto& kv : m_group.GetHDDMap()) {
         if (!kv.second->IsUsable()) continue;
         kv.second->GetRecordInfoManager()->GetRecordLog(dwFileType)->QueryRecordLog(usChlNo, dwStartTime, dwEndTime,
@@ -283,7 +283,7 @@ bool CHDDManager::QuerySubRecordLog(uint16_t usChlNo, uint32_t dwStartTime, uint
 bool CHDDManager::QueryDetailLog(uint16_t usChlNo, uint32_t dwStartTime, uint32_t dwEndTime, uint32_t dwEventType,
                                  std::vector<_detail_log_item_>& vecOut) {
     if (!EffectiveBegin(dwStartTime, dwEndTime)) return false;
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (auto& kv : m_group.GetHDDMap()) {
         if (!kv.second->IsUsable()) continue;
         kv.second->GetRecordInfoManager()->GetDetailLog().QueryDetailLog(usChlNo, dwStartTime, dwEndTime, dwEventType,
@@ -294,7 +294,7 @@ bool CHDDManager::QueryDetailLog(uint16_t usChlNo, uint32_t dwStartTime, uint32_
 }
 
 bool CHDDManager::ModifyRecordLogInfo(uint32_t dwFileType, uint16_t usHDDIndex, const _record_log_item_& item) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
     if (!pRecord || !pRecord->IsUsable() || pRecord->IsReadOnly()) return false;
     return pRecord->GetRecordInfoManager()->GetRecordLog(dwFileType)->ModifyLogInfo(item);
@@ -318,7 +318,7 @@ bool CHDDManager::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dw
     std::vector<FileSectionInfo> vecSection;
     std::vector<SectionHandle> vecHandle;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         for (auto& kv : m_group.GetHDDMap()) {
             const size_t n = vecSection.size();
             kv.second->GetPlayFile(usChlNo, dwFileType, dwStartTime, dwEndTime, vecSection);
@@ -353,7 +353,7 @@ bool CHDDManager::GetPlayFile(uint16_t usChlNo, uint32_t dwFileType, uint32_t dw
 void CHDDManager::GetChlRecordHDDIndex(uint32_t* pdwMainHDDIndex, uint32_t* pdwSubHDDIndex) {
     uint32_t dwMain = 0xFFFFFFFFu, dwSub = 0xFFFFFFFFu;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         for (auto& kv : m_group.GetHDDMap()) {
             if (kv.second->IsReadOnly()) continue;  // nothing is written there
             for (const FileSectionInfo& f : kv.second->GetFileSectionList()) {

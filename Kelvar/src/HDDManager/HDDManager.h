@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "HDDManager/HDDGroup.h"
 #include "Platform/Platform.h"
 
@@ -33,7 +34,7 @@ public:
     // The lock that guards the group, every section list and the write-section choice.
     // Callers that combine several group operations (the writer) hold it around them.
     // Where the disk registry's lock (CHDDSpace) is held as well, it is taken first.
-    plat::Lock& GetLock() { return m_lock; }
+    kelvar::RecursiveMutex& GetLock() RETURN_CAPABILITY(m_lock) { return m_lock; }
     CHDDGroup& GetGroup() { return m_group; }
 
     // Replaces the section types (before disks are added).
@@ -112,7 +113,7 @@ private:
     // Deletes expired log entries of every writable disk.
     void DeleteExpiredLocked(uint32_t dwCutOff);
 
-    plat::Lock m_lock;
+    kelvar::RecursiveMutex m_lock;
     CHDDGroup m_group;
     kelvar::CSectionTypes m_types;
     std::atomic<uint32_t> m_dwExpirationTime{0};  // seconds; 0 = recordings never expire

@@ -27,7 +27,7 @@ CHDDRecord::~CHDDRecord() { Quit(); }
 
 bool CHDDRecord::GetRecordInfoManager(uint16_t usHDDIndex) {
     CHDDSpace& space = CHDDSpace::GetInstance();
-    plat::AutoLock lock(space.GetLock());
+    kelvar::LockGuard lock(space.GetLock());
     if (!space.IsExist(usHDDIndex)) {
         DIAG_ASSERT("CHDDRecord::GetRecordInfoManager");
         return false;

@@ -19,7 +19,7 @@ bool CHDDSpace::AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSecto
         DIAG_ASSERT("CHDDSpace::AddHDD");
         return false;
     }
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_map.count(usHDDIndex)) {
         DIAG_ASSERT("CHDDSpace::AddHDD");
         return false;
@@ -34,12 +34,12 @@ bool CHDDSpace::AddHDD(uint16_t usHDDIndex, const char* szPath, uint32_t dwSecto
 }
 
 bool CHDDSpace::RemoveHDD(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_map.erase(usHDDIndex) != 0;
 }
 
 bool CHDDSpace::IsExist(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_map.count(usHDDIndex) != 0;
 }
 
@@ -53,31 +53,31 @@ const CHDDSpace::Entry* CHDDSpace::Find(uint16_t usHDDIndex, const char* method)
 }
 
 std::string CHDDSpace::GetPath(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Entry* e = Find(usHDDIndex, "CHDDSpace::GetPath");
     return e ? e->szPath : std::string();
 }
 
 uint32_t CHDDSpace::GetSectorLen(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Entry* e = Find(usHDDIndex, "CHDDSpace::GetSectorLen");
     return e ? e->dwSectorLen : 0;
 }
 
 uint64_t CHDDSpace::GetStartPos(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Entry* e = Find(usHDDIndex, "CHDDSpace::GetStartPos");
     return e ? e->ullStartPos : 0;
 }
 
 uint64_t CHDDSpace::GetCapacity(uint16_t usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Entry* e = Find(usHDDIndex, "CHDDSpace::GetCapacity");
     return e ? e->ullCapacity : 0;
 }
 
 bool CHDDSpace::GetIdentity(uint16_t usHDDIndex, plat::FileIdentity* id) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Entry* e = Find(usHDDIndex, "CHDDSpace::GetIdentity");
     if (!e || !id) return false;
     *id = e->id;
@@ -85,7 +85,7 @@ bool CHDDSpace::GetIdentity(uint16_t usHDDIndex, plat::FileIdentity* id) {
 }
 
 bool CHDDSpace::FindByIdentity(const plat::FileIdentity& id, uint16_t* usHDDIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (const auto& kv : m_map) {
         if (kv.second.id == id) {
             if (usHDDIndex) *usHDDIndex = kv.first;
@@ -96,7 +96,7 @@ bool CHDDSpace::FindByIdentity(const plat::FileIdentity& id, uint16_t* usHDDInde
 }
 
 std::vector<uint16_t> CHDDSpace::GetIndexes() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     std::vector<uint16_t> v;
     v.reserve(m_map.size());
     for (const auto& kv : m_map) v.push_back(kv.first);
@@ -105,7 +105,7 @@ std::vector<uint16_t> CHDDSpace::GetIndexes() {
 
 bool CHDDSpace::OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, bool bWrite, kelvar::SectionHandle* pOut,
                             const char* szMethod) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Entry* e = Find(usHDDIndex, szMethod);
     if (!e || !pOut) {
         DIAG_ERROR(szMethod, "usHDDIndex=%d, dwIndex=%d,", usHDDIndex, int(dwIndex));

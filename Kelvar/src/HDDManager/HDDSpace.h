@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "HDDManager/SectionHandle.h"
 #include "Platform/Platform.h"
 
@@ -18,7 +19,7 @@ class CHDDSpace {
 public:
     static CHDDSpace& GetInstance();
 
-    plat::Lock& GetLock() { return m_lock; }
+    kelvar::RecursiveMutex& GetLock() RETURN_CAPABILITY(m_lock) { return m_lock; }
 
     // False when the index is present or the values are unusable (null/empty/overlong
     // path, sector length not 512/1024/2048/4096).
@@ -56,7 +57,7 @@ private:
     };
     const Entry* Find(uint16_t usHDDIndex, const char* method);
 
-    plat::Lock m_lock;
+    kelvar::RecursiveMutex m_lock;
     std::map<uint16_t, Entry> m_map;
 };
 

@@ -42,7 +42,7 @@ bool CChlRecordInfo::AddChl(uint16_t usChlNo, const _chl_record_info_& info) {
     s.bOpenAudio = info.IsOpenAudio != 0;
     s.usPreRecordTime = info.usPreRecordTime;
     s.dwPostRecordTime = info.dwPostRecordTime;
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_mapChl.count(usChlNo)) {
         DIAG_ASSERT("CChlRecordInfo::AddChl");
         return false;
@@ -52,20 +52,20 @@ bool CChlRecordInfo::AddChl(uint16_t usChlNo, const _chl_record_info_& info) {
 }
 
 bool CChlRecordInfo::RemoveChl(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_mapEvent.erase(usChlNo);
     return m_mapChl.erase(usChlNo) != 0;
 }
 
 bool CChlRecordInfo::IsChlExist(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_mapChl.count(usChlNo) != 0;
 }
 
 bool CChlRecordInfo::SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecordType, const _schedule_period_* pPeriod,
                                           uint32_t dwPeriodNum) {
     WeekSchedule week = GroupPeriods(pPeriod, dwPeriodNum);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_ASSERT("CChlRecordInfo::SetChlRecordSchedule");
@@ -76,7 +76,7 @@ bool CChlRecordInfo::SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecordTyp
 }
 
 bool CChlRecordInfo::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_ASSERT("CChlRecordInfo::SetChlRecordPreRecordTime");
@@ -87,7 +87,7 @@ bool CChlRecordInfo::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreR
 }
 
 bool CChlRecordInfo::SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPostRecordTime) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_ASSERT("CChlRecordInfo::SetChlRecordPostRecordTime");
@@ -98,7 +98,7 @@ bool CChlRecordInfo::SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPos
 }
 
 bool CChlRecordInfo::SetChlRecordAudio(uint16_t usChlNo, bool bOpenAudio) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_ASSERT("CChlRecordInfo::SetChlRecordAudio");
@@ -109,7 +109,7 @@ bool CChlRecordInfo::SetChlRecordAudio(uint16_t usChlNo, bool bOpenAudio) {
 }
 
 uint16_t CChlRecordInfo::GetChlPreRecordTime(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_WARN("CChlRecordInfo::GetChlPreRecordTime", "usChlNo=%d", usChlNo);
@@ -119,7 +119,7 @@ uint16_t CChlRecordInfo::GetChlPreRecordTime(uint16_t usChlNo) {
 }
 
 uint32_t CChlRecordInfo::GetChlPostRecordTime(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_WARN("CChlRecordInfo::GetChlPostRecordTime", "usChlNo=%d", usChlNo);
@@ -129,7 +129,7 @@ uint32_t CChlRecordInfo::GetChlPostRecordTime(uint16_t usChlNo) {
 }
 
 bool CChlRecordInfo::IsChlOpenAudio(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_WARN("CChlRecordInfo::IsChlOpenAudio", "usChlNo=%d", usChlNo);
@@ -139,32 +139,35 @@ bool CChlRecordInfo::IsChlOpenAudio(uint16_t usChlNo) {
 }
 
 uint32_t CChlRecordInfo::GetChlRecordTypeMask(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
-    if (it == m_mapChl.end()) return 0;
+    return it == m_mapChl.end() ? 0 : TypeMaskOf(it->second);
+}
+
+uint32_t CChlRecordInfo::TypeMaskOf(const ChlSettings& info) {
     uint32_t mask = 0;
-    for (const auto& kv : it->second.mapSchedule) mask |= kv.first;
+    for (const auto& kv : info.mapSchedule) mask |= kv.first;
     return mask;
 }
 
 void CChlRecordInfo::GetAllChlRecordTypeInfo(std::map<uint16_t, uint32_t>& mapOut) {
     if (!mapOut.empty()) DIAG_ASSERT("CChlRecordInfo::GetAllChlRecordTypeInfo");
-    plat::AutoLock lock(m_lock);
-    for (const auto& kv : m_mapChl) mapOut[kv.first] = GetChlRecordTypeMask(kv.first);
+    kelvar::LockGuard lock(m_lock);
+    for (const auto& kv : m_mapChl) mapOut[kv.first] = TypeMaskOf(kv.second);
 }
 
 void CChlRecordInfo::GetAllChl(std::list<uint16_t>& lstOut) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (const auto& kv : m_mapChl) lstOut.push_back(kv.first);
 }
 
 size_t CChlRecordInfo::GetChlCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_mapChl.size();
 }
 
 bool CChlRecordInfo::IsChlInSchedule(uint16_t usChlNo, uint32_t dwBits) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) return false;
     const WeekSchedule* pWeek = nullptr;
@@ -186,13 +189,13 @@ bool CChlRecordInfo::IsChlInSchedule(uint16_t usChlNo, uint32_t dwBits) {
 }
 
 int32_t CChlRecordInfo::StartEventRecord(uint16_t usChlNo, uint32_t dwEventType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     int32_t& n = m_mapEvent[usChlNo][dwEventType];
     return ++n;
 }
 
 int32_t CChlRecordInfo::StopEventRecord(uint16_t usChlNo, uint32_t dwEventType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapEvent.find(usChlNo);
     if (it == m_mapEvent.end()) {
         DIAG_WARN("CChlRecordInfo::StopEventRecord", "usChlNo=%u,EventType=%u", usChlNo, dwEventType);
@@ -212,13 +215,13 @@ int32_t CChlRecordInfo::StopEventRecord(uint16_t usChlNo, uint32_t dwEventType) 
 }
 
 bool CChlRecordInfo::IsEventStarted(uint16_t usChlNo, uint32_t dwEventType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapEvent.find(usChlNo);
     return it != m_mapEvent.end() && it->second.count(dwEventType) != 0;
 }
 
 void CChlRecordInfo::Clear() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_mapChl.clear();
     m_mapEvent.clear();
 }

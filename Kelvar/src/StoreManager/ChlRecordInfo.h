@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 
@@ -61,12 +62,12 @@ public:
     bool IsEventStarted(uint16_t usChlNo, uint32_t dwEventType);
 
     void Clear();
-    plat::Lock& GetLock() { return m_lock; }
 
 private:
     static WeekSchedule GroupPeriods(const _schedule_period_* pPeriod, uint32_t dwPeriodNum);
+    static uint32_t TypeMaskOf(const ChlSettings& info);
 
-    plat::Lock m_lock;
-    std::map<uint16_t, ChlSettings> m_mapChl;
-    std::map<uint16_t, std::map<uint32_t, int32_t>> m_mapEvent;
+    kelvar::Mutex m_lock;
+    std::map<uint16_t, ChlSettings> m_mapChl GUARDED_BY(m_lock);
+    std::map<uint16_t, std::map<uint32_t, int32_t>> m_mapEvent GUARDED_BY(m_lock);
 };

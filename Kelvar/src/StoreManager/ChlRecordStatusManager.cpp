@@ -49,7 +49,7 @@ void CChlRecordStatusManager::Stop() {
     }
     RunQueuedTasks();
     {
-        plat::AutoLock run(m_runLock);
+        kelvar::LockGuard run(m_runLock);
         m_stream.CloseAllStreams();
     }
     DeliverStatusChanges();
@@ -58,7 +58,7 @@ void CChlRecordStatusManager::Stop() {
 void CChlRecordStatusManager::Quit() {
     bool bQueued;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         bQueued = !m_queTask.empty();
     }
     if (m_stream.GetOpenCount() != 0) DIAG_ASSERT("CChlRecordStreamManager::Quit");
@@ -80,14 +80,14 @@ void CChlRecordStatusManager::ThreadProc(void* pContext) {
 
 void CChlRecordStatusManager::Queue(const Task& t, bool bSignal) {
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         m_queTask.push_back(t);
     }
     if (bSignal) m_event.Set();
 }
 
 void CChlRecordStatusManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwRecordType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapStatus.find(usChlNo);
     uint32_t dwNew;
     if (it == m_mapStatus.end()) {
@@ -100,11 +100,12 @@ void CChlRecordStatusManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwRe
         it->second |= dwRecordType;
         dwNew = it->second;
     }
-    Queue({TaskKind::SetStatus, usChlNo, dwNew});
+    m_queTask.push_back({TaskKind::SetStatus, usChlNo, dwNew});
+    m_event.Set();
 }
 
 void CChlRecordStatusManager::ClearChlRecordStatus(uint16_t usChlNo, uint32_t dwRecordType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapStatus.find(usChlNo);
     if (it == m_mapStatus.end()) {
         DIAG_ERROR("CChlRecordStatusManager::ClearChlRecordStatus", "usChlNo=%u, RecordType=%u", usChlNo, dwRecordType);
@@ -116,7 +117,8 @@ void CChlRecordStatusManager::ClearChlRecordStatus(uint16_t usChlNo, uint32_t dw
     it->second &= ~dwRecordType;
     const uint32_t dwNew = it->second;
     if (dwNew == 0) m_mapStatus.erase(it);
-    Queue({TaskKind::SetStatus, usChlNo, dwNew});
+    m_queTask.push_back({TaskKind::SetStatus, usChlNo, dwNew});
+    m_event.Set();
 }
 
 void CChlRecordStatusManager::QueuePreRecordTask(uint16_t usChlNo) { Queue({TaskKind::PreRecord, usChlNo, 0}); }
@@ -128,22 +130,22 @@ void CChlRecordStatusManager::QueueAudioTask(uint16_t usChlNo, bool bSignal) {
 void CChlRecordStatusManager::QueueRemoveChlTask(uint16_t usChlNo) { Queue({TaskKind::RemoveChl, usChlNo, 0}); }
 
 uint32_t CChlRecordStatusManager::GetChlRecordStatus(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapStatus.find(usChlNo);
     return it != m_mapStatus.end() ? it->second : 0;
 }
 
 size_t CChlRecordStatusManager::GetRecordingChlCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_mapStatus.size();
 }
 
 void CChlRecordStatusManager::RunQueuedTasks() {
-    plat::AutoLock run(m_runLock);
+    kelvar::LockGuard run(m_runLock);
     for (;;) {
         std::deque<Task> tasks;
         {
-            plat::AutoLock lock(m_lock);
+            kelvar::LockGuard lock(m_lock);
             tasks.swap(m_queTask);
         }
         if (tasks.empty()) return;

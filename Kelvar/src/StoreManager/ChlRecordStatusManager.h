@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 
+#include "Base/Mutex.h"
 #include "StoreManager/ChlRecordStreamManager.h"
 #include "Platform/Platform.h"
 
@@ -62,10 +63,10 @@ private:
     CChlRecordStreamManager m_stream;
     void* m_pStore = nullptr;
 
-    plat::Lock m_lock;  // status map and task queue
+    kelvar::Mutex m_lock;  // status map and task queue
     std::map<uint16_t, uint32_t> m_mapStatus;
     std::deque<Task> m_queTask;
-    plat::Lock m_runLock;  // one runner of the tasks at a time
+    kelvar::Mutex m_runLock;  // one runner of the tasks at a time
     plat::Event m_event;
     uint32_t m_hThread = 0;
     std::atomic<uint8_t> m_bRunning{0};

@@ -7,7 +7,7 @@
 static const char* const kModule = "src/StoreManager/ChlRecordStreamManager";
 
 bool CChlRecordStreamManager::SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK pfn) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (pfn == nullptr || m_pfnCallBack != nullptr) DIAG_ASSERT("CChlRecordStreamManager::SetChlStreamOptCallBackFunc");
     m_pfnCallBack = pfn;
     return pfn != nullptr;
@@ -16,7 +16,7 @@ bool CChlRecordStreamManager::SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALL
 void CChlRecordStreamManager::Call(uint32_t dwOptType, uint16_t usChlNo, uint16_t usStreamType) {
     KELVAR_STREAM_OPT_CALLBACK pfn;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         pfn = m_pfnCallBack;
     }
     if (pfn) pfn(dwOptType, usChlNo, usStreamType);
@@ -30,7 +30,7 @@ void CChlRecordStreamManager::OpenChlStream(uint16_t usChlNo, uint32_t dwStatus)
     Call(dwOpt, usChlNo, 1);
     if (m_pRWManager) m_pRWManager->OpenStream(usChlNo, 1, 2);
     {
-        plat::AutoLock lock(m_mapLock);
+        kelvar::LockGuard lock(m_mapLock);
         ChlStreamInfo& info = m_mapStream[usChlNo];
         info.dwStatus = dwStatus;
         info.bOpenAudio = bAudio;
@@ -45,7 +45,7 @@ void CChlRecordStreamManager::CloseChlStream(uint16_t usChlNo) {
         if (m_pRWManager) m_pRWManager->CloseStream(usChlNo, usStream);
     }
     {
-        plat::AutoLock lock(m_mapLock);
+        kelvar::LockGuard lock(m_mapLock);
         m_mapStream.erase(usChlNo);
     }
     DIAG_INFO("CChlRecordStreamManager::CloseChlStream", "close stream usChlNo=%d,dwOptType=%x", usChlNo, dwOpt);
@@ -61,7 +61,7 @@ void CChlRecordStreamManager::ApplyRecordStatus(uint16_t usChlNo, uint32_t dwSta
     if (dwStatus == 0 && usPre == 0) {
         CloseChlStream(usChlNo);
     } else {
-        plat::AutoLock lock(m_mapLock);
+        kelvar::LockGuard lock(m_mapLock);
         it->second.dwStatus = dwStatus;
     }
 }
@@ -88,7 +88,7 @@ void CChlRecordStreamManager::SetChlRecordAudio(uint16_t usChlNo) {
         DIAG_INFO("CChlRecordStreamManager::SetChlRecordAudio", "open audio usChlNo=%d,", usChlNo);
     else
         DIAG_INFO("CChlRecordStreamManager::SetChlRecordAudio", "close audio usChlNo=%d,", usChlNo);
-    plat::AutoLock lock(m_mapLock);
+    kelvar::LockGuard lock(m_mapLock);
     it->second.bOpenAudio = bAudio;
 }
 
@@ -101,11 +101,11 @@ void CChlRecordStreamManager::CloseAllStreams() {
 }
 
 bool CChlRecordStreamManager::IsStreamOpen(uint16_t usChlNo) {
-    plat::AutoLock lock(m_mapLock);
+    kelvar::LockGuard lock(m_mapLock);
     return m_mapStream.count(usChlNo) != 0;
 }
 
 size_t CChlRecordStreamManager::GetOpenCount() {
-    plat::AutoLock lock(m_mapLock);
+    kelvar::LockGuard lock(m_mapLock);
     return m_mapStream.size();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "Base/Mutex.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 
@@ -46,8 +47,8 @@ private:
 
     CChlRecordInfo* m_pChlInfo;
     CReadWriteManager* m_pRWManager;
-    plat::Lock m_lock;     // guards the callback pointer
-    plat::Lock m_mapLock;  // changes of the stream map (made by one thread at a time) against readers
+    kelvar::Mutex m_lock;     // guards the callback pointer
+    kelvar::Mutex m_mapLock;  // changes of the stream map (made by one thread at a time) against readers
     KELVAR_STREAM_OPT_CALLBACK m_pfnCallBack = nullptr;
     std::map<uint16_t, ChlStreamInfo> m_mapStream;
 };

@@ -28,7 +28,7 @@ void CLogWriteManager::QueueDetail(uint32_t dwType, uint16_t usHDDIndex, uint16_
 }
 
 bool CLogWriteManager::StartRecordLog(uint16_t usChlNo, uint32_t dwFileType, uint32_t t) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto& spans = m_mapOpenRecord[usChlNo];
     for (const auto& s : spans) {
         if (s.dwFileType == dwFileType) {
@@ -48,7 +48,7 @@ bool CLogWriteManager::StartRecordLog(uint16_t usChlNo, uint32_t dwFileType, uin
 }
 
 bool CLogWriteManager::StopRecordLog(uint16_t usChlNo, uint32_t dwFileType, uint32_t e) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapOpenRecord.find(usChlNo);
     if (it == m_mapOpenRecord.end()) {
         DIAG_ERROR("CLogWriteManager::StopRecordLog", "usChlNo=%u, RecordType=%u", usChlNo, dwFileType);
@@ -80,7 +80,7 @@ bool CLogWriteManager::StopRecordLog(uint16_t usChlNo, uint32_t dwFileType, uint
 }
 
 bool CLogWriteManager::OpenWriteFileSection(uint16_t usHDDIndex, uint32_t dwFileType, uint32_t dwIndex) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto& secs = m_mapOpenSection[usHDDIndex];
     secs.insert({dwFileType, dwIndex});
     for (auto it = m_lstPendingRecord.begin(); it != m_lstPendingRecord.end();) {
@@ -108,7 +108,7 @@ bool CLogWriteManager::OpenWriteFileSection(uint16_t usHDDIndex, uint32_t dwFile
 }
 
 void CLogWriteManager::CloseWriteFileSection(uint16_t usHDDIndex, uint32_t dwFileType, uint32_t dwIndex, uint32_t e) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto disk = m_mapOpenSection.find(usHDDIndex);
     if (disk == m_mapOpenSection.end() || disk->second.count({dwFileType, dwIndex}) == 0) {
         DIAG_ASSERT("CLogWriteManager::CloseWriteFileSection");
@@ -150,7 +150,7 @@ void CLogWriteManager::CloseWriteFileSection(uint16_t usHDDIndex, uint32_t dwFil
 void CLogWriteManager::StartDetailLog(uint16_t usChlNo, uint32_t dwRecordType, uint32_t n) {
     const uint32_t now = plat::Now();
     const uint32_t s = now > n ? now - n : 0;
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const DetailKey key{usChlNo, dwRecordType};
     if (m_mapOpenDetail.count(key)) DIAG_ASSERT("CLogWriteManager::StartDetailLog");
     m_mapOpenDetail[key] = s;
@@ -165,7 +165,7 @@ void CLogWriteManager::StartDetailLog(uint16_t usChlNo, uint32_t dwRecordType, u
 
 bool CLogWriteManager::StopDetailLog(uint16_t usChlNo, uint32_t dwRecordType) {
     const uint32_t e = plat::Now();
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapOpenDetail.find({usChlNo, dwRecordType});
     if (it == m_mapOpenDetail.end()) {
         DIAG_ERROR("CLogWriteManager::StopDetailLog", "usChlNo=%u, RecordType=%u", usChlNo, dwRecordType);
@@ -184,7 +184,7 @@ bool CLogWriteManager::StopDetailLog(uint16_t usChlNo, uint32_t dwRecordType) {
 }
 
 void CLogWriteManager::RestartRecordSpans(uint32_t dwFileType, uint32_t t) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (auto& chl : m_mapOpenRecord)
         for (auto& span : chl.second)
             if (span.dwFileType == dwFileType) span.dwStartTime = t;
@@ -203,7 +203,7 @@ void CLogWriteManager::RestartRecordSpans(uint32_t dwFileType, uint32_t t) {
 
 void CLogWriteManager::RemoveChl(uint16_t usChlNo) {
     const uint32_t now = plat::Now();
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     // What the channel recorded up to now stays described: detail spans still open end
     // now, and pending items (their frames wait to be written) stay until a section
     // of their file type opens.
@@ -234,7 +234,7 @@ void CLogWriteManager::RemoveChl(uint16_t usChlNo) {
 void CLogWriteManager::Flush() {
     std::deque<_log_write_request_> reqs;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         reqs.swap(m_queRequest);
     }
     if (!m_pDisks) return;
@@ -273,16 +273,16 @@ void CLogWriteManager::Flush() {
 }
 
 std::vector<_log_write_request_> CLogWriteManager::PeekRequests() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return std::vector<_log_write_request_>(m_queRequest.begin(), m_queRequest.end());
 }
 
 size_t CLogWriteManager::GetPendingRecordCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_lstPendingRecord.size();
 }
 
 size_t CLogWriteManager::GetPendingDetailCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_lstPendingDetail.size();
 }

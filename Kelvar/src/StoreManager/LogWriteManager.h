@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Platform/Platform.h"
 #include "StoreManager/StoreDiskAccess.h"
 
@@ -77,7 +78,7 @@ private:
 
     IStoreDiskAccess* m_pDisks;
     CChlRecordInfo* m_pChlInfo;
-    plat::Lock m_lock;
+    kelvar::Mutex m_lock;
     std::map<uint16_t, std::list<OpenRecordSpan>> m_mapOpenRecord;
     std::list<PendingRecord> m_lstPendingRecord;
     std::map<DetailKey, uint32_t> m_mapOpenDetail;

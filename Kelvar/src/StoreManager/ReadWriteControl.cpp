@@ -46,7 +46,7 @@ int32_t CReadWriteControl::Release() {
 }
 
 bool CReadWriteControl::Start() {
-    plat::AutoLock thread(m_threadLock);
+    kelvar::LockGuard thread(m_threadLock);
     m_bRunning.store(1);
     if (m_hThread) {
         DIAG_ASSERT("CReadWriteControl::Start");
@@ -64,7 +64,7 @@ bool CReadWriteControl::Start() {
 void CReadWriteControl::Stop() {
     {
         // The thread ends first: the teardown below is the last work until a Start.
-        plat::AutoLock thread(m_threadLock);
+        kelvar::LockGuard thread(m_threadLock);
         m_bRunning.store(0);
         m_wake.Set();
         if (m_hThread) {
@@ -73,10 +73,10 @@ void CReadWriteControl::Stop() {
         }
     }
     {
-        plat::AutoLock write(m_writeLock);
+        kelvar::LockGuard write(m_writeLock);
         if (m_pLog) m_pLog->Flush();
         {
-            plat::AutoLock taskMap(m_taskMapLock);
+            kelvar::LockGuard taskMap(m_taskMapLock);
             for (auto& kv : m_mapTask) {
                 StopWriteTaskFile(static_cast<uint32_t>(kv.first), kv.second.get());
                 kv.second->DropAllBlocks();
@@ -89,19 +89,19 @@ void CReadWriteControl::Stop() {
         KeepPreRecordSections();
     }
     {
-        plat::AutoLock sec(m_sectionLock);
+        kelvar::LockGuard sec(m_sectionLock);
         m_lstPreRecord.clear();
         m_lstKeep.clear();
     }
     // Not under the write lock: a reader asks for its file to be flushed (write lock)
     // while the read lock is held.
-    plat::AutoLock read(m_readLock);
+    kelvar::LockGuard read(m_readLock);
     for (auto& kv : m_mapReader) kv.second->CloseReadFile();
     m_mapReader.clear();
 }
 
 void CReadWriteControl::Quit() {
-    plat::AutoLock thread(m_threadLock);
+    kelvar::LockGuard thread(m_threadLock);
     if (m_bRunning.load()) DIAG_ASSERT("CReadWriteControl::Quit");
     if (m_hThread) {
         GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteControl::Quit");
@@ -113,8 +113,8 @@ void CReadWriteControl::Quit() {
 bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
     bool bNone;
     {
-        plat::AutoLock write(m_writeLock);
-        plat::AutoLock taskMap(m_taskMapLock);
+        kelvar::LockGuard write(m_writeLock);
+        kelvar::LockGuard taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask)
             if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second.get(), kelvar::CloseReason::Normal);
         if (m_pLog) m_pLog->Flush();
@@ -122,11 +122,11 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
     }
     {
-        plat::AutoLock sec(m_sectionLock);
+        kelvar::LockGuard sec(m_sectionLock);
         m_lstPreRecord.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
         m_lstKeep.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
     }
-    plat::AutoLock read(m_readLock);
+    kelvar::LockGuard read(m_readLock);
     for (auto it = m_mapReader.begin(); it != m_mapReader.end();) {
         if (it->second->IsOnHDD(usHDDIndex)) {
             it->second->CloseReadFile();
@@ -139,26 +139,26 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
 }
 
 bool CReadWriteControl::WriteFrame(uint16_t usChlNo, uint32_t dwFileType, CFrameData* pFrame, bool bRecorded) {
-    plat::AutoLock taskMap(m_taskMapLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
     std::unique_ptr<CWriteTask>& pTask = m_mapTask[static_cast<int32_t>(dwFileType)];
     if (!pTask) pTask = std::make_unique<CWriteTask>(&m_pool, &m_wake);
     return pTask->WriteFrameDataToBlock(usChlNo, pFrame, bRecorded);
 }
 
 CWriteTask* CReadWriteControl::FindTask(uint32_t dwFileType) {
-    plat::AutoLock taskMap(m_taskMapLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
     auto it = m_mapTask.find(static_cast<int32_t>(dwFileType));
     return it != m_mapTask.end() ? it->second.get() : nullptr;
 }
 
 void CReadWriteControl::FlushChlBlocks(uint16_t usChlNo) {
-    plat::AutoLock taskMap(m_taskMapLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
     for (auto& kv : m_mapTask) kv.second->FlushChlBlocks(usChlNo);
 }
 
 void CReadWriteControl::SetChlRecordStatus(uint32_t dwStatus) {
     if (dwStatus == 0) return;
-    plat::AutoLock sec(m_sectionLock);
+    kelvar::LockGuard sec(m_sectionLock);
     if (m_lstPreRecord.empty()) return;
     const uint32_t now = plat::Now();
     for (const auto& item : m_lstPreRecord) {
@@ -171,7 +171,7 @@ void CReadWriteControl::SetChlRecordStatus(uint32_t dwStatus) {
 void CReadWriteControl::KeepPreRecordSections() {
     std::list<_pre_record_section_> keep;
     {
-        plat::AutoLock sec(m_sectionLock);
+        kelvar::LockGuard sec(m_sectionLock);
         keep.swap(m_lstKeep);
     }
     for (const auto& item : keep)
@@ -179,30 +179,30 @@ void CReadWriteControl::KeepPreRecordSections() {
 }
 
 std::list<_pre_record_section_> CReadWriteControl::GetPreRecordList() {
-    plat::AutoLock sec(m_sectionLock);
+    kelvar::LockGuard sec(m_sectionLock);
     return m_lstPreRecord;
 }
 
 bool CReadWriteControl::AddReadTask(uint32_t dwID, IRecordBlockReader* pReader) {
     if (!pReader) return false;
-    plat::AutoLock read(m_readLock);
+    kelvar::LockGuard read(m_readLock);
     m_mapReader.emplace(dwID, pReader);
     return true;
 }
 
 bool CReadWriteControl::RemoveReadTask(uint32_t dwID) {
-    plat::AutoLock read(m_readLock);
+    kelvar::LockGuard read(m_readLock);
     return m_mapReader.erase(dwID) != 0;
 }
 
 size_t CReadWriteControl::GetReaderCount() {
-    plat::AutoLock read(m_readLock);
+    kelvar::LockGuard read(m_readLock);
     return m_mapReader.size();
 }
 
 bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
-    plat::AutoLock write(m_writeLock);
-    plat::AutoLock taskMap(m_taskMapLock);
+    kelvar::LockGuard write(m_writeLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
     for (auto& kv : m_mapTask) {
         CWriteTask* t = kv.second.get();
         if (t->HasFile() && t->GetHDDIndex() == usHDDIndex && t->GetIndex() == dwIndex) {
@@ -214,8 +214,8 @@ bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
 }
 
 bool CReadWriteControl::FlushAllWriteFiles() {
-    plat::AutoLock write(m_writeLock);
-    plat::AutoLock taskMap(m_taskMapLock);
+    kelvar::LockGuard write(m_writeLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
     for (auto& kv : m_mapTask)
         if (kv.second->HasFile()) kv.second->GetFile()->Flush();
     return true;
@@ -229,7 +229,7 @@ void CReadWriteControl::ThreadPass() {
         const uint32_t p = ReadProc();
         const bool w = WriteProc(p);
         {
-            plat::AutoLock write(m_writeLock);
+            kelvar::LockGuard write(m_writeLock);
             if (m_pLog) m_pLog->Flush();
             KeepPreRecordSections();
         }
@@ -241,7 +241,7 @@ void CReadWriteControl::ThreadPass() {
 }
 
 uint32_t CReadWriteControl::ReadProc() {
-    plat::AutoLock read(m_readLock);
+    kelvar::LockGuard read(m_readLock);
     uint32_t m = 0;
     for (auto it = m_mapReader.begin(); it != m_mapReader.end();) {
         const uint32_t prio = it->second->Priority();
@@ -291,20 +291,16 @@ int CReadWriteControl::BlocksToWrite(int nLevel, uint32_t p) {
 }
 
 bool CReadWriteControl::WriteProc(uint32_t p) {
-    plat::AutoLock write(m_writeLock);
+    kelvar::LockGuard write(m_writeLock);
     uint32_t dwTotal, dwQueued;
-    {
-        plat::AutoLock pool(m_pool.GetLock());
-        dwTotal = m_pool.GetTotal();
-        dwQueued = m_pool.GetQueued();
-    }
+    m_pool.GetCounts(&dwTotal, &dwQueued);
     const int nLevel = WriteLevel(dwTotal, dwQueued);
     if (nLevel == 0) return p != 0;
     const int n = BlocksToWrite(nLevel, p);
     if (n < 0) return true;
     std::vector<std::pair<int32_t, CWriteTask*>> tasks;
     {
-        plat::AutoLock taskMap(m_taskMapLock);
+        kelvar::LockGuard taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask) tasks.emplace_back(kv.first, kv.second.get());
     }
     bool bAny = false;
@@ -343,7 +339,7 @@ void CReadWriteControl::RestartRecordSpans(uint32_t dwFileType, CWriteTask* pTas
     // nothing is claimed before it, and what will be written stays findable.
     uint32_t t;
     {
-        plat::AutoLock taskMap(m_taskMapLock);
+        kelvar::LockGuard taskMap(m_taskMapLock);
         t = pTask->GetOldestPendingTime();
     }
     if (pBlock->m_dwFirstTime != 0 && (t == 0 || pBlock->m_dwFirstTime < t)) t = pBlock->m_dwFirstTime;
@@ -411,7 +407,7 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
     }
     if (m_pLog) m_pLog->OpenWriteFileSection(sec.usHDDIndex, dwFileType, sec.dwIndex);
     if (bNoneRecording) {
-        plat::AutoLock lock(m_sectionLock);
+        kelvar::LockGuard lock(m_sectionLock);
         m_lstPreRecord.push_back({sec.usHDDIndex, sec.dwIndex, info.dwStartTime, 0});
     }
     return true;
@@ -478,7 +474,7 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
     if (m_pLog) m_pLog->CloseWriteFileSection(usHDD, kelvar::ValueOf(info.usFileType), dwIndex, info.dwEndTime);
     info.usPreRecordFlag = kelvar::PreRecordFlag::Kept;
     {
-        plat::AutoLock lock(m_sectionLock);
+        kelvar::LockGuard lock(m_sectionLock);
         for (auto& item : m_lstPreRecord) {
             if (item.usHDDIndex == usHDD && item.dwIndex == dwIndex) {
                 item.dwEndTime = info.dwEndTime;
@@ -495,7 +491,7 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
 }
 
 void CReadWriteControl::KeepRecordedSection(uint16_t usHDDIndex, uint32_t dwIndex) {
-    plat::AutoLock sec(m_sectionLock);
+    kelvar::LockGuard sec(m_sectionLock);
     for (auto it = m_lstPreRecord.begin(); it != m_lstPreRecord.end(); ++it) {
         if (it->usHDDIndex == usHDDIndex && it->dwIndex == dwIndex) {
             m_lstKeep.push_back(*it);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "Base/Mutex.h"
 #include "BlockManager/WriteBlock.h"
 #include "FrameData.h"
 #include "Platform/Platform.h"
@@ -90,7 +91,7 @@ public:
     CWriteBlockPool& GetPool() { return m_pool; }
     // Under the task-map lock: the file type's task or null.
     CWriteTask* FindTask(uint32_t dwFileType);
-    plat::Lock& GetTaskMapLock() { return m_taskMapLock; }
+    kelvar::RecursiveMutex& GetTaskMapLock() RETURN_CAPABILITY(m_taskMapLock) { return m_taskMapLock; }
     std::list<_pre_record_section_> GetPreRecordList();
     size_t GetReaderCount();
 
@@ -116,17 +117,17 @@ private:
 
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};
-    plat::Lock m_threadLock;  // guards the thread handle across Start, Stop and Quit
+    kelvar::Mutex m_threadLock;  // guards the thread handle across Start, Stop and Quit
     uint32_t m_hThread = 0;
     plat::Event m_wake;  // set when a full block is queued or a playback reader wants blocks
     CWriteBlockPool m_pool;
 
-    plat::Lock m_writeLock;
-    plat::Lock m_taskMapLock;
+    kelvar::Mutex m_writeLock;
+    kelvar::RecursiveMutex m_taskMapLock;
     std::map<int32_t, std::unique_ptr<CWriteTask>> m_mapTask;
-    plat::Lock m_readLock;
+    kelvar::Mutex m_readLock;
     std::map<uint32_t, IRecordBlockReader*> m_mapReader;
-    plat::Lock m_sectionLock;
+    kelvar::Mutex m_sectionLock;
     std::list<_pre_record_section_> m_lstPreRecord;
     std::list<_pre_record_section_> m_lstKeep;
 };

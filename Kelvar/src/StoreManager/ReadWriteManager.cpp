@@ -25,7 +25,7 @@ CReadWriteManager::CReadWriteManager(CLogWriteManager* pLog, IStoreDiskAccess* p
 CReadWriteManager::~CReadWriteManager() {
     if (m_hThread) Stop();
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         DropAllFrames("CReadWriteManager::~CReadWriteManager");
         m_mapSlot.clear();
     }
@@ -33,34 +33,34 @@ CReadWriteManager::~CReadWriteManager() {
 }
 
 RefPtr<CReadWriteControl> CReadWriteManager::GetWriter() {
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     return m_pWriter;
 }
 
 bool CReadWriteManager::HasWriter() {
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     return m_pWriter != nullptr;
 }
 
 size_t CReadWriteManager::GetSlotCount() {
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     return m_mapSlot.size();
 }
 
 size_t CReadWriteManager::GetQueuedFrameCount(uint16_t usChlNo, uint16_t usStreamType) {
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     auto it = m_mapSlot.find({usChlNo, usStreamType});
     size_t n = 0;
     if (it != m_mapSlot.end())
         for (const QueuedFrame& q : it->second.queFrame) n += q.pFrame ? 1 : 0;
-    plat::AutoLock ho(m_handOverLock);
+    kelvar::LockGuard ho(m_handOverLock);
     n += m_mapHandOver.count({usChlNo, usStreamType});
     return n;
 }
 
 bool CReadWriteManager::Start() {
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         if (m_pWriter && !m_pWriter->IsRunning()) m_pWriter->Start();
     }
     if (!m_hThread) {
@@ -77,8 +77,8 @@ bool CReadWriteManager::Stop() {
     }
     RefPtr<CReadWriteControl> w;
     {
-        plat::AutoLock slot(m_slotLock);
-        plat::AutoLock ho(m_handOverLock);
+        kelvar::LockGuard slot(m_slotLock);
+        kelvar::LockGuard ho(m_handOverLock);
         if (!m_mapSlot.empty() || !m_mapHandOver.empty()) DIAG_ASSERT("CReadWriteManager::Stop");
         w = m_pWriter;
     }
@@ -87,10 +87,10 @@ bool CReadWriteManager::Stop() {
 }
 
 void CReadWriteManager::Quit() {
-    plat::AutoLock hdd(m_hddLock);
+    kelvar::LockGuard hdd(m_hddLock);
     RefPtr<CReadWriteControl> w;
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         w = std::move(m_pWriter);
         for (auto& kv : m_mapSlot) kv.second.pWriter = nullptr;
     }
@@ -103,13 +103,13 @@ void CReadWriteManager::Quit() {
 
 bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
     if (!m_pDisks) return true;
-    plat::AutoLock hdd(m_hddLock);
+    kelvar::LockGuard hdd(m_hddLock);
     // The writer comes with the first disk the disk manager takes (a disk it refused, or
     // one attached read-only, does not count).
     if (m_pDisks->AddHDD(usHDDIndex) == 0) return true;
     std::list<uint16_t> chls;
     if (m_pChlInfo) m_pChlInfo->GetAllChl(chls);
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     if (m_pWriter) return true;
     m_pWriter = MakeRef<CReadWriteControl>(m_pDisks, m_pNotify, m_pLog, m_anyRecording);
     m_pWriter->GetPool().AddBlocks(uint32_t(chls.size()) * CReadWriteControl::kBlocksPerChl);
@@ -124,7 +124,7 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
 }
 
 bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
-    plat::AutoLock hdd(m_hddLock);
+    kelvar::LockGuard hdd(m_hddLock);
     RefPtr<CReadWriteControl> w = GetWriter();
     if (!w) {
         // A disk the disk manager refused, or one attached read-only: nothing to stop.
@@ -134,7 +134,7 @@ bool CReadWriteManager::RemoveHDD(uint16_t usHDDIndex) {
     // Without the slot lock: the writer's reader thread may call back into this manager.
     if (!w->RemoveHDD(usHDDIndex)) return true;
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         for (auto& kv : m_mapSlot) {
             StreamSlot& s = kv.second;
             if (!s.bLogClosed && m_pLog) m_pLog->StopRecordLog(s.usChlNo, s.dwFileType, s.dwLastFrameTime);
@@ -164,7 +164,7 @@ void CReadWriteManager::DropAllFrames(const char* method) {
         kv.second.queFrame.clear();
         kv.second.ullQueuedBytes = 0;
     }
-    plat::AutoLock ho(m_handOverLock);
+    kelvar::LockGuard ho(m_handOverLock);
     for (auto& kv : m_mapHandOver) {
         ++nFrames;
         ullBytes += kv.second.pFrame->m_dwLen;
@@ -188,11 +188,11 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
     RefPtr<CReadWriteControl> w;
     std::list<std::pair<uint32_t, std::deque<QueuedFrame>>> remaining;
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         if (!m_pWriter) return false;
         w = m_pWriter;
         const uint32_t now = plat::Now();
-        plat::AutoLock ho(m_handOverLock);
+        kelvar::LockGuard ho(m_handOverLock);
         for (auto it = m_mapSlot.lower_bound({usChlNo, 0}); it != m_mapSlot.end() && it->first.first == usChlNo; ++it) {
             StreamSlot& s = it->second;
             if (!s.pWriter) continue;
@@ -226,7 +226,7 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
 bool CReadWriteManager::SetChlRecordStatus(uint16_t usChlNo, uint32_t dwStatus) {
     RefPtr<CReadWriteControl> w;
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         if (dwStatus != 0)
             m_setRecordingChl.insert(usChlNo);
         else
@@ -260,7 +260,7 @@ bool CReadWriteManager::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
 
 // ---------------------------------------------------------------- streams
 void CReadWriteManager::OpenStream(uint16_t usChlNo, uint16_t usStreamType, uint32_t dwFileType) {
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     const Key key{usChlNo, usStreamType};
     if (!m_mapSlot.count(key)) {
         StreamSlot& s = m_mapSlot[key];
@@ -277,7 +277,7 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
     uint32_t dwFileType = 0;
     RefPtr<CReadWriteControl> w;
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         auto it = m_mapSlot.find(key);
         if (it == m_mapSlot.end()) {
             DIAG_ASSERT("CReadWriteManager::CloseStream");
@@ -290,7 +290,7 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
             s.bLogClosed = true;
         }
         if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, false);
-        plat::AutoLock ho(m_handOverLock);
+        kelvar::LockGuard ho(m_handOverLock);
         auto h = m_mapHandOver.find(key);
         if (h != m_mapHandOver.end()) {
             // The handed-over frame is older than the queued ones; it keeps its writer.
@@ -333,7 +333,7 @@ void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamT
     DIAG_INFO("CReadWriteManager::AbnormalCloseStream", "usChlNo=%d, usStreamType=%d", usChlNo, usStreamType);
     RefPtr<CReadWriteControl> w;
     {
-        plat::AutoLock slot(m_slotLock);
+        kelvar::LockGuard slot(m_slotLock);
         auto it = m_mapSlot.find({usChlNo, usStreamType});
         if (it == m_mapSlot.end()) return;
         StreamSlot& s = it->second;
@@ -343,7 +343,7 @@ void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamT
             if (m_pWriter) {
                 bool bWaiting = !s.queFrame.empty();
                 if (!bWaiting) {
-                    plat::AutoLock ho(m_handOverLock);
+                    kelvar::LockGuard ho(m_handOverLock);
                     bWaiting = m_mapHandOver.count(it->first) != 0;
                 }
                 if (bWaiting && s.pWriter) {
@@ -401,7 +401,7 @@ int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, 
         }
     }
 
-    plat::AutoLock slot(m_slotLock);
+    kelvar::LockGuard slot(m_slotLock);
     auto it = m_mapSlot.find({usChlNo, usStreamType});
     if (it == m_mapSlot.end() || !it->second.pWriter) return -1;
     StreamSlot& s = it->second;
@@ -441,8 +441,8 @@ void CReadWriteManager::ThreadProc(void* pContext) { static_cast<CReadWriteManag
 void CReadWriteManager::WriteFrameProc() {
     for (;;) {
         {
-            plat::AutoLock slot(m_slotLock);
-            plat::AutoLock ho(m_handOverLock);
+            kelvar::LockGuard slot(m_slotLock);
+            kelvar::LockGuard ho(m_handOverLock);
             for (auto& kv : m_mapSlot) {
                 StreamSlot& s = kv.second;
                 if (s.queFrame.empty() || !s.pWriter || m_mapHandOver.count(kv.first)) continue;
@@ -461,7 +461,7 @@ void CReadWriteManager::WriteFrameProc() {
         }
         bool bErased = false;
         {
-            plat::AutoLock ho(m_handOverLock);
+            kelvar::LockGuard ho(m_handOverLock);
             for (auto it = m_mapHandOver.begin(); it != m_mapHandOver.end();) {
                 HandOver& h = it->second;
                 if (h.pWriter->WriteFrame(it->first.first, h.dwFileType, h.pFrame.get(), h.bRecorded)) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "Base/Mutex.h"
 #include "Base/RefPtr.h"
 #include "FrameData.h"
 #include "Platform/Platform.h"
@@ -114,10 +115,10 @@ private:
     RecordingQuery m_anyRecording;
 
     uint32_t m_hThread = 0;
-    plat::Lock m_hddLock;  // disks come and go one at a time; taken before the slot lock
-    plat::Lock m_slotLock;
+    kelvar::Mutex m_hddLock;  // disks come and go one at a time; taken before the slot lock
+    kelvar::Mutex m_slotLock;
     std::map<Key, StreamSlot> m_mapSlot;
-    plat::Lock m_handOverLock;
+    kelvar::Mutex m_handOverLock;
     std::map<Key, HandOver> m_mapHandOver;
     RefPtr<CReadWriteControl> m_pWriter;  // under the slot lock
     std::set<uint16_t> m_setRecordingChl;    // channels whose record status is not 0; under the slot lock

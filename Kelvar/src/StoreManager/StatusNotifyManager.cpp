@@ -6,7 +6,7 @@
 static const char* const kModule = "src/StoreManager/StatusNotifyManager";
 
 bool CStatusNotifyManager::SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_CALLBACK pfn) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const bool bOk = pfn != nullptr && m_pfnCallBack == nullptr;
     if (!bOk) DIAG_ASSERT("CStatusNotifyManager::SetChlRecordStatusCallBackFunc");
     m_pfnCallBack = pfn;
@@ -14,12 +14,12 @@ bool CStatusNotifyManager::SetChlRecordStatusCallBackFunc(KELVAR_RECORD_STATUS_C
 }
 
 KELVAR_RECORD_STATUS_CALLBACK CStatusNotifyManager::GetCallBack() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_pfnCallBack;
 }
 
 void CStatusNotifyManager::SetChangeHook(std::function<void()> fnHook) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_fnHook = std::move(fnHook);
 }
 
@@ -30,7 +30,7 @@ void CStatusNotifyManager::NoteChange(uint16_t usChlNo, const Entry* pEntry) {
 }
 
 void CStatusNotifyManager::UpdateChlRecordStatus(uint16_t usChlNo, uint32_t dwFileType, bool bOpen) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto st = m_mapStatus.find(usChlNo);
     if (bOpen) {
         auto it = m_mapStreaming.find(usChlNo);
@@ -62,7 +62,7 @@ void CStatusNotifyManager::UpdateChlRecordStatus(uint16_t usChlNo, uint32_t dwFi
 }
 
 bool CStatusNotifyManager::SetDiskStatus(uint32_t dwBit, bool bOn) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     bool& flag = dwBit == kStatusNoDisk ? m_bNoDisk : m_bDiskFull;
     if (flag == bOn) return false;
     flag = bOn;
@@ -78,17 +78,17 @@ bool CStatusNotifyManager::SetDiskStatus(uint32_t dwBit, bool bOn) {
 }
 
 bool CStatusNotifyManager::IsNoDisk() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_bNoDisk;
 }
 
 bool CStatusNotifyManager::IsDiskFull() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_bDiskFull;
 }
 
 void CStatusNotifyManager::SetChlStatusInfo(uint16_t usChlNo, uint32_t dwRecordType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (dwRecordType == 0) {
         if (m_mapStatus.erase(usChlNo)) NoteChange(usChlNo, nullptr);
         return;
@@ -106,13 +106,13 @@ void CStatusNotifyManager::SetChlStatusInfo(uint16_t usChlNo, uint32_t dwRecordT
 }
 
 void CStatusNotifyManager::RemoveChl(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_mapStreaming.erase(usChlNo);
     if (m_mapStatus.erase(usChlNo)) NoteChange(usChlNo, nullptr);
 }
 
 bool CStatusNotifyManager::GetChlRecordStatus(uint16_t usChlNo, uint32_t* pdwStatusType, uint32_t* pdwRecordType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapStatus.find(usChlNo);
     const uint32_t st = it != m_mapStatus.end() ? it->second.dwStatusType : 0;
     const uint32_t rt = it != m_mapStatus.end() ? it->second.dwRecordType : 0;
@@ -122,7 +122,7 @@ bool CStatusNotifyManager::GetChlRecordStatus(uint16_t usChlNo, uint32_t* pdwSta
 }
 
 void CStatusNotifyManager::NotifyRecordStateToDisplay() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (!m_pfnCallBack) return;
     for (const auto& kv : m_mapStatus) {
         if (kv.second.dwRecordType == 0) DIAG_ASSERT("CStatusNotifyManager::NotifyRecordStateToDisplay");
@@ -132,7 +132,7 @@ void CStatusNotifyManager::NotifyRecordStateToDisplay() {
 }
 
 std::vector<CStatusNotifyManager::Change> CStatusNotifyManager::TakeChanges() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     std::vector<Change> v;
     v.swap(m_vecChanges);
     return v;

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 
@@ -49,7 +50,7 @@ private:
     };
     void NoteChange(uint16_t usChlNo, const Entry* pEntry);
 
-    plat::Lock m_lock;
+    kelvar::Mutex m_lock;
     std::map<uint16_t, std::set<uint32_t>> m_mapStreaming;
     std::map<uint16_t, Entry> m_mapStatus;
     bool m_bNoDisk = false;

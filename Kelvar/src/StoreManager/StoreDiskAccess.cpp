@@ -22,7 +22,7 @@ uint32_t CHDDManagerDiskAccess::AddHDD(uint16_t usHDDIndex) { return static_cast
 bool CHDDManagerDiskAccess::RemoveHDD(uint16_t usHDDIndex) { return m_pManager->RemoveHDD(usHDDIndex); }
 
 int CHDDManagerDiskAccess::GetWriteFileSection(FileSectionInfo* pInfo) {
-    plat::AutoLock lock(m_pManager->GetLock());
+    kelvar::LockGuard lock(m_pManager->GetLock());
     const int r = m_pManager->GetWriteFileSection(*pInfo);
     if (r >= WRITE_SECTION_FREE && r <= WRITE_SECTION_REUSED)
         m_pManager->SetFileSectionStatus(pInfo->usHDDIndex, pInfo->dwIndex, kelvar::SectionStatus::Picked);
@@ -45,7 +45,7 @@ bool CHDDManagerDiskAccess::KeepPreRecordFileSection(uint16_t usHDDIndex, uint32
 }
 
 bool CHDDManagerDiskAccess::AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) {
-    plat::AutoLock lock(m_pManager->GetLock());
+    kelvar::LockGuard lock(m_pManager->GetLock());
     kelvar::CRecordInfoManager* pLogs = LogsOf(m_pManager, usHDDIndex);
     kelvar::CRecordLogInfo* pLog = pLogs ? pLogs->GetRecordLog(dwFileType) : nullptr;
     return pLog && pLog->AddLog(item);
@@ -60,13 +60,13 @@ bool CHDDManagerDiskAccess::ModifyRecordLog(uint16_t usHDDIndex, uint32_t dwFile
 }
 
 bool CHDDManagerDiskAccess::AddDetailLog(uint16_t usHDDIndex, const kelvar::_detail_log_item_& item) {
-    plat::AutoLock lock(m_pManager->GetLock());
+    kelvar::LockGuard lock(m_pManager->GetLock());
     kelvar::CRecordInfoManager* pLogs = LogsOf(m_pManager, usHDDIndex);
     return pLogs && pLogs->GetDetailLog().AddLog(item);
 }
 
 bool CHDDManagerDiskAccess::ModifyDetailLog(uint16_t usHDDIndex, const kelvar::_detail_log_item_& item) {
-    plat::AutoLock lock(m_pManager->GetLock());
+    kelvar::LockGuard lock(m_pManager->GetLock());
     kelvar::CRecordInfoManager* pLogs = LogsOf(m_pManager, usHDDIndex);
     return pLogs && pLogs->ModifyLogInfo(item);
 }

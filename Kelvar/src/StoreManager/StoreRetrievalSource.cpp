@@ -9,7 +9,7 @@ static const char* const kModule = "src/StoreManager/StoreRetrievalSource";
 CStoreRetrievalSource::~CStoreRetrievalSource() {
     std::map<uint32_t, std::unique_ptr<CWriterLink>> links;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         links.swap(m_mapLink);
     }
 }
@@ -62,7 +62,7 @@ bool CStoreRetrievalSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger)
     pMerger->SetWriteFileFlusher(link.get());
     std::unique_ptr<CWriterLink> old;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         std::unique_ptr<CWriterLink>& slot = m_mapLink[dwID];
         if (slot) DIAG_ASSERT("CStoreRetrievalSource::AddReadTask");
         old = std::move(slot);
@@ -80,7 +80,7 @@ bool CStoreRetrievalSource::AddReadTask(uint32_t dwID, CMergeFrameBase* pMerger)
 void CStoreRetrievalSource::RemoveReadTask(uint32_t dwID) {
     std::unique_ptr<CWriterLink> link;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         auto it = m_mapLink.find(dwID);
         if (it == m_mapLink.end()) return;
         link = std::move(it->second);

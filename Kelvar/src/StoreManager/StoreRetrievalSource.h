@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Base/RefPtr.h"
 #include "Platform/Platform.h"
 #include "StoreManager/ReadWriteControl.h"
@@ -48,6 +49,6 @@ private:
 
     CHDDManager* m_pHDD;
     CReadWriteManager* m_pRW;
-    plat::Lock m_lock;
+    kelvar::Mutex m_lock;
     std::map<uint32_t, std::unique_ptr<CWriterLink>> m_mapLink;
 };

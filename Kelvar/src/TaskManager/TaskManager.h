@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "Base/Mutex.h"
 #include "BlockManager/ReadBlock.h"
 #include "Platform/Platform.h"
 #include "TaskManager/TaskBase.h"
@@ -40,7 +41,7 @@ private:
     CTaskBase* Find(uint32_t dwTaskID, const char* szMethod);
 
     CReadBlockPool m_pool;
-    plat::Lock m_lock;  // the table, the ID counter and every call into a task through the table
+    kelvar::Mutex m_lock;  // the table, the ID counter and every call into a task through the table
     uint32_t m_dwLastTaskID = 0;
     std::map<uint32_t, std::unique_ptr<CTaskBase>> m_mapTask;
 };

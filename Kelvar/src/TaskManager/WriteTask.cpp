@@ -163,7 +163,7 @@ bool CWriteTask::WriteFrameDataToBlock(uint16_t usChlNo, CFrameData* pFrame, boo
 
 void CWriteTask::QueueFullBlock(CWriteBlock* pBlock) {
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         m_queWrite.push_back(pBlock);
         ++m_dwQueuedCount;
         // Task lock, then pool lock.
@@ -186,7 +186,7 @@ void CWriteTask::FlushAllChl() {
 }
 
 CWriteBlock* CWriteTask::PopFrontBlock() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_queWrite.empty()) return nullptr;
     CWriteBlock* pBlock = m_queWrite.front();
     m_queWrite.pop_front();
@@ -195,7 +195,7 @@ CWriteBlock* CWriteTask::PopFrontBlock() {
 }
 
 void CWriteTask::PushFrontBlock(CWriteBlock* pBlock) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_queWrite.push_front(pBlock);
     ++m_dwQueuedCount;
 }
@@ -204,7 +204,7 @@ void CWriteTask::DropAllBlocks() {
     if (!m_pPool) return;
     for (auto& kv : m_mapChlBlock) m_pPool->ReturnBlock(kv.second, false);
     m_mapChlBlock.clear();
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (CWriteBlock* pBlock : m_queWrite) m_pPool->ReturnBlock(pBlock, true);
     m_queWrite.clear();
     m_dwQueuedCount = 0;
@@ -216,13 +216,13 @@ uint32_t CWriteTask::GetOldestPendingTime() {
         if (b->m_dwFirstTime != 0 && (dwOldest == 0 || b->m_dwFirstTime < dwOldest)) dwOldest = b->m_dwFirstTime;
     };
     for (const auto& kv : m_mapChlBlock) note(kv.second);
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (const CWriteBlock* b : m_queWrite) note(b);
     return dwOldest;
 }
 
 uint32_t CWriteTask::GetQueuedCount() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_dwQueuedCount;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "Base/Mutex.h"
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/FrameWrite.h"
 #include "FrameData.h"
@@ -67,7 +68,7 @@ private:
     uint32_t m_dwIndex = 0;
     std::unique_ptr<CFrameWrite> m_pFile;
     uint32_t m_dwBlocksWritten = 0;
-    plat::Lock m_lock;  // guards the write queue and its count
+    kelvar::Mutex m_lock;  // guards the write queue and its count
     std::deque<CWriteBlock*> m_queWrite;
     uint32_t m_dwQueuedCount = 0;
     std::map<uint16_t, CWriteBlock*> m_mapChlBlock;  // at most one current block per channel

@@ -19,7 +19,7 @@ bool CDetailLogInfo::GetArea(uint64_t* pBase, uint64_t* pLen) {
 
 void CDetailLogInfo::QueryDetailLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd, uint32_t dwEventMask,
                                     std::vector<_detail_log_item_>& vecOut) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CNow now;
     const auto& lists = m_mem.Lists();
     // Visit each event type once: jump from one type's keys to the next type's.

@@ -9,7 +9,7 @@ static const char* const kModule = "src/HDDManager/RecordInfoManager/ItemLogInfo
 namespace kelvar {
 
 void CItemLogInfo::ClearLog() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_ullAreaBase = 0;
     m_head.dwLogMagic = 0;
     std::vector<uint64_t>().swap(m_flags);
@@ -33,7 +33,7 @@ bool CItemLogInfo::InitialLog() {
 }
 
 CItemLogInfo::HeadState CItemLogInfo::ProbeLog() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     uint64_t base = 0, len = 0;
     if (!GetArea(&base, &len)) {
         DIAG_ASSERT("CItemLogInfo::InitialLogInfo");
@@ -60,7 +60,7 @@ CItemLogInfo::HeadState CItemLogInfo::ProbeLog() {
 }
 
 bool CItemLogInfo::LoadLog() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     m_flags.assign(m_head.dwFlagWordNum, 0);
     m_dwFreeHint = 0;
     if (m_ullAreaBase == 0 || m_head.dwLogMagic != kLogMagic || !ReadFlag() || !ReadAllLogInfo()) {
@@ -71,7 +71,7 @@ bool CItemLogInfo::LoadLog() {
 }
 
 bool CItemLogInfo::CreateLog() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     uint64_t base = 0, len = 0;
     if (!GetArea(&base, &len) || base != m_ullAreaBase || !InitialLogHeadInfo(kLogItemSize, len)) {
         ClearLog();
@@ -81,7 +81,7 @@ bool CItemLogInfo::CreateLog() {
 }
 
 bool CItemLogInfo::CreateEmptyLog() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     uint64_t base = 0, len = 0;
     LogHead head{};
     if (!GetArea(&base, &len) || base != m_ullAreaBase ||

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
 
 namespace kelvar {
@@ -35,7 +36,6 @@ public:
     virtual bool ReadAllLogInfo() = 0;
 
     // The log's own lock; every use of the flags and the in-memory index runs under it.
-    plat::Lock& GetLock() { return m_lock; }
     const LogHead& GetLogHead() const { return m_head; }
     uint64_t GetAreaBase() const { return m_ullAreaBase; }
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_flags.size() * 64); }
@@ -60,7 +60,9 @@ protected:
     int AddItem(const void* pItem16, uint32_t* pSlot);
 
     CLogInfoRW* m_pRW;
-    plat::Lock m_lock;
+    // Re-entrant: the record and detail logs extend the item log's operations (clear,
+    // load, create) under this same lock, and the base part takes it again.
+    kelvar::RecursiveMutex m_lock;
     LogHead m_head{};
     uint64_t m_ullAreaBase = 0;
     std::vector<uint64_t> m_flags;

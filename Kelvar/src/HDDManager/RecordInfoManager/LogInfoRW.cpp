@@ -13,8 +13,8 @@ static const char* const kModule = "src/HDDManager/RecordInfoManager/LogInfoRW";
 
 namespace kelvar {
 
-plat::Lock& LogWriteLock() {
-    static plat::Lock s_lock;
+Mutex& LogWriteLock() {
+    static Mutex s_lock;
     return s_lock;
 }
 
@@ -87,7 +87,7 @@ bool CLogInfoRW::ReadAt(uint64_t ullPos, void* pBuf, size_t len) {
 
 bool CLogInfoRW::WriteAt(uint64_t ullPos, const void* pBuf, size_t len) {
     if (!m_pFile) return false;
-    plat::AutoLock lock(LogWriteLock());
+    kelvar::LockGuard lock(LogWriteLock());
     return m_pFile->WriteAt(ullPos, pBuf, len);
 }
 
@@ -104,7 +104,7 @@ bool CLogInfoRW::ReadFileInfo(std::vector<FileSectionEntry>& vecOut) {
     bool ok = static_cast<bool>(buf);
     if (ok) {
         // Under the write lock so that a concurrent entry write is never seen half done.
-        plat::AutoLock lock(LogWriteLock());
+        kelvar::LockGuard lock(LogWriteLock());
         ok = m_pFile->ReadAt(m_ullStartPos + m_diskHead.ullFileSectionTableOffset, buf.Data(), len);
     }
     if (!ok) {
@@ -131,7 +131,7 @@ bool CLogInfoRW::WriteFileInfo(const FileSectionEntry& entry) {
     const uint64_t pos = m_ullStartPos + m_diskHead.ullFileSectionTableOffset + uint64_t(e.dwIndex) * kSectionEntrySize;
     const uint64_t sector = pos / m_dwSectorLen * m_dwSectorLen;
     const size_t at = static_cast<size_t>(pos - sector);
-    plat::AutoLock lock(LogWriteLock());
+    kelvar::LockGuard lock(LogWriteLock());
     if (!m_pFile->ReadAt(sector, m_sectorBuf.Data(), m_dwSectorLen)) {
         DIAG_ASSERT(kMethod);
         return false;
@@ -161,7 +161,7 @@ bool CLogInfoRW::WriteInfo(uint64_t ullAreaBase, uint64_t ullTableOffset, uint32
     }
     const uint64_t pos = ullAreaBase + ullTableOffset + uint64_t(dwNumber) * dwUnit;
     const uint64_t sector = pos / L * L;
-    plat::AutoLock lock(LogWriteLock());
+    kelvar::LockGuard lock(LogWriteLock());
     if (!m_pFile->ReadAt(sector, m_sectorBuf.Data(), L)) {
         DIAG_ASSERT(kMethod);
         return false;

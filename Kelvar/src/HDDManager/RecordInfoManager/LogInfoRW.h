@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Format/DiskLayout.h"
 #include "Format/LogFormat.h"
 #include "HDDManager/SectionHandle.h"
@@ -20,7 +21,7 @@ namespace kelvar {
 
 // The process-wide lock around every positioned write of a log slot, a log flag word or a
 // file section table entry (the disk manager's table writes take it too).
-plat::Lock& LogWriteLock();
+Mutex& LogWriteLock();
 
 class CLogInfoRW {
 public:

@@ -19,7 +19,7 @@ bool CRecordLogInfo::GetArea(uint64_t* pBase, uint64_t* pLen) {
 
 void CRecordLogInfo::QueryRecordLog(uint16_t usChlNo, uint32_t dwBegin, uint32_t dwEnd,
                                     std::vector<_record_log_item_>& vecOut) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     CNow now;
     QueryKey(usChlNo, dwBegin, dwEnd, now, vecOut);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "Diag.h"
 #include "HDDManager/RecordInfoManager/ItemLogInfo.h"
 
@@ -26,14 +27,14 @@ public:
     explicit CSpanLog(CLogInfoRW* pRW) : CItemLogInfo(pRW) {}
 
     void ClearLog() override {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         CItemLogInfo::ClearLog();
         m_mem.Clear();
     }
 
     bool ReadAllLogInfo() override {
         const char* const kModule = Traits::kLogModule;
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         m_mem.Clear();
         uint64_t flagged = 0;
         for (uint64_t w : m_flags) flagged += static_cast<uint64_t>(__builtin_popcountll(w));
@@ -92,7 +93,7 @@ public:
     // first item of a key.
     bool AddLog(const Item& item) {
         const char* const kModule = Traits::kLogModule;
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         if (m_flags.empty()) {
             DIAG_ASSERT(Traits::kAddLog);
             return false;
@@ -137,7 +138,7 @@ public:
     // Deletes what ended at or before t and cuts spans running across t to start at t;
     // open spans stay. False when a write failed (that item is left as it was).
     bool DeleteBefore(uint32_t t) {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
@@ -172,7 +173,7 @@ public:
     // Cuts at t: from the last span that starts before t on, later spans are deleted and
     // that span, when open or ending after t, ends at t.
     bool CutAfter(uint32_t t) {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
@@ -198,7 +199,7 @@ public:
     // After a repair: per channel, spans from T on are deleted and spans open or running
     // past T end at T and are merged with their neighbours.
     bool CutByChannelTime(const std::map<uint16_t, uint32_t>& mapChlEnd) {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
@@ -228,7 +229,7 @@ public:
 
     // Deletes every span that is still open.
     bool DeleteOpen() {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
@@ -240,17 +241,17 @@ public:
     }
 
     size_t ItemCount() {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         return m_mem.ItemCount();
     }
     // Heap bytes of the flags and the index.
     size_t MemoryBytes() {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         return m_flags.capacity() * sizeof(uint64_t) + m_mem.MemoryBytes();
     }
     // Every item of the index, ordered by key and start (for checks and tools).
     std::vector<Item> Snapshot() {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         std::vector<Item> out;
         for (const auto& kv : m_mem.Lists()) {
             for (size_t i = 0; i < kv.second.size(); ++i) out.push_back(Traits::MakeItem(kv.first, kv.second[i]));
@@ -259,7 +260,7 @@ public:
     }
     // The slot of the first item with this key and start (for checks and tools); -1 if none.
     int64_t FindSlot(const Item& item) {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         const List* l = m_mem.Find(Traits::Key(item));
         if (l == nullptr) return -1;
         const size_t i = l->LowerBound(item.dwStartTime);
@@ -301,7 +302,7 @@ protected:
     // refuse the span found.
     template <class Check>
     bool ModifyKey(const Item& item, Check pCheck) {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         const uint64_t key = Traits::Key(item);
         List* l = m_mem.Find(key);
         if (l == nullptr) return false;

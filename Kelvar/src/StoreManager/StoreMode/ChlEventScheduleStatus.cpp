@@ -28,7 +28,7 @@ void CChlEventScheduleStatus::StopEventRecord(uint16_t usChlNo, uint32_t dwType,
 }
 
 void CChlEventScheduleStatus::AddChlEventSchedule(uint16_t usChlNo, uint32_t dwType, bool bActive) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Key key{usChlNo, dwType};
     if (m_setWatched.count(key))
         DIAG_ERROR("CChlEventScheduleStatus::AddChlEventSchedule", "usChlNo=%u,RecordType=%u", usChlNo, dwType);
@@ -44,7 +44,7 @@ void CChlEventScheduleStatus::AddChlEventSchedule(uint16_t usChlNo, uint32_t dwT
 }
 
 void CChlEventScheduleStatus::DelChlEventSchedule(uint16_t usChlNo, uint32_t dwType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Key key{usChlNo, dwType};
     if (!m_setWatched.count(key))
         DIAG_ERROR("CChlEventScheduleStatus::DelChlEventSchedule", "usChlNo=%u,RecordType=%u", usChlNo, dwType);
@@ -62,7 +62,7 @@ void CChlEventScheduleStatus::DelChlEventSchedule(uint16_t usChlNo, uint32_t dwT
 }
 
 bool CChlEventScheduleStatus::StartChlEventRecord(uint16_t usChlNo, uint32_t dwType, uint16_t usPreRecordTime) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Key key{usChlNo, dwType};
     if (!m_setWatched.count(key)) {
         DIAG_INFO("CChlEventScheduleStatus::StartChlEventRecord", "No Exist Chl Event usChlNo=%d, RecordType=%d,",
@@ -81,7 +81,7 @@ bool CChlEventScheduleStatus::StartChlEventRecord(uint16_t usChlNo, uint32_t dwT
 }
 
 bool CChlEventScheduleStatus::StopChlEventRecord(uint16_t usChlNo, uint32_t dwType, uint32_t dwPostRecordTime) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     const Key key{usChlNo, dwType};
     auto act = m_mapActive.find(key);
     if (!m_setWatched.count(key) || act == m_mapActive.end()) {
@@ -95,7 +95,7 @@ bool CChlEventScheduleStatus::StopChlEventRecord(uint16_t usChlNo, uint32_t dwTy
 }
 
 void CChlEventScheduleStatus::Check(int) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (auto it = m_mapPost.begin(); it != m_mapPost.end();) {
         if (--it->second == 0) {
             RecordOff(it->first.first, it->first.second);
@@ -117,7 +117,7 @@ void CChlEventScheduleStatus::Check(int) {
 }
 
 void CChlEventScheduleStatus::StopAll() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (const auto& kv : m_mapPost) StopEventRecord(kv.first.first, kv.first.second, 0);
     m_mapPost.clear();
     for (const auto& kv : m_mapActive)
@@ -126,12 +126,12 @@ void CChlEventScheduleStatus::StopAll() {
 }
 
 bool CChlEventScheduleStatus::IsWatched(uint16_t usChlNo, uint32_t dwType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_setWatched.count({usChlNo, dwType}) != 0;
 }
 
 uint32_t CChlEventScheduleStatus::GetPostRecordLeft(uint16_t usChlNo, uint32_t dwType) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapPost.find({usChlNo, dwType});
     return it != m_mapPost.end() ? it->second : 0;
 }

@@ -6,7 +6,7 @@
 static const char* const kModule = "src/StoreManager/StoreMode/ChlScheduleStatus";
 
 void CChlScheduleStatus::AddChlSchedule(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_mapChl.count(usChlNo)) {
         DIAG_ERROR("CChlScheduleStatus::AddChlSchedule", "usChlNo=%u", usChlNo);
         return;
@@ -17,7 +17,7 @@ void CChlScheduleStatus::AddChlSchedule(uint16_t usChlNo) {
 }
 
 void CChlScheduleStatus::DelChlSchedule(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
         DIAG_ERROR("CChlScheduleStatus::DelChlSchedule", "usChlNo=%u", usChlNo);
@@ -28,7 +28,7 @@ void CChlScheduleStatus::DelChlSchedule(uint16_t usChlNo) {
 }
 
 void CChlScheduleStatus::Check(int) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (auto& kv : m_mapChl) {
         const bool bIn = m_pChlInfo && m_pChlInfo->IsChlInSchedule(kv.first, kRecordTypeSchedule);
         if (bIn && !kv.second) {
@@ -42,14 +42,14 @@ void CChlScheduleStatus::Check(int) {
 }
 
 void CChlScheduleStatus::StopAll() {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     for (auto& kv : m_mapChl)
         if (kv.second) RecordOff(kv.first, kRecordTypeSchedule);
     m_mapChl.clear();
 }
 
 bool CChlScheduleStatus::IsWatched(uint16_t usChlNo) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     return m_mapChl.count(usChlNo) != 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Base/Mutex.h"
 #include "Platform/Platform.h"
 
 class CChlRecordInfo;
@@ -25,5 +26,5 @@ protected:
     CChlRecordInfo* m_pChlInfo;
     CLogWriteManager* m_pLog;
     CChlRecordStatusManager* m_pStatus;
-    plat::Lock m_lock;
+    kelvar::Mutex m_lock;
 };

@@ -16,7 +16,7 @@ CStatusWatch::~CStatusWatch() {
 }
 
 bool CStatusWatch::AddStatusObserver(CStatusObserver* pObserver) {
-    plat::AutoLock lock(m_lock);
+    kelvar::LockGuard lock(m_lock);
     if (m_hThread || m_setObserver.count(pObserver)) {
         DIAG_ASSERT("CStatusWatch::AddStatusObserver");
         return false;
@@ -27,7 +27,7 @@ bool CStatusWatch::AddStatusObserver(CStatusObserver* pObserver) {
 
 bool CStatusWatch::DelStatusObserver(CStatusObserver* pObserver) {
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         if (m_hThread || !m_setObserver.count(pObserver)) {
             DIAG_ASSERT("CStatusWatch::DelStatusObserver");
             return false;
@@ -42,7 +42,7 @@ bool CStatusWatch::Start(bool bRestart) {
     AddStatusObserver(&m_schedule);
     AddStatusObserver(&m_event);
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         if (m_hThread) {
             DIAG_ASSERT("CStatusWatch::Start");
         } else {
@@ -71,14 +71,14 @@ void CStatusWatch::Stop() {
     }
     uint32_t h;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         h = m_hThread;
     }
     if (!h) {
         DIAG_ASSERT("CStatusWatch::Stop");
     } else {
         GRINDEL_DestroyThread(h, kModule, __LINE__, "CStatusWatch::Stop");
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         m_hThread = 0;
     }
     DelStatusObserver(&m_schedule);
@@ -90,7 +90,7 @@ void CStatusWatch::ThreadProc(void* pContext) { static_cast<CStatusWatch*>(pCont
 void CStatusWatch::CheckAll() {
     std::set<CStatusObserver*> observers;
     {
-        plat::AutoLock lock(m_lock);
+        kelvar::LockGuard lock(m_lock);
         observers = m_setObserver;
     }
     for (CStatusObserver* p : observers) p->Check(1);

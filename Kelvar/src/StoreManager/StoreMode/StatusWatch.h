@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 
+#include "Base/Mutex.h"
 #include "StoreManager/StoreMode/ChlEventScheduleStatus.h"
 #include "StoreManager/StoreMode/ChlScheduleStatus.h"
 
@@ -36,7 +37,7 @@ private:
     static void ThreadProc(void* pContext);
 
     CChlRecordInfo* m_pChlInfo;
-    plat::Lock m_lock;  // observer set
+    kelvar::Mutex m_lock;  // observer set
     std::set<CStatusObserver*> m_setObserver;
     uint32_t m_hThread = 0;
     bool m_bWatchesDropped = false;  // a Stop ended every channel's watch; the next Start restores them

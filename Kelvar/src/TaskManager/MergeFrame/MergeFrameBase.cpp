@@ -46,8 +46,8 @@ CMergeFrameBase::CMergeFrameBase(uint16_t usChlNo, const kelvar::SectionHandle& 
 CMergeFrameBase::~CMergeFrameBase() {
     CloseReadFile();
     {
-        plat::AutoLock ml(m_mergeLock);
-        plat::AutoLock bl(m_blockLock);
+        kelvar::LockGuard ml(m_mergeLock);
+        kelvar::LockGuard bl(m_blockLock);
         for (CReadBlock* b : m_listMergeBlock) m_pPool->ReturnBlock(b);
         for (CReadBlock* b : m_listReadBlock) m_pPool->ReturnBlock(b);
         m_listMergeBlock.clear();
@@ -63,7 +63,7 @@ void CMergeFrameBase::ReleaseFrames(std::deque<_merged_frame_>& frames) {
 }
 
 void CMergeFrameBase::CloseReadFile() {
-    plat::AutoLock fl(m_fileLock);
+    kelvar::LockGuard fl(m_fileLock);
     if (m_bReadEnd.load()) return;
     m_bReadEnd.store(true);
     if (m_pReader && m_pReader->IsOpen()) m_pReader->CloseFile();
@@ -81,7 +81,7 @@ int CMergeFrameBase::GetNextBlock(IWriteFileFlusher* pWriter) {
 int CMergeFrameBase::ReadNextBlock(IWriteFileFlusher* pWriter, int32_t nMaxHeld) {
     if (m_bReadEnd.load()) return MERGE_READ_END;
     if (m_nHeld.load() >= nMaxHeld) return MERGE_BLOCK_FULL;
-    std::unique_lock<plat::Lock> fl(m_fileLock);
+    kelvar::UniqueLock<kelvar::Mutex> fl(m_fileLock);
     if (m_bReadEnd.load() || !m_pReader) return MERGE_READ_END;
     // Blocks are only added under the file lock: this count can only fall meanwhile.
     if (m_nHeld.load() >= nMaxHeld) return MERGE_BLOCK_FULL;
@@ -107,7 +107,7 @@ int CMergeFrameBase::ReadNextBlock(IWriteFileFlusher* pWriter, int32_t nMaxHeld)
     {
         // Queued before the file lock is left: a second reading thread cannot put a
         // later block in front of this one.
-        plat::AutoLock bl(m_blockLock);
+        kelvar::LockGuard bl(m_blockLock);
         m_listReadBlock.push_back(pBlock);
         ++m_nHeld;
     }
@@ -126,14 +126,18 @@ void CMergeFrameBase::ReturnMergedBlock(CReadBlock* pBlock) {
 }
 
 void CMergeFrameBase::UpdatePriority() {
-    plat::AutoLock ml(m_mergeLock);
-    plat::AutoLock bl(m_blockLock);
+    kelvar::LockGuard ml(m_mergeLock);
+    UpdatePriorityLocked();
+}
+
+void CMergeFrameBase::UpdatePriorityLocked() {
+    kelvar::LockGuard bl(m_blockLock);
     m_nPriority.store(PriorityOf(int32_t(m_listMergeBlock.size() + m_listReadBlock.size())));
 }
 
 uint32_t CMergeFrameBase::GetHeldBlockCount() {
-    plat::AutoLock ml(m_mergeLock);
-    plat::AutoLock bl(m_blockLock);
+    kelvar::LockGuard ml(m_mergeLock);
+    kelvar::LockGuard bl(m_blockLock);
     return uint32_t(m_listMergeBlock.size() + m_listReadBlock.size());
 }
 
@@ -203,12 +207,12 @@ void CMergeFrameBase::GiveUpOnDamage(const char* szWhat) {
 }
 
 void CMergeFrameBase::MergeFrameFromBlockList() {
-    plat::AutoLock ml(m_mergeLock);
+    kelvar::LockGuard ml(m_mergeLock);
     // Read before taking the queued blocks: the reader thread queues its last block
     // before it marks the end.
     const bool bReadEnd = m_bReadEnd.load();
     {
-        plat::AutoLock bl(m_blockLock);
+        kelvar::LockGuard bl(m_blockLock);
         m_listMergeBlock.splice(m_listMergeBlock.end(), m_listReadBlock);
     }
     _frame_merge_state_& st = *m_pState;
@@ -216,7 +220,7 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
         for (CReadBlock* b : m_listMergeBlock) ReturnMergedBlock(b);
         m_listMergeBlock.clear();
         m_bMergeFrameEnd = m_bReadEnd.load();
-        UpdatePriority();
+        UpdatePriorityLocked();
         return;
     }
 
@@ -355,7 +359,7 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
         for (CReadBlock* b : m_listMergeBlock) ReturnMergedBlock(b);
         m_listMergeBlock.clear();
         m_bMergeFrameEnd = true;
-        UpdatePriority();
+        UpdatePriorityLocked();
         return;
     }
 
@@ -381,7 +385,7 @@ void CMergeFrameBase::MergeFrameFromBlockList() {
     } else if (bReadEnd && T == 0) {
         m_bMergeFrameEnd = true;
     }
-    UpdatePriority();
+    UpdatePriorityLocked();
     // Blocks went back to the pool: the reader thread may read ahead now.
     if (nUsed > 0 && m_pFlusher && !m_bReadEnd.load()) m_pFlusher->WakeReader();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Base/Mutex.h"
 #include "BlockManager/ReadBlock.h"
 #include "FileRW/RecordReadBase.h"
 #include "FrameData.h"
@@ -149,7 +150,8 @@ protected:
     void MergeFrameFromBlockList();
     // Merges for GetNextFrame when no frame waits.
     virtual void MergeForFrames() { MergeFrameFromBlockList(); }
-    void UpdatePriority();
+    void UpdatePriority() EXCLUDES(m_mergeLock);
+    void UpdatePriorityLocked() REQUIRES(m_mergeLock);
     // 4 with no block held, 3 with one, 2 with two, 0 with three or more.
     static int32_t PriorityOf(int32_t nHeld) { return nHeld <= 0 ? 4 : nHeld == 1 ? 3 : nHeld == 2 ? 2 : 0; }
     static constexpr int32_t kMaxHeldBlocks = 3;
@@ -176,11 +178,11 @@ protected:
     const uint16_t m_usHDDIndex;
     const uint32_t m_dwIndex;
     const uint16_t m_usChlNo;
-    plat::Lock m_blockLock;  // m_listReadBlock
+    kelvar::Mutex m_blockLock;  // m_listReadBlock
     std::list<CReadBlock*> m_listReadBlock;
-    plat::Lock m_mergeLock;  // m_listMergeBlock, the merge state and the merge
+    kelvar::Mutex m_mergeLock;  // m_listMergeBlock, the merge state and the merge
     std::list<CReadBlock*> m_listMergeBlock;
-    plat::Lock m_fileLock;  // the reader and its file
+    kelvar::Mutex m_fileLock;  // the reader and its file
     CReadBlockPool* m_pPool;
     std::atomic<bool> m_bReadEnd{false};
     std::atomic<bool> m_bMergeFrameEnd{false};
