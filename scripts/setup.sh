@@ -2,7 +2,7 @@
 # Installs every build and test dependency from Debian 12 packages. Safe to run again.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblog4cpp5-dev

@@ -23,6 +23,20 @@ run_ctest() {  # name, build dir, ctest args...
 }
 
 status=0
+# The store's include structure: every include points down its layers, no loops.
+if python3 scripts/check_layers.py; then
+  results+=("layers: 100% tests passed, 0 tests failed out of 1")
+else
+  results+=("layers: 0% tests passed, 1 tests failed out of 1"); status=1
+fi
+# Which lock guards which member of the store: clang's thread-safety analysis as errors.
+if CC=clang CXX=clang++ cmake -S . -B build-tsa -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVAR_THREAD_SAFETY=ON \
+     -DKELVAR_BUILD_VIEWER=OFF -DKELVAR_BUILD_BENCH=OFF -DKELVAR_BUILD_TESTS=OFF >/dev/null &&
+   cmake --build build-tsa --target kelvar_objects -j"$jobs"; then
+  results+=("thread-safety: 100% tests passed, 0 tests failed out of 1")
+else
+  results+=("thread-safety: 0% tests passed, 1 tests failed out of 1"); status=1
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 run_ctest main build || status=1

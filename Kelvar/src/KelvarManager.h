@@ -95,7 +95,9 @@ private:
     int32_t AddHDDImpl(const char* method, uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
                        uint64_t ullCapacity, bool bReadOnly);
 
-    kelvar::RecursiveMutex m_lock;           // manager lock (re-entrant)
+    // The manager lock. Re-entrant: Quit and the clock-change steps run Stop and Start
+    // under it.
+    kelvar::RecursiveMutex m_lock;
     CChlRecordInfo m_chlInfo;    // channel settings
     CHDDManager m_hddManager{CRecordSectionType::Types()};  // the added disks, expiration and cover
     CHDDManagerDiskAccess m_diskAccess{&m_hddManager};

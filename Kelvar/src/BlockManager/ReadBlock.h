@@ -70,9 +70,10 @@ private:
     kelvar::Mutex m_lock;
     // Every block of the pool; the free and spare lists and the borrowers (mergers) only
     // point at them. A borrower gives a block back with ReturnBlock.
-    std::unordered_map<CReadBlock*, std::unique_ptr<CReadBlock>> m_owned;
-    std::deque<CReadBlock*> m_listFree;
-    std::vector<CReadBlock*> m_vecSpare;  // not counted in m_dwTotal; m_dwTotal + spares <= MAX_READ_BLOCK_NUM
-    uint32_t m_dwTotal = 0;
-    uint32_t m_dwShortfall = 0;
+    std::unordered_map<CReadBlock*, std::unique_ptr<CReadBlock>> m_owned GUARDED_BY(m_lock);
+    std::deque<CReadBlock*> m_listFree GUARDED_BY(m_lock);
+    // Not counted in m_dwTotal; m_dwTotal + spares <= MAX_READ_BLOCK_NUM.
+    std::vector<CReadBlock*> m_vecSpare GUARDED_BY(m_lock);
+    uint32_t m_dwTotal GUARDED_BY(m_lock) = 0;
+    uint32_t m_dwShortfall GUARDED_BY(m_lock) = 0;
 };

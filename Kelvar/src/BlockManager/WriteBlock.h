@@ -86,9 +86,9 @@ private:
     kelvar::Mutex m_lock;
     // Every block of the pool; the free list and the borrowers (write tasks) only point
     // at them. A borrower gives a block back with ReturnBlock or PutBackFreeBlocks.
-    std::unordered_map<CWriteBlock*, std::unique_ptr<CWriteBlock>> m_owned;
-    std::deque<CWriteBlock*> m_lstFree;
-    uint32_t m_dwTotal = 0;
-    uint32_t m_dwQueued = 0;
-    uint32_t m_dwOwed = 0;
+    std::unordered_map<CWriteBlock*, std::unique_ptr<CWriteBlock>> m_owned GUARDED_BY(m_lock);
+    std::deque<CWriteBlock*> m_lstFree GUARDED_BY(m_lock);
+    uint32_t m_dwTotal GUARDED_BY(m_lock) = 0;
+    uint32_t m_dwQueued GUARDED_BY(m_lock) = 0;
+    uint32_t m_dwOwed GUARDED_BY(m_lock) = 0;
 };

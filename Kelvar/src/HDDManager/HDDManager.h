@@ -35,7 +35,7 @@ public:
     // Callers that combine several group operations (the writer) hold it around them.
     // Where the disk registry's lock (CHDDSpace) is held as well, it is taken first.
     kelvar::RecursiveMutex& GetLock() RETURN_CAPABILITY(m_lock) { return m_lock; }
-    CHDDGroup& GetGroup() { return m_group; }
+    CHDDGroup& GetGroup() REQUIRES(m_lock) { return m_group; }
 
     // Replaces the section types (before disks are added).
     void SetSectionTypes(const kelvar::CSectionTypes& types);
@@ -103,7 +103,7 @@ private:
     // now - expiration when expiration is on, the clock is set and the result does not
     // wrap; else 0 (nothing expires).
     uint32_t ExpirationCutOff(uint32_t dwNow) const;
-    size_t WritableCount();  // under the lock
+    size_t WritableCount() REQUIRES(m_lock);
     // Moves the begin of a search past what has expired. False (with a print) when the
     // begin then lies after the end.
     bool EffectiveBegin(uint32_t& dwBegin, uint32_t dwEnd);
@@ -111,11 +111,13 @@ private:
                         std::vector<kelvar::_record_log_item_>& vecOut);
     bool ModifyRecordLogInfo(uint32_t dwFileType, uint16_t usHDDIndex, const kelvar::_record_log_item_& item);
     // Deletes expired log entries of every writable disk.
-    void DeleteExpiredLocked(uint32_t dwCutOff);
+    void DeleteExpiredLocked(uint32_t dwCutOff) REQUIRES(m_lock);
 
+    // Re-entrant: callers that combine several steps (the writer choosing and marking a
+    // section, the log writer) hold it around calls that take it again.
     kelvar::RecursiveMutex m_lock;
-    CHDDGroup m_group;
-    kelvar::CSectionTypes m_types;
+    CHDDGroup m_group GUARDED_BY(m_lock);
+    kelvar::CSectionTypes m_types GUARDED_BY(m_lock);
     std::atomic<uint32_t> m_dwExpirationTime{0};  // seconds; 0 = recordings never expire
     std::atomic<uint8_t> m_byCover{1};            // 1 = the oldest recordings may be overwritten
 };

@@ -55,10 +55,12 @@ private:
         uint64_t ullCapacity = 0;
         plat::FileIdentity id;
     };
-    const Entry* Find(uint16_t usHDDIndex, const char* method);
+    const Entry* Find(uint16_t usHDDIndex, const char* method) REQUIRES(m_lock);
 
+    // Re-entrant: callers hold it around a lookup and the open that uses it, and the
+    // accessors take it again.
     kelvar::RecursiveMutex m_lock;
-    std::map<uint16_t, Entry> m_map;
+    std::map<uint16_t, Entry> m_map GUARDED_BY(m_lock);
 };
 
 // CHDDSpace::OpenSection of the process-wide registry as a value: empty when the section

@@ -63,10 +63,10 @@ private:
     CChlRecordStreamManager m_stream;
     void* m_pStore = nullptr;
 
-    kelvar::Mutex m_lock;  // status map and task queue
-    std::map<uint16_t, uint32_t> m_mapStatus;
-    std::deque<Task> m_queTask;
-    kelvar::Mutex m_runLock;  // one runner of the tasks at a time
+    kelvar::Mutex m_runLock ACQUIRED_BEFORE(m_lock);  // one runner of the tasks at a time
+    kelvar::Mutex m_lock;                             // status map and task queue
+    std::map<uint16_t, uint32_t> m_mapStatus GUARDED_BY(m_lock);
+    std::deque<Task> m_queTask GUARDED_BY(m_lock);
     plat::Event m_event;
     uint32_t m_hThread = 0;
     std::atomic<uint8_t> m_bRunning{0};

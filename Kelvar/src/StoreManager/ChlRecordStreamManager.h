@@ -49,6 +49,6 @@ private:
     CReadWriteManager* m_pRWManager;
     kelvar::Mutex m_lock;     // guards the callback pointer
     kelvar::Mutex m_mapLock;  // changes of the stream map (made by one thread at a time) against readers
-    KELVAR_STREAM_OPT_CALLBACK m_pfnCallBack = nullptr;
+    KELVAR_STREAM_OPT_CALLBACK m_pfnCallBack GUARDED_BY(m_lock) = nullptr;
     std::map<uint16_t, ChlStreamInfo> m_mapStream;
 };

@@ -69,20 +69,19 @@ private:
     };
     using DetailKey = std::pair<uint16_t, uint32_t>;
 
-    // Under m_lock.
-    bool FindOpenSection(uint32_t dwFileType, uint16_t* pusHDDIndex, uint32_t* pdwIndex) const;
+    bool FindOpenSection(uint32_t dwFileType, uint16_t* pusHDDIndex, uint32_t* pdwIndex) const REQUIRES(m_lock);
     void QueueRecord(uint32_t dwType, uint16_t usHDDIndex, uint32_t dwFileType, uint16_t usChlNo, uint32_t dwIndex,
-                     uint32_t dwStart, uint32_t dwEnd);
+                     uint32_t dwStart, uint32_t dwEnd) REQUIRES(m_lock);
     void QueueDetail(uint32_t dwType, uint16_t usHDDIndex, uint16_t usChlNo, uint32_t dwRecordType, uint32_t dwStart,
-                     uint32_t dwEnd);
+                     uint32_t dwEnd) REQUIRES(m_lock);
 
     IStoreDiskAccess* m_pDisks;
     CChlRecordInfo* m_pChlInfo;
     kelvar::Mutex m_lock;
-    std::map<uint16_t, std::list<OpenRecordSpan>> m_mapOpenRecord;
-    std::list<PendingRecord> m_lstPendingRecord;
-    std::map<DetailKey, uint32_t> m_mapOpenDetail;
-    std::list<PendingDetail> m_lstPendingDetail;
-    std::map<uint16_t, std::set<std::pair<uint32_t, uint32_t>>> m_mapOpenSection;  // disk -> (file type, index)
-    std::deque<_log_write_request_> m_queRequest;
+    std::map<uint16_t, std::list<OpenRecordSpan>> m_mapOpenRecord GUARDED_BY(m_lock);
+    std::list<PendingRecord> m_lstPendingRecord GUARDED_BY(m_lock);
+    std::map<DetailKey, uint32_t> m_mapOpenDetail GUARDED_BY(m_lock);
+    std::list<PendingDetail> m_lstPendingDetail GUARDED_BY(m_lock);
+    std::map<uint16_t, std::set<std::pair<uint32_t, uint32_t>>> m_mapOpenSection GUARDED_BY(m_lock);  // disk -> (file type, index)
+    std::deque<_log_write_request_> m_queRequest GUARDED_BY(m_lock);
 };

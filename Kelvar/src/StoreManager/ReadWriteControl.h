@@ -118,16 +118,21 @@ private:
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};
     kelvar::Mutex m_threadLock;  // guards the thread handle across Start, Stop and Quit
-    uint32_t m_hThread = 0;
+    uint32_t m_hThread GUARDED_BY(m_threadLock) = 0;
     plat::Event m_wake;  // set when a full block is queued or a playback reader wants blocks
     CWriteBlockPool m_pool;
 
-    kelvar::Mutex m_writeLock;
-    kelvar::RecursiveMutex m_taskMapLock;
-    std::map<int32_t, std::unique_ptr<CWriteTask>> m_mapTask;
+    // Lock order: write lock, task-map lock, then a write task's and the pool's own locks;
+    // the read lock is never held with the write lock (a reader asks for its file's head
+    // to be written while it holds the read lock); the section lock is a leaf.
+    kelvar::Mutex m_writeLock ACQUIRED_BEFORE(m_taskMapLock);  // writing blocks and closing files
+    // Re-entrant: a stop or a disk removal writes the remaining blocks under it, and
+    // restarting the record spans of a full disk looks at the queued blocks again.
+    kelvar::RecursiveMutex m_taskMapLock ACQUIRED_BEFORE(m_sectionLock);
+    std::map<int32_t, std::unique_ptr<CWriteTask>> m_mapTask GUARDED_BY(m_taskMapLock);
     kelvar::Mutex m_readLock;
-    std::map<uint32_t, IRecordBlockReader*> m_mapReader;
+    std::map<uint32_t, IRecordBlockReader*> m_mapReader GUARDED_BY(m_readLock);
     kelvar::Mutex m_sectionLock;
-    std::list<_pre_record_section_> m_lstPreRecord;
-    std::list<_pre_record_section_> m_lstKeep;
+    std::list<_pre_record_section_> m_lstPreRecord GUARDED_BY(m_sectionLock);
+    std::list<_pre_record_section_> m_lstKeep GUARDED_BY(m_sectionLock);
 };

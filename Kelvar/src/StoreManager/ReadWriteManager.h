@@ -106,7 +106,7 @@ private:
     void PackRemaining(const RefPtr<CReadWriteControl>& pWriter, uint16_t usChlNo, uint32_t dwFileType,
                        std::deque<QueuedFrame>& queFrames, const char* method);
     // Under the slot lock: releases every queued and handed-over frame (the last disk left).
-    void DropAllFrames(const char* method);
+    void DropAllFrames(const char* method) REQUIRES(m_slotLock);
 
     CLogWriteManager* m_pLog;
     IStoreDiskAccess* m_pDisks;
@@ -115,11 +115,11 @@ private:
     RecordingQuery m_anyRecording;
 
     uint32_t m_hThread = 0;
-    kelvar::Mutex m_hddLock;  // disks come and go one at a time; taken before the slot lock
-    kelvar::Mutex m_slotLock;
-    std::map<Key, StreamSlot> m_mapSlot;
+    kelvar::Mutex m_hddLock ACQUIRED_BEFORE(m_slotLock);  // disks come and go one at a time
+    kelvar::Mutex m_slotLock ACQUIRED_BEFORE(m_handOverLock);
+    std::map<Key, StreamSlot> m_mapSlot GUARDED_BY(m_slotLock);
     kelvar::Mutex m_handOverLock;
-    std::map<Key, HandOver> m_mapHandOver;
-    RefPtr<CReadWriteControl> m_pWriter;  // under the slot lock
-    std::set<uint16_t> m_setRecordingChl;    // channels whose record status is not 0; under the slot lock
+    std::map<Key, HandOver> m_mapHandOver GUARDED_BY(m_handOverLock);
+    RefPtr<CReadWriteControl> m_pWriter GUARDED_BY(m_slotLock);
+    std::set<uint16_t> m_setRecordingChl GUARDED_BY(m_slotLock);  // channels whose record status is not 0
 };

@@ -24,7 +24,6 @@ void CStatusNotifyManager::SetChangeHook(std::function<void()> fnHook) {
 }
 
 void CStatusNotifyManager::NoteChange(uint16_t usChlNo, const Entry* pEntry) {
-    // Under m_lock.
     m_vecChanges.push_back({usChlNo, pEntry ? pEntry->dwStatusType : 0, pEntry ? pEntry->dwRecordType : 0});
     if (m_fnHook) m_fnHook();
 }

@@ -48,14 +48,14 @@ private:
         uint32_t dwStatusType = 0;
         uint32_t dwRecordType = 0;
     };
-    void NoteChange(uint16_t usChlNo, const Entry* pEntry);
+    void NoteChange(uint16_t usChlNo, const Entry* pEntry) REQUIRES(m_lock);
 
     kelvar::Mutex m_lock;
-    std::map<uint16_t, std::set<uint32_t>> m_mapStreaming;
-    std::map<uint16_t, Entry> m_mapStatus;
-    bool m_bNoDisk = false;
-    bool m_bDiskFull = false;
-    KELVAR_RECORD_STATUS_CALLBACK m_pfnCallBack = nullptr;
-    std::function<void()> m_fnHook;
-    std::vector<Change> m_vecChanges;
+    std::map<uint16_t, std::set<uint32_t>> m_mapStreaming GUARDED_BY(m_lock);
+    std::map<uint16_t, Entry> m_mapStatus GUARDED_BY(m_lock);
+    bool m_bNoDisk GUARDED_BY(m_lock) = false;
+    bool m_bDiskFull GUARDED_BY(m_lock) = false;
+    KELVAR_RECORD_STATUS_CALLBACK m_pfnCallBack GUARDED_BY(m_lock) = nullptr;
+    std::function<void()> m_fnHook GUARDED_BY(m_lock);
+    std::vector<Change> m_vecChanges GUARDED_BY(m_lock);
 };

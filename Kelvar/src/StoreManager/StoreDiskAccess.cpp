@@ -9,8 +9,8 @@ static const char* const kModule = "src/StoreManager/StoreDiskAccess";
 using kelvar::FileSectionInfo;
 
 namespace {
-// The open logs of an added, writable disk; null otherwise. Under the manager's lock.
-kelvar::CRecordInfoManager* LogsOf(CHDDManager* pManager, uint16_t usHDDIndex) {
+// The open logs of an added, writable disk; null otherwise.
+kelvar::CRecordInfoManager* LogsOf(CHDDManager* pManager, uint16_t usHDDIndex) REQUIRES(pManager->GetLock()) {
     CHDDRecord* pRecord = pManager->GetGroup().GetHDDRecord(usHDDIndex);
     if (!pRecord || !pRecord->IsUsable() || pRecord->IsReadOnly()) return nullptr;
     return pRecord->GetRecordInfoManager();

@@ -50,5 +50,5 @@ private:
     CHDDManager* m_pHDD;
     CReadWriteManager* m_pRW;
     kelvar::Mutex m_lock;
-    std::map<uint32_t, std::unique_ptr<CWriterLink>> m_mapLink;
+    std::map<uint32_t, std::unique_ptr<CWriterLink>> m_mapLink GUARDED_BY(m_lock);
 };

@@ -38,10 +38,10 @@ public:
     void SetLastTaskID(uint32_t dwTaskID);
 
 private:
-    CTaskBase* Find(uint32_t dwTaskID, const char* szMethod);
+    CTaskBase* Find(uint32_t dwTaskID, const char* szMethod) REQUIRES(m_lock);
 
     CReadBlockPool m_pool;
     kelvar::Mutex m_lock;  // the table, the ID counter and every call into a task through the table
-    uint32_t m_dwLastTaskID = 0;
-    std::map<uint32_t, std::unique_ptr<CTaskBase>> m_mapTask;
+    uint32_t m_dwLastTaskID GUARDED_BY(m_lock) = 0;
+    std::map<uint32_t, std::unique_ptr<CTaskBase>> m_mapTask GUARDED_BY(m_lock);
 };

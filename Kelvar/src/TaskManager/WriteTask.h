@@ -69,7 +69,7 @@ private:
     std::unique_ptr<CFrameWrite> m_pFile;
     uint32_t m_dwBlocksWritten = 0;
     kelvar::Mutex m_lock;  // guards the write queue and its count
-    std::deque<CWriteBlock*> m_queWrite;
-    uint32_t m_dwQueuedCount = 0;
+    std::deque<CWriteBlock*> m_queWrite GUARDED_BY(m_lock);
+    uint32_t m_dwQueuedCount GUARDED_BY(m_lock) = 0;
     std::map<uint16_t, CWriteBlock*> m_mapChlBlock;  // at most one current block per channel
 };

@@ -38,7 +38,7 @@ private:
 
     CChlRecordInfo* m_pChlInfo;
     kelvar::Mutex m_lock;  // observer set
-    std::set<CStatusObserver*> m_setObserver;
+    std::set<CStatusObserver*> m_setObserver GUARDED_BY(m_lock);
     uint32_t m_hThread = 0;
     bool m_bWatchesDropped = false;  // a Stop ended every channel's watch; the next Start restores them
     CChlScheduleStatus m_schedule;

@@ -159,7 +159,7 @@ protected:
     // GetNextBlock for a merger holding fewer than nMaxHeld blocks (else MERGE_BLOCK_FULL).
     int ReadNextBlock(IWriteFileFlusher* pWriter, int32_t nMaxHeld);
     // Gives a block taken into merging back to the pool.
-    void ReturnMergedBlock(CReadBlock* pBlock);
+    void ReturnMergedBlock(CReadBlock* pBlock) REQUIRES(m_mergeLock);
     // Completes the frame under construction: queued when wanted, else freed.
     void FinishFrame();
     // Damaged frame data: drops the partial frame and ends this file.
@@ -178,10 +178,12 @@ protected:
     const uint16_t m_usHDDIndex;
     const uint32_t m_dwIndex;
     const uint16_t m_usChlNo;
-    kelvar::Mutex m_blockLock;  // m_listReadBlock
-    std::list<CReadBlock*> m_listReadBlock;
-    kelvar::Mutex m_mergeLock;  // m_listMergeBlock, the merge state and the merge
-    std::list<CReadBlock*> m_listMergeBlock;
+    // Lock order: merge lock, then block list lock; the file lock is never held while
+    // either is taken.
+    kelvar::Mutex m_mergeLock ACQUIRED_BEFORE(m_blockLock);  // the merge state and the merge
+    std::list<CReadBlock*> m_listMergeBlock GUARDED_BY(m_mergeLock);
+    kelvar::Mutex m_blockLock;
+    std::list<CReadBlock*> m_listReadBlock GUARDED_BY(m_blockLock);
     kelvar::Mutex m_fileLock;  // the reader and its file
     CReadBlockPool* m_pPool;
     std::atomic<bool> m_bReadEnd{false};
