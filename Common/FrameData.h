@@ -1,6 +1,6 @@
 // One stream frame held in memory, shared between threads by reference count.
 //
-// A frame is a 36-byte _stream_frame_head_ followed by its payload. A managed frame
+// A frame is a 36-byte _stream_frame_head_ (KelvarFrame.h) followed by its payload. A managed frame
 // owns its bytes (a private copy, or a reference to a Tamsel buffer) and frees them
 // and itself when the last holder releases it. An unmanaged frame only points at the
 // caller's bytes and is destroyed by its owner.
@@ -10,30 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#pragma pack(push, 1)
-struct _stream_frame_head_ {
-    uint8_t byMediaType;  // 0 video; anything else is not video
-    uint8_t abyReserved1[3];
-    uint32_t dwTimeSec;   // seconds since 1970 on the store's clock
-    uint32_t dwTimeUsec;  // microseconds within the second
-    uint8_t abyReserved2[4];
-    uint8_t byFrameType;  // 1 key frame
-    uint8_t abyReserved3[3];
-    uint8_t byEncodeType;  // 0, 4 H.264 family; 3, 5 H.265 family
-    uint8_t abyReserved4[11];
-    uint32_t dwDataLen;  // payload bytes after the head
-};
-#pragma pack(pop)
-static_assert(sizeof(_stream_frame_head_) == 36, "stream frame head is 36 bytes");
-static_assert(offsetof(_stream_frame_head_, dwTimeSec) == 4, "");
-static_assert(offsetof(_stream_frame_head_, dwTimeUsec) == 8, "");
-static_assert(offsetof(_stream_frame_head_, byFrameType) == 16, "");
-static_assert(offsetof(_stream_frame_head_, byEncodeType) == 20, "");
-static_assert(offsetof(_stream_frame_head_, dwDataLen) == 32, "");
+#include "KelvarFrame.h"
 
-constexpr uint32_t kStreamFrameHeadLen = sizeof(_stream_frame_head_);
+constexpr uint32_t kStreamFrameHeadLen = KELVAR_FRAME_HEAD_LEN;
 // Frame offset of the first NAL unit header (after the four-byte start code).
-constexpr uint32_t kFirstNalOffset = kStreamFrameHeadLen + 4;
+constexpr uint32_t kFirstNalOffset = KELVAR_FRAME_FIRST_NAL;
 
 class CFrameData {
 public:

@@ -15,8 +15,6 @@ extern "C" {
 namespace kts {
 namespace {
 
-void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
@@ -40,17 +38,18 @@ bool IsH265Family(uint8_t enc) { return enc == 3 || enc == 5; }
 
 std::vector<uint8_t> MakeFrameRecord(const FrameHead& h, const uint8_t* payload, size_t len) {
     std::vector<uint8_t> rec(kFrameHeadLen + len, 0);
-    uint8_t* p = rec.data();
-    p[0] = h.byMediaType;
-    Put32(p + 4, h.dwTimeSec);
-    Put32(p + 8, h.dwTimeUsec);
-    p[16] = h.byFrameType;
-    p[20] = h.byEncodeType;
-    Put16(p + 24, h.wWidth);
-    Put16(p + 26, h.wHeight);
-    p[28] = h.byFrameRate;
-    Put32(p + 32, uint32_t(len));
-    if (len) std::memcpy(p + kFrameHeadLen, payload, len);
+    _stream_frame_head_ head{};
+    head.byMediaType = h.byMediaType;
+    head.dwTimeSec = h.dwTimeSec;
+    head.dwTimeUsec = h.dwTimeUsec;
+    head.byFrameType = h.byFrameType;
+    head.byEncodeType = h.byEncodeType;
+    head.wWidth = h.wWidth;
+    head.wHeight = h.wHeight;
+    head.byFrameRate = h.byFrameRate;
+    head.dwDataLen = uint32_t(len);
+    std::memcpy(rec.data(), &head, sizeof(head));
+    if (len) std::memcpy(rec.data() + kFrameHeadLen, payload, len);
     return rec;
 }
 

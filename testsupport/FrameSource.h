@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "KelvarFrame.h"
+
 namespace kts {
 
 // Video encode types of the frame head (byEncodeType).
@@ -26,7 +28,7 @@ enum class VideoCodec : uint8_t { H264 = 0, H265 = 3 };
 // Audio encode types of the frame head.
 constexpr uint8_t kAudioG711A = 1;
 constexpr uint8_t kAudioG711U = 2;
-constexpr size_t kFrameHeadLen = 36;
+constexpr size_t kFrameHeadLen = KELVAR_FRAME_HEAD_LEN;
 
 // Fields of the 36-byte stream frame head that the producers fill.
 struct FrameHead {

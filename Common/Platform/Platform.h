@@ -222,6 +222,13 @@ struct DiskInfo {
 // Whole-disk block devices, ordered by name.
 std::vector<DiskInfo> ListDisks();
 
+// ---------------------------------------------------------------- warnings
+// Where this layer reports a warning (a file system without direct I/O, ...). Until a
+// sink is installed, warnings go to standard error. Libraries that link the utility
+// library install its warning print (diag::InstallPlatformWarnings).
+using WarningSink = void (*)(const char* msg, const char* module, int32_t line, const char* method);
+void SetWarningSink(WarningSink sink);
+
 // ---------------------------------------------------------------- test seams
 namespace test {
 

@@ -23,16 +23,23 @@
 #include <ctime>
 #include <thread>
 
-#include "Grindel.h"
-
 static const char* const kModule = "src/Platform/PlatformLinux";
 
-// The platform layer sits below Grindel (which uses it for threads and clocks), so it
-// reaches the diagnostic print through a weak reference: inside a process that has
-// Grindel the print goes there, elsewhere to standard error.
-extern "C" void GRINDEL_WarnPrint(const char*, const char*, int32_t, const char*) __attribute__((weak));
-
 namespace plat {
+
+// ---------------------------------------------------------------- warnings
+namespace {
+std::atomic<WarningSink> g_warningSink{nullptr};
+
+void Warn(const char* msg, int line, const char* method) {
+    if (WarningSink sink = g_warningSink.load(std::memory_order_acquire))
+        sink(msg, kModule, line, method);
+    else
+        std::fprintf(stderr, "[WARN] %s:%d %s %s\n", kModule, line, method, msg);
+}
+}  // namespace
+
+void SetWarningSink(WarningSink sink) { g_warningSink.store(sink, std::memory_order_release); }
 
 // ---------------------------------------------------------------- errors
 namespace {
@@ -139,10 +146,7 @@ void ReportDirectFallbackOnce(const std::string& path) {
         char msg[512];
         std::snprintf(msg, sizeof(msg),
                       "Direct I/O is not supported for %s; using buffered I/O with a sync on flush.", path.c_str());
-        if (&GRINDEL_WarnPrint != nullptr)
-            GRINDEL_WarnPrint(msg, kModule, __LINE__, "plat::File::Open");
-        else
-            std::fprintf(stderr, "[WARN] %s:%d plat::File::Open %s\n", kModule, __LINE__, msg);
+        Warn(msg, __LINE__, "plat::File::Open");
     }
 }
 }  // namespace

@@ -14,6 +14,9 @@
 namespace grindel {
 namespace {
 
+// The platform layer linked into this library warns through the print below.
+const bool g_bPlatformWarnings = (plat::SetWarningSink(&GRINDEL_WarnPrint), true);
+
 // Highest level that is printed; -1 prints nothing.
 constexpr int kFilterNone = -1;
 

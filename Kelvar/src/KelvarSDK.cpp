@@ -19,6 +19,9 @@
 
 static const char* const kModule = "src/KelvarSDK";
 
+// The platform layer linked into this library warns through Grindel.
+static const bool g_bPlatformWarnings = diag::InstallPlatformWarnings();
+
 namespace {
 
 // Shared for exports, exclusive for destroying the manager. A waiting Quit holds new

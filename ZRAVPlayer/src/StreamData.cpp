@@ -1,6 +1,8 @@
 #include "StreamData.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace zr {
 namespace {
@@ -8,7 +10,6 @@ namespace {
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 int H264Type(uint8_t b) { return b & 0x1F; }
 int H265Type(uint8_t b) { return (b >> 1) & 0x3F; }
@@ -26,17 +27,18 @@ size_t FindStartCode(const uint8_t* p, size_t n) {
 bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, InputFrame* out) {
     if (!data || len == 0 || len > kMaxFrameLen + kFrameHeadLen || !out) return false;
     InputFrame f;
-    if (len > kFrameHeadLen && Get32(data + 32) == len - kFrameHeadLen) {
-        // A whole stream frame record.
-        const uint32_t usec = Get32(data + 8);
-        f.audio = data[0] != 0;
-        f.timeKind = usec < 1000000 ? TimeKind::Absolute : TimeKind::None;
-        f.timeUs = uint64_t(Get32(data + 4)) * 1000000ull + usec;
-        f.encodeType = data[20];
-        f.keyFlag = data[16] == 1;
-        f.frameRateHint = data[28];
-        f.width = Get16(data + 24);
-        f.height = Get16(data + 26);
+    if (len > kFrameHeadLen && Get32(data + offsetof(_stream_frame_head_, dwDataLen)) == len - kFrameHeadLen) {
+        // A whole stream frame record (little-endian fields).
+        _stream_frame_head_ h;
+        std::memcpy(&h, data, sizeof(h));
+        f.audio = h.byMediaType != KELVAR_MEDIA_VIDEO;
+        f.timeKind = h.dwTimeUsec < 1000000 ? TimeKind::Absolute : TimeKind::None;
+        f.timeUs = uint64_t(h.dwTimeSec) * 1000000ull + h.dwTimeUsec;
+        f.encodeType = h.byEncodeType;
+        f.keyFlag = h.byFrameType == KELVAR_FRAME_KEY;
+        f.frameRateHint = h.byFrameRate;
+        f.width = h.wWidth;
+        f.height = h.wHeight;
         f.data = data + kFrameHeadLen;
         f.len = len - kFrameHeadLen;
     } else {

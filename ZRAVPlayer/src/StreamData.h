@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "KelvarFrame.h"
 #include "ZRAVPlayer.h"
 
 namespace zr {
 
-constexpr size_t kFrameHeadLen = 36;
+constexpr size_t kFrameHeadLen = KELVAR_FRAME_HEAD_LEN;  // the store's frame record (KelvarFrame.h)
 // Upper bound of one frame handed in (a 4K key picture stays far below it).
 constexpr uint32_t kMaxFrameLen = 16u << 20;
 

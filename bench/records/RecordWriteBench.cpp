@@ -57,7 +57,7 @@ void BM_FrameWrite(benchmark::State& state) {
         for (uint32_t i = 0; i < n; ++i) {
             b->m_dwFirstTime = b->m_dwLastTime = ++t;
             if (fw.WriteBlockDataToFile(b) != WRITE_BLOCK_OK) state.SkipWithError("write failed");
-            if ((i + 1) % kFlushEvery == 0) fw.Flush();
+            if ((i + 1) % kFlushEvery == 0 && !fw.Flush()) state.SkipWithError("flush failed");
         }
         fw.Close(nullptr);
     }

@@ -37,7 +37,7 @@ TEST(RecordThreads, FlushesWhileBlocksAreWritten) {
     std::atomic<bool> done{false};
     std::thread flusher([&] {
         while (!done.load()) {
-            fw.Flush();
+            EXPECT_TRUE(fw.Flush());
             std::this_thread::yield();
         }
     });

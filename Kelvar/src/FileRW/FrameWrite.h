@@ -33,7 +33,7 @@ public:
     // Writes a full block as the next data block; WriteBlockResult.
     int WriteBlockDataToFile(CWriteBlock* pBlock) EXCLUDES(m_lock);
     // Block index, key frame index, then the head, each made durable before the next.
-    bool Flush() EXCLUDES(m_lock);
+    [[nodiscard]] bool Flush() EXCLUDES(m_lock);
     // Marks the head closed (2, or 0 without data), flushes, closes the file and
     // describes the section in *pInfo (may be null).
     void Close(kelvar::FileSectionInfo* pInfo) EXCLUDES(m_lock);

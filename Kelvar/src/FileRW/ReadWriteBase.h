@@ -29,15 +29,15 @@ public:
     // Moves exactly dwLen bytes at file offset ullOffset; false on any failure, with
     // the platform's last error set.
     bool ReadAt(uint64_t ullOffset, void* pBuf, uint32_t dwLen);
-    bool WriteAt(uint64_t ullOffset, const void* pBuf, uint32_t dwLen);
+    [[nodiscard]] bool WriteAt(uint64_t ullOffset, const void* pBuf, uint32_t dwLen);
     // Makes everything written so far durable.
-    bool Flush();
+    [[nodiscard]] bool Flush();
 
     // Reads the block at the start of the file into pBuf and copies its first
     // dwHeadLen bytes to pHead.
     bool ReadFileHeadInfo(void* pHead, uint32_t dwHeadLen, uint8_t* pBuf, uint32_t dwBufLen);
     // Writes the head at the start of a zero-filled block.
-    bool WriteFileHeadInfo(const void* pHead, uint32_t dwHeadLen, uint8_t* pBuf, uint32_t dwBufLen);
+    [[nodiscard]] bool WriteFileHeadInfo(const void* pHead, uint32_t dwHeadLen, uint8_t* pBuf, uint32_t dwBufLen);
 
     // Reads dwCount entries of dwItemLen bytes at ullOffset, whole buffers at a time,
     // into arr, which must be empty. On failure arr stays empty. A count of 0 reads
@@ -48,7 +48,7 @@ public:
     bool ReadIndexInfo(uint64_t ullOffset, std::vector<T>& arr, uint32_t dwCount, uint8_t* pBuf, uint32_t dwBufLen);
     // Writes dwCount entries of dwItemLen bytes at ullOffset as whole buffers, the last
     // one padded with zeros. A count of 0 writes nothing and succeeds.
-    bool WriteIndexInfo(uint64_t ullOffset, const void* pArray, uint32_t dwCount, uint32_t dwItemLen, uint8_t* pBuf,
+    [[nodiscard]] bool WriteIndexInfo(uint64_t ullOffset, const void* pArray, uint32_t dwCount, uint32_t dwItemLen, uint8_t* pBuf,
                         uint32_t dwBufLen);
 
     uint64_t GetFileBase() const { return m_section.ullBase; }

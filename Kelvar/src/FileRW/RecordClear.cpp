@@ -50,12 +50,15 @@ bool CRecordClear::ClearAllRecord() {
         DIAG_ERROR(kMethod, "WriteHeadInfo Fail");
         return false;
     }
-    // The head already counts nothing; zeroing the indexes is tidiness, failures ignored.
+    // The head already counts nothing; zeroing the indexes is tidiness: a failure is
+    // reported and does not undo the clear.
     std::memset(m_buf.Data(), 0, kRecordBlockLen);
+    bool bTidy = true;
     for (uint32_t n = h.usHeadBlockNum; n < h.byDataStartBlock; ++n) {
-        m_file.WriteAt(uint64_t(n) * kRecordBlockLen, m_buf.Data(), kRecordBlockLen);
+        bTidy = m_file.WriteAt(uint64_t(n) * kRecordBlockLen, m_buf.Data(), kRecordBlockLen) && bTidy;
     }
-    m_file.Flush();
+    bTidy = m_file.Flush() && bTidy;
+    if (!bTidy) DIAG_WARN(kMethod, "the emptied file's indexes could not all be zeroed");
     return true;
 }
 

@@ -49,7 +49,7 @@ public:
     // dwEndTime 0xFFFFFFFF when none. True if either exists.
     bool GetEarliestFileSection(kelvar::FileSectionInfo& main, kelvar::FileSectionInfo& sub);
 
-    bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
+    [[nodiscard]] bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
     // In memory only (4 marks a section picked for opening).
     bool SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionStatus usStatus);
     // The play file's section still holds what the search found.

@@ -66,10 +66,10 @@ public:
 
     // WriteFileSectionResult; the section in info for 1, 2 and 3.
     int GetWriteFileSection(kelvar::FileSectionInfo& info);
-    bool ModifyFileSection(const kelvar::FileSectionInfo& info);
+    [[nodiscard]] bool ModifyFileSection(const kelvar::FileSectionInfo& info);
     bool FreeFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
     bool SetFileSectionStatus(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionStatus usStatus);
-    bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
+    [[nodiscard]] bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex);
     void RemoveFileSection(const kelvar::FileSectionInfo& info);
     bool IsFileSectionValid(const kelvar::PlayFileInfo& file);
     bool GetFreeFileSectionIndex(uint16_t usHDDIndex, std::vector<uint32_t>& vecIndex);

@@ -174,8 +174,18 @@ void CReadWriteControl::KeepPreRecordSections() {
         kelvar::LockGuard sec(m_sectionLock);
         keep.swap(m_lstKeep);
     }
-    for (const auto& item : keep)
-        if (m_pDisks) m_pDisks->KeepPreRecordFileSection(item.usHDDIndex, item.dwIndex);
+    std::list<_pre_record_section_> failed;
+    for (const auto& item : keep) {
+        if (!m_pDisks || m_pDisks->KeepPreRecordFileSection(item.usHDDIndex, item.dwIndex)) continue;
+        // Still marked pre-record only on the disk: tried again in the next pass, so the
+        // section is not reused as if it held nothing recorded.
+        DIAG_ERROR("CReadWriteControl::KeepPreRecordSections", "usHDDIndex=%d, dwIndex=%u could not be kept",
+                   item.usHDDIndex, item.dwIndex);
+        failed.push_back(item);
+    }
+    if (failed.empty()) return;
+    kelvar::LockGuard sec(m_sectionLock);
+    m_lstKeep.splice(m_lstKeep.end(), failed);
 }
 
 std::list<_pre_record_section_> CReadWriteControl::GetPreRecordList() {
@@ -206,8 +216,10 @@ bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
     for (auto& kv : m_mapTask) {
         CWriteTask* t = kv.second.get();
         if (t->HasFile() && t->GetHDDIndex() == usHDDIndex && t->GetIndex() == dwIndex) {
-            t->GetFile()->Flush();
-            return true;
+            if (t->GetFile()->Flush()) return true;
+            DIAG_ERROR("CReadWriteControl::FlushWriteFile", "usHDDIndex=%d, dwIndex=%u: the head could not be written",
+                       usHDDIndex, dwIndex);
+            return false;
         }
     }
     return false;
@@ -216,9 +228,14 @@ bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
 bool CReadWriteControl::FlushAllWriteFiles() {
     kelvar::LockGuard write(m_writeLock);
     kelvar::LockGuard taskMap(m_taskMapLock);
-    for (auto& kv : m_mapTask)
-        if (kv.second->HasFile()) kv.second->GetFile()->Flush();
-    return true;
+    bool bOk = true;
+    for (auto& kv : m_mapTask) {
+        if (!kv.second->HasFile() || kv.second->GetFile()->Flush()) continue;
+        DIAG_ERROR("CReadWriteControl::FlushAllWriteFiles", "usHDDIndex=%d, dwIndex=%u: the head could not be written",
+                   kv.second->GetHDDIndex(), kv.second->GetIndex());
+        bOk = false;
+    }
+    return bOk;
 }
 
 void CReadWriteControl::ThreadProc(void* pContext) { static_cast<CReadWriteControl*>(pContext)->ThreadPass(); }
@@ -307,7 +324,10 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
     for (auto& kv : tasks) {
         if (WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
         CFrameWrite* pFile = kv.second->GetFile();
-        if (pFile && plat::TickCount() - pFile->GetLastFlushTick() > kHeadFlushMs) pFile->Flush();
+        if (pFile && plat::TickCount() - pFile->GetLastFlushTick() > kHeadFlushMs && !pFile->Flush()) {
+            DIAG_ERROR("CReadWriteControl::WriteProc", "usHDDIndex=%d, dwIndex=%u: the head could not be written",
+                       kv.second->GetHDDIndex(), kv.second->GetIndex());
+        }
     }
     return bAny || p != 0;
 }

@@ -24,10 +24,10 @@ class CStatusNotifyManager;
 
 class CReadWriteManager {
 public:
-    // Input limits: a frame is a 36-byte head and at least the start code and one NAL
-    // header byte; larger frames than this are refused.
-    static constexpr uint32_t kMinFrameLen = 41;
-    static constexpr uint32_t kMaxFrameLen = 2u << 20;
+    // Input limits (KelvarFrame.h): a frame is a 36-byte head and at least the start
+    // code and one NAL header byte; larger frames than 2 MiB are refused.
+    static constexpr uint32_t kMinFrameLen = KELVAR_FRAME_MIN_LEN;
+    static constexpr uint32_t kMaxFrameLen = KELVAR_FRAME_MAX_LEN;
     // Bytes a stream may have queued while its frames cannot be written.
     static constexpr uint64_t kMaxQueuedBytes = 16ull << 20;
     static constexpr uint16_t kInvalidChl = 0xFFFF;

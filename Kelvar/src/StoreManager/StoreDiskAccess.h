@@ -38,7 +38,7 @@ public:
     // A section whose file could not be opened is given up.
     virtual bool RemoveFileSection(const kelvar::FileSectionInfo& info) = 0;
     // The section's pre-record flag becomes 2 on disk.
-    virtual bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) = 0;
+    [[nodiscard]] virtual bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) = 0;
 
     // Index logs: dwFileType 1 main, 2 sub record log.
     virtual bool AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) = 0;
@@ -59,7 +59,7 @@ public:
     [[nodiscard]] bool ModifyFileSection(const kelvar::FileSectionInfo& info) override;
     bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut) override;
     bool RemoveFileSection(const kelvar::FileSectionInfo& info) override;
-    bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) override;
+    [[nodiscard]] bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) override;
     bool AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) override;
     bool ModifyRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) override;
     bool AddDetailLog(uint16_t usHDDIndex, const kelvar::_detail_log_item_& item) override;

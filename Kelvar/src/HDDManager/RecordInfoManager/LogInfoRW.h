@@ -48,18 +48,18 @@ public:
     bool ReadFileInfo(std::vector<FileSectionEntry>& vecOut);
     // Rewrites table entry entry.dwIndex. Refused when the index lies outside the table or
     // the entry on disk does not carry its own index.
-    bool WriteFileInfo(const FileSectionEntry& entry);
+    [[nodiscard]] bool WriteFileInfo(const FileSectionEntry& entry);
 
     // Read-modify-write of unit-sized element dwNumber of a table that starts at
     // ullAreaBase + ullTableOffset (absolute positions). dwUnit is 32 (slot) or 8 (word).
-    bool WriteInfo(uint64_t ullAreaBase, uint64_t ullTableOffset, uint32_t dwNumber, const void* pData,
+    [[nodiscard]] bool WriteInfo(uint64_t ullAreaBase, uint64_t ullTableOffset, uint32_t dwNumber, const void* pData,
                    uint32_t dwUnit);
     // A 16-byte item zero-extended into its 32-byte slot.
-    bool WriteLogInfo(uint64_t ullAreaBase, uint64_t ullItemOffset, uint32_t dwSlot, const void* pItem16);
+    [[nodiscard]] bool WriteLogInfo(uint64_t ullAreaBase, uint64_t ullItemOffset, uint32_t dwSlot, const void* pItem16);
 
     // Whole-sector read / write at an absolute position (head and flag region of a log).
     bool ReadAt(uint64_t ullPos, void* pBuf, size_t len);
-    bool WriteAt(uint64_t ullPos, const void* pBuf, size_t len);
+    [[nodiscard]] bool WriteAt(uint64_t ullPos, const void* pBuf, size_t len);
 
     // Hands the slots of every chunk that has a flagged slot to the sink, in slot order,
     // a run of up to kLogReadChunks neighbouring chunks at a time: the run's first slot

@@ -32,7 +32,7 @@ public:
     // Only the entries left being written (usStatus 1), for the repair.
     bool QueryFileSessionList(uint16_t usHDDIndex, std::vector<FileSectionInfo>& vecOut);
     // Writes one section record back to its table entry.
-    bool WriteFileSectionInfo(const FileSectionInfo& info);
+    [[nodiscard]] bool WriteFileSectionInfo(const FileSectionInfo& info);
 
     CRecordLogInfo& GetMainLog() { return m_mainLog; }
     CRecordLogInfo& GetSubLog() { return m_subLog; }

@@ -23,8 +23,8 @@
 #include "TaskManager/MergeFrame/RecordBlockReader.h"
 #include "Platform/Platform.h"
 
-// Frames longer than this (head included) are refused as damaged.
-constexpr uint32_t MAX_FRAME_DATA_LEN = 0x200000;
+// Frames longer than the input limit (head included) are refused as damaged.
+constexpr uint32_t MAX_FRAME_DATA_LEN = KELVAR_FRAME_MAX_LEN;
 
 enum FrameStatus : int {
     FRAME_READY = 1,

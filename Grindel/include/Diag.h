@@ -1,4 +1,5 @@
-// Diagnostic prints of the store and the buffer manager, through Grindel.
+// Diagnostic prints of the store and the buffer manager, through Grindel (a header of
+// Grindel's side, for the libraries that link it).
 //
 // Every source file defines its module name once:
 //     static const char* const kModule = "src/HDDManager/HDDManager";
@@ -11,10 +12,19 @@
 #include <cstdio>
 
 #include "Grindel.h"
+#include "Platform/Platform.h"
 
 namespace diag {
 constexpr int kMaxMessage = 512;
+
+// Sends the warnings of the platform layer linked into the calling library to Grindel's
+// warning print. Each library that has its own copy of the platform layer installs it
+// once (a static initializer).
+inline bool InstallPlatformWarnings() {
+    plat::SetWarningSink(&GRINDEL_WarnPrint);
+    return true;
 }
+}  // namespace diag
 
 #define DIAG_PRINT_(fn, method, ...)                                   \
     do {                                                               \
