@@ -613,6 +613,25 @@ void Checker::CheckKeyFrames(RecordFile& rf) {
         const uint32_t span = BlocksSpanned(it.dwFrameOffset, f.FrameLen());
         if (span != it.usBlockNum)
             Problem(place, Printf("spans %u block(s), ", it.usBlockNum) + there + Printf(" (%u bytes) spans %u", uint32_t(f.FrameLen()), span));
+        // Its length must lead to the next frame, or to the end of the channel's data.
+        uint32_t nb = it.usBlockNo;
+        uint64_t no = it.dwFrameOffset + f.FrameLen();
+        const auto& blocks = rf.chlBlocks[it.usChlNo];
+        auto bi = std::lower_bound(blocks.begin(), blocks.end(), nb);
+        while (bi != blocks.end() && rf.trailers[*bi].dwValidDataLen == kBlockDataCapacity && no >= kBlockDataCapacity) {
+            no -= kBlockDataCapacity;
+            if (++bi != blocks.end()) nb = *bi;
+        }
+        if (bi == blocks.end()) continue;  // runs on past this file's data of the channel
+        const uint32_t nvalid = rf.trailers[nb].dwValidDataLen;
+        if (no == nvalid) continue;  // the channel's data ends with it (in a block that is not full)
+        uint8_t next[kFrameProbeLen];
+        FrameHead nf;
+        const bool got = no < nvalid && ReadChained(rf, it.usChlNo, nb, uint32_t(no), next, KELVAR_FRAME_HEAD_LEN + 4);
+        if (got) nf.Decode(next);
+        if (!got || FrameHeadFault(nf, next + KELVAR_FRAME_HEAD_LEN))
+            Problem(place, there + Printf(" is %u bytes long, but no frame follows it at block %u offset %llu",
+                                          uint32_t(f.FrameLen()), nb, U(no)));
     }
 }
 
@@ -632,6 +651,8 @@ void Checker::DeepWalk(RecordFile& rf) {
         uint32_t have = 0, need = 0;  // collected head bytes; 0 need: between frames
         uint64_t remain = 0;          // payload bytes after the collected head still to come
         uint32_t startBlock = 0, startOffset = 0;
+        bool havePrev = false;                // a frame of the channel was walked before this one
+        uint32_t prevBlock = 0, prevOffset = 0;
         uint32_t lastVideo = 0;
         bool haveVideo = false;
     };
@@ -704,6 +725,7 @@ void Checker::DeepWalk(RecordFile& rf) {
             w.started = true;
             w.have = w.need = 0;
             w.remain = 0;
+            w.havePrev = false;
         }
         while (w.synced && p < valid) {
             if (w.need == 0) {  // a frame begins here
@@ -732,7 +754,11 @@ void Checker::DeepWalk(RecordFile& rf) {
                 static const uint8_t kNone[4] = {0, 0, 0, 1};
                 const char* fault = FrameHeadFault(f, w.have >= KELVAR_FRAME_HEAD_LEN + 4 ? w.head + KELVAR_FRAME_HEAD_LEN : kNone);
                 if (fault) {
-                    report(w.startBlock, w.startOffset, Printf("frame of channel %u ", chl) + fault);
+                    report(w.startBlock, w.startOffset,
+                           Printf("frame of channel %u ", chl) + fault +
+                               (w.havePrev ? Printf(" (or the frame before it, at block %u offset %u, has a wrong length)",
+                                                    w.prevBlock, w.prevOffset)
+                                           : std::string()));
                     w.synced = false;
                     break;
                 }
@@ -742,7 +768,12 @@ void Checker::DeepWalk(RecordFile& rf) {
             const uint64_t take = std::min<uint64_t>(w.remain, valid - p);
             p += uint32_t(take);
             w.remain -= take;
-            if (w.remain == 0) w.need = w.have = 0;
+            if (w.remain == 0) {
+                w.need = w.have = 0;
+                w.havePrev = true;
+                w.prevBlock = w.startBlock;
+                w.prevOffset = w.startOffset;
+            }
         }
         if (w.synced && !full && w.need != 0) {
             report(w.startBlock, w.startOffset,
