@@ -400,6 +400,7 @@ TEST_F(CheckTest, EveryDamageIsFoundWithItsPlace) {
         {"log item reserved", p.mainSlot + 2, u16(1), "main log slot 0: reserved field"},
         {"log slot tail", p.mainSlot + 20, {1}, "main log slot 0: slot bytes 16 to 31"},
         {"detail log record type", p.detailSlot + 4, u32(3), "detail log slot 0: record type 0x3"},
+        {"reserve log", kStart + Get(s_image, kStart + 0x6C, 4) + 12345, {1}, "reserve log: not zero"},
         // Every frame, with --deep.
         {"plain frame length +1", p.plainVideo + 32, plus(p.plainVideo + 32, 4, 1), block0, 1},
         {"plain frame start code", p.plainVideo + 38, {1}, "does not begin with a start code", 1},

@@ -79,6 +79,7 @@ private:
     void LoadLog(Log& log);
     void CheckLogItems(const Log& log);
     void CheckCrossLogs();
+    void CheckReserveLog();
     void CheckSection(uint32_t i);
     bool LoadRecordFile(uint32_t i, RecordFile& rf);
     void CheckBlocks(RecordFile& rf);
@@ -114,6 +115,7 @@ CheckResult Checker::Run(std::vector<std::string>* problems) {
         CheckLogItems(m_logs[l]);
     }
     CheckCrossLogs();
+    CheckReserveLog();
     for (const SectionEntry& e : m_table) m_total += e.IsRecordFile() && e.usStatus != kSectionFree ? 1 : 0;
     if (m_opt.deep) m_total *= m_head.ullFileSectionLen / kBlockLen;  // counted in blocks
     for (uint32_t i = 0; i < m_table.size(); ++i) CheckSection(i);
@@ -162,13 +164,14 @@ bool Checker::CheckDiskHead(const std::vector<uint8_t>& area) {
         Problem(place, Printf("the head area after the 160-byte head is not zero"));
     // Can the rest be found with what the head says?
     const uint64_t sectorMask = m_sectorLen - 1;
-    bool usable = h.dwFileSectionNum > 0 && h.ullFileSectionLen >= kBlockLen && h.ullLastFileSectionLen >= kBlockLen &&
-                  h.ullFileSectionLen <= kSectionLen && h.ullLastFileSectionLen <= h.ullFileSectionLen &&
+    bool usable = h.dwFileSectionNum > 0 && h.ullFileSectionLen == kSectionLen && h.ullLastFileSectionLen >= kBlockLen &&
+                  h.ullLastFileSectionLen <= h.ullFileSectionLen &&
                   uint64_t(h.dwFileSectionNum) * kSectionEntryLen <= h.dwFileSectionTableLen;
     const uint64_t regions[][2] = {{h.ullFileSectionTableOffset, h.dwFileSectionTableLen},
                                    {h.ullMainLogOffset, h.dwMainLogLen},
                                    {h.ullSubLogOffset, h.dwSubLogLen},
-                                   {h.ullDetailLogOffset, h.dwDetailLogLen}};
+                                   {h.ullDetailLogOffset, h.dwDetailLogLen},
+                                   {h.ullReserveLogOffset, h.dwReserveLogLen}};
     for (const auto& r : regions)
         usable = usable && (r[0] & sectorMask) == 0 && r[0] >= h.dwHeadAreaLen && r[0] + r[1] <= h.ullDataOffset;
     if (usable) {
@@ -343,6 +346,23 @@ void Checker::CheckCrossLogs() {
                                d.usChlNo, d.dwValue, si.first, d.dwStartTime, d.dwEndTime));
                 break;
             }
+        }
+    }
+}
+
+// The reserve log area is cleared by the format and never written.
+void Checker::CheckReserveLog() {
+    const uint64_t base = kStartPos + m_head.ullReserveLogOffset;
+    std::vector<uint8_t> buf(kDeepRunBlocks * kBlockLen);
+    for (uint64_t off = 0; off < m_head.dwReserveLogLen; off += buf.size()) {
+        const size_t n = size_t(std::min<uint64_t>(buf.size(), m_head.dwReserveLogLen - off));
+        if (!Read(base + off, buf.data(), n)) {
+            Problem("reserve log", Printf("cannot be read at %llu", U(base + off)));
+            return;
+        }
+        if (!AllZero(buf.data(), n)) {
+            Problem("reserve log", Printf("not zero in the %llu bytes from %llu", U(n), U(base + off)));
+            return;
         }
     }
 }

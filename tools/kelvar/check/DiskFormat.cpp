@@ -77,6 +77,21 @@ DiskHead ExpectedDiskHead(uint32_t sectorLen, uint64_t capacity) {
     return h;
 }
 
+bool HasFormatLayout(const DiskHead& h, uint64_t deviceSize) {
+    if (h.ullCapacity < kMinCapacity || h.ullCapacity > deviceSize) return false;
+    const DiskHead e = ExpectedDiskHead(h.dwSectorLen, h.ullCapacity);
+    return h.dwHeadAreaLen == e.dwHeadAreaLen && h.ullFileSectionTableOffset == e.ullFileSectionTableOffset &&
+           h.dwFileSectionTableLen == e.dwFileSectionTableLen && h.ullMainLogOffset == e.ullMainLogOffset &&
+           h.dwMainLogLen == e.dwMainLogLen && h.ullSubLogOffset == e.ullSubLogOffset && h.dwSubLogLen == e.dwSubLogLen &&
+           h.ullDetailLogOffset == e.ullDetailLogOffset && h.dwDetailLogLen == e.dwDetailLogLen &&
+           h.ullReserveLogOffset == e.ullReserveLogOffset && h.dwReserveLogLen == e.dwReserveLogLen &&
+           h.ullDataOffset == e.ullDataOffset && h.ullFileSectionLen == e.ullFileSectionLen &&
+           h.ullLastFileSectionLen == e.ullLastFileSectionLen && h.dwFileSectionNum == e.dwFileSectionNum &&
+           h.dwFileSectionNum > 0 &&
+           kStartPos + h.ullDataOffset + (uint64_t(h.dwFileSectionNum) - 1) * h.ullFileSectionLen +
+                   h.ullLastFileSectionLen <= deviceSize;
+}
+
 void SectionEntry::Decode(const uint8_t* p) {
     usFileType = Le16(p);
     usStatus = Le16(p + 2);

@@ -70,6 +70,9 @@ struct DiskHead {
 
 // The head a format writes for this sector length and capacity (GUID left zero).
 DiskHead ExpectedDiskHead(uint32_t sectorLen, uint64_t capacity);
+// Every region and count of the head is the one its capacity gives, and the data area
+// lies inside a device of deviceSize bytes.
+bool HasFormatLayout(const DiskHead& h, uint64_t deviceSize);
 
 // ---- file section table -----------------------------------------------------------
 constexpr uint32_t kSectionEntryLen = 32;

@@ -21,9 +21,7 @@ bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* o
     DiskHead h;
     bool ok = read(kStartPos, raw, sizeof(raw));
     if (ok) h.Decode(raw);
-    const uint64_t tableEnd = h.ullFileSectionTableOffset + uint64_t(h.dwFileSectionNum) * kSectionEntryLen;
-    if (!ok || !h.IsRecognized(sectorLen) || h.dwFileSectionNum == 0 || h.ullCapacity > size ||
-        uint64_t(h.dwFileSectionNum) * kSectionEntryLen > h.dwFileSectionTableLen || kStartPos + tableEnd > size) {
+    if (!ok || !h.IsRecognized(sectorLen) || !HasFormatLayout(h, size)) {
         *err = path + " has no usable store disk head (kelvar check tells more)";
         return false;
     }
