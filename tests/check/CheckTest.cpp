@@ -124,6 +124,7 @@ class CheckTest : public ::testing::Test {
 protected:
     static inline std::string s_dir, s_image, s_kelvar = KELVAR_CLI_PATH, s_setupError;
     static inline uint64_t s_capacity = 0;
+    static inline uint32_t s_t0 = 0;
     static inline Places s_at;
 
     static void SetUpTestSuite() {
@@ -143,7 +144,7 @@ protected:
     }
 
     static std::string Record() {
-        const uint32_t t0 = plat::FromLocal({2024, 1, 1, 12, 0, 0, 0});
+        const uint32_t t0 = s_t0 = plat::FromLocal({2024, 1, 1, 12, 0, 0, 0});
         plat::test::SetFakeNow(t0);
         if (!plat::CreateSparseFile(s_image, s_capacity)) return "cannot create the image";
         uint32_t progress = 0;
@@ -290,6 +291,16 @@ TEST_F(CheckTest, StatesAHealthyDiskCanBeInAreClean) {
              ASSERT_EQ(KELVAR_AddHDD(0, img.c_str(), 512, s_capacity), 0);
              KELVAR_Quit();
              ASSERT_EQ(Get(img, s_at.table + s_at.section * 32ull + 2, 2), 2u) << "the store did not repair the section";
+         }},
+        {"cut by the store when the disk came back with the clock before the recording's end",
+         [](const std::string& img) {
+             plat::test::SetFakeNow(s_t0 + 9);
+             KELVAR_Initial();
+             const int32_t rc = KELVAR_AddHDD(0, img.c_str(), 512, s_capacity);
+             KELVAR_Quit();
+             plat::test::UseRealClock();
+             ASSERT_EQ(rc, 0);
+             ASSERT_EQ(Get(img, s_at.file + 40, 4), s_t0 + 9) << "the store did not cut the record file";
          }},
     };
     for (const State& s : states) {

@@ -662,6 +662,10 @@ void Checker::CheckKeyFrames(RecordFile& rf) {
 // the walk starts at offset 0 when the frames from there chain up to the channel's first
 // indexed key frame in that block (or to its end), else at that key frame, else (no key
 // frame in the block) at the channel's next block that begins a frame.
+// Times: a frame may lie up to kTimeSlack outside the file's span; a channel's video may
+// go back by up to 10 s. Where the store cut a file at a clock set back (key frames given
+// up, or a trailing run of frames after the file's end) those limits do not apply to what
+// the cut left behind.
 void Checker::DeepWalk(RecordFile& rf) {
     const RecordHead& h = rf.head;
     struct Walk {
@@ -675,6 +679,8 @@ void Checker::DeepWalk(RecordFile& rf) {
         uint32_t prevBlock = 0, prevOffset = 0;
         uint32_t lastVideo = 0;
         bool haveVideo = false;
+        std::vector<std::string> late;  // frames after the file's end, reported once a frame inside follows
+        bool hadLate = false;
     };
     std::map<uint16_t, Walk> walks;
     std::map<uint16_t, std::set<uint32_t>> keyOffsets;  // per channel, key frame starts per block: (block<<20|offset)
@@ -708,13 +714,23 @@ void Checker::DeepWalk(RecordFile& rf) {
         FrameHead f;
         f.Decode(w.head);
         const bool video = f.IsVideo();
-        if (f.dwTimeSec + kTimeSlack < h.dwStartTime || (!rf.hasCleared && f.dwTimeSec > h.dwEndTime + uint64_t(kTimeSlack)))
-            report(w.startBlock, w.startOffset,
-                   Printf("frame time %u outside the file's %u to %u", f.dwTimeSec, h.dwStartTime, h.dwEndTime));
+        const std::string outside =
+            Printf("frame time %u outside the file's %u to %u", f.dwTimeSec, h.dwStartTime, h.dwEndTime);
+        if (f.dwTimeSec + kTimeSlack < h.dwStartTime) {
+            report(w.startBlock, w.startOffset, outside);
+        } else if (f.dwTimeSec > h.dwEndTime + kTimeSlack) {
+            // Frames after the end are what a cut at a clock set back leaves at the end of a
+            // file; such a frame is damage only where later frames of the channel are inside.
+            w.late.push_back(rf.BlockPlace(w.startBlock) + Printf(" offset %u: ", w.startOffset) + outside);
+            w.hadLate = true;
+        } else {
+            for (const std::string& l : w.late) m_problems->push_back(l);
+            w.late.clear();
+        }
         if (video) {
             // Times may go back a little (a source's stamps), not by more than 10 s, unless the
             // clock was set back (the store then gives up the key frames after the new time).
-            if (w.haveVideo && f.dwTimeSec + 10 < w.lastVideo && !rf.hasCleared)
+            if (w.haveVideo && f.dwTimeSec + 10 < w.lastVideo && !rf.hasCleared && !w.hadLate)
                 report(w.startBlock, w.startOffset,
                        Printf("frame time %u goes back from %u on channel %u", f.dwTimeSec, w.lastVideo, chl));
             w.lastVideo = f.dwTimeSec;
