@@ -34,6 +34,9 @@ std::string Printf(const char* fmt, ...) {
 
 unsigned long long U(uint64_t v) { return static_cast<unsigned long long>(v); }
 
+// A time as the tool prints times (local); 0 (still open) and 0xFFFFFFFF (none yet) as numbers.
+std::string Tm(uint32_t t) { return t == 0 || t == kNoTime ? std::to_string(t) : plat::FormatTime(t); }
+
 struct Log {
     Log(const char* n, uint16_t t) : name(n), fileType(t) {}
     const char* name;
@@ -212,9 +215,9 @@ void Checker::CheckTable() {
             Problem(place, Printf("a record file in use with pre-record flag %u (must be 1 or 2)", e.usPreRecordFlag));
         if (e.usUseCount == 0) Problem(place, "a record file in use with use count 0");
         if (e.usStatus == kSectionWriting && e.dwEndTime != 0)
-            Problem(place, Printf("being written but has end time %u", e.dwEndTime));
+            Problem(place, Printf("being written but has end time %s", Tm(e.dwEndTime).c_str()));
         if (e.usStatus == kSectionClosed && (e.dwEndTime == 0 || e.dwEndTime < e.dwStartTime))
-            Problem(place, Printf("closed with times %u to %u", e.dwStartTime, e.dwEndTime));
+            Problem(place, Printf("closed with times %s to %s", Tm(e.dwStartTime).c_str(), Tm(e.dwEndTime).c_str()));
     }
     const uint64_t used = uint64_t(m_table.size()) * kSectionEntryLen;
     if (!AllZero(raw.data() + used, raw.size() - used))
@@ -282,8 +285,8 @@ void Checker::CheckLogItems(const Log& log) {
         if (it.usReserved != 0) Problem(place, Printf("reserved field is %u, not 0", it.usReserved));
         if (!it.bTailZero) Problem(place, "slot bytes 16 to 31 are not zero");
         if (it.dwEndTime != 0 && it.dwEndTime <= it.dwStartTime)
-            Problem(place, Printf("ends (%u) %s it starts (%u)", it.dwEndTime,
-                                  it.dwEndTime == it.dwStartTime ? "when" : "before", it.dwStartTime));
+            Problem(place, Printf("ends (%s) %s it starts (%s)", Tm(it.dwEndTime).c_str(),
+                                  it.dwEndTime == it.dwStartTime ? "when" : "before", Tm(it.dwStartTime).c_str()));
         if (log.fileType == 0) {
             if (!IsKnownEventType(it.dwValue)) Problem(place, Printf("record type 0x%x is not one known type", it.dwValue));
             continue;
@@ -293,7 +296,7 @@ void Checker::CheckLogItems(const Log& log) {
             continue;
         }
         const SectionEntry& e = m_table[it.dwValue];
-        const std::string what = Printf("channel %u, %u to %u, in section %u", it.usChlNo, it.dwStartTime, it.dwEndTime,
+        const std::string what = Printf("channel %u, %s to %s, in section %u", it.usChlNo, Tm(it.dwStartTime).c_str(), Tm(it.dwEndTime).c_str(),
                                         it.dwValue);
         if (e.usStatus == kSectionFree) {
             Problem(place, what + ", which the section table calls free: its recording can be overwritten");
@@ -305,7 +308,7 @@ void Checker::CheckLogItems(const Log& log) {
             // The item's span must meet the section's time span.
             const uint32_t secEnd = e.usStatus == kSectionClosed ? e.dwEndTime : UINT32_MAX;
             if ((it.dwEndTime != 0 && it.dwEndTime < e.dwStartTime) || it.dwStartTime > secEnd)
-                Problem(place, what + Printf(", outside the section's %u to %u", e.dwStartTime, e.dwEndTime));
+                Problem(place, what + Printf(", outside the section's %s to %s", Tm(e.dwStartTime).c_str(), Tm(e.dwEndTime).c_str()));
         }
     }
 }
@@ -329,8 +332,8 @@ void Checker::CheckCrossLogs() {
                 if (log.fileType == 0 && a.dwValue != b.dwValue) continue;  // other event types may overlap
                 if (a.dwEndTime == 0 || b.dwStartTime < a.dwEndTime)
                     Problem(Printf("%s slot %u", log.name, v[i].first),
-                            Printf("channel %u, %u to %u, overlaps slot %u (%u to %u)", b.usChlNo, b.dwStartTime,
-                                   b.dwEndTime, v[i - 1].first, a.dwStartTime, a.dwEndTime));
+                            Printf("channel %u, %s to %s, overlaps slot %u (%s to %s)", b.usChlNo, Tm(b.dwStartTime).c_str(),
+                                   Tm(b.dwEndTime).c_str(), v[i - 1].first, Tm(a.dwStartTime).c_str(), Tm(a.dwEndTime).c_str()));
             }
         }
     }
@@ -342,8 +345,8 @@ void Checker::CheckCrossLogs() {
             if (d.dwStartTime < e.dwEndTime && (d.dwEndTime == 0 || d.dwEndTime > e.dwStartTime)) {
                 Problem(Printf("section table entry %u", i),
                         Printf("marked as holding only pre-record data, but channel %u recorded (type 0x%x, detail log "
-                               "slot %u) from %u to %u",
-                               d.usChlNo, d.dwValue, si.first, d.dwStartTime, d.dwEndTime));
+                               "slot %u) from %s to %s",
+                               d.usChlNo, d.dwValue, si.first, Tm(d.dwStartTime).c_str(), Tm(d.dwEndTime).c_str()));
                 break;
             }
         }
@@ -439,12 +442,12 @@ bool Checker::LoadRecordFile(uint32_t i, RecordFile& rf) {
         if (h.usUseCount != e.usUseCount)
             Problem(place, Printf("use count %u, section table says %u", h.usUseCount, e.usUseCount));
         if (h.dwStartTime != e.dwStartTime || h.dwEndTime != e.dwEndTime)
-            Problem(place, Printf("times %u to %u, section table says %u to %u", h.dwStartTime, h.dwEndTime, e.dwStartTime,
-                                  e.dwEndTime));
+            Problem(place, Printf("times %s to %s, section table says %s to %s", Tm(h.dwStartTime).c_str(),
+                                  Tm(h.dwEndTime).c_str(), Tm(e.dwStartTime).c_str(), Tm(e.dwEndTime).c_str()));
     } else if (h.usStatus != kRecordWriting) {
         Problem(place, Printf("head status %u, but the section table says being written", h.usStatus));
     } else if (h.usUsedDataBlockNum > 0 && h.dwStartTime > e.dwStartTime) {
-        Problem(place, Printf("starts at %u, after the section table's %u", h.dwStartTime, e.dwStartTime));
+        Problem(place, Printf("starts at %s, after the section table's %s", Tm(h.dwStartTime).c_str(), Tm(e.dwStartTime).c_str()));
     }
     // Counts.
     if (h.usUsedDataBlockNum > lay.dwDataBlockNum) {
@@ -462,11 +465,11 @@ bool Checker::LoadRecordFile(uint32_t i, RecordFile& rf) {
         if (h.dwValidKeyFrameIndexNum != 0)
             Problem(place, Printf("%u key frame entries without a data block", h.dwValidKeyFrameIndexNum));
         if (!((h.dwStartTime == kNoTime || h.dwStartTime == 0) && h.dwEndTime == 0))
-            Problem(place, Printf("times %u to %u without a data block", h.dwStartTime, h.dwEndTime));
+            Problem(place, Printf("times %s to %s without a data block", Tm(h.dwStartTime).c_str(), Tm(h.dwEndTime).c_str()));
         return false;
     }
     if (h.dwStartTime == kNoTime || h.dwEndTime == 0 || h.dwEndTime < h.dwStartTime)
-        Problem(place, Printf("times %u to %u with %u data blocks", h.dwStartTime, h.dwEndTime, h.usUsedDataBlockNum));
+        Problem(place, Printf("times %s to %s with %u data blocks", Tm(h.dwStartTime).c_str(), Tm(h.dwEndTime).c_str(), h.usUsedDataBlockNum));
 
     // Block index.
     const uint64_t biPos = uint64_t(h.byBlockIndexStartBlock) * kBlockLen;
@@ -594,7 +597,7 @@ void Checker::CheckKeyFrames(RecordFile& rf) {
         havePrev = true;
         rf.keyAt.insert(at);
         if (it.dwTimeSec + kTimeSlack < h.dwStartTime || it.dwTimeSec > h.dwEndTime + uint64_t(kTimeSlack))
-            Problem(place, Printf("time %u outside the file's %u to %u", it.dwTimeSec, h.dwStartTime, h.dwEndTime));
+            Problem(place, Printf("time %s outside the file's %s to %s", Tm(it.dwTimeSec).c_str(), Tm(h.dwStartTime).c_str(), Tm(h.dwEndTime).c_str()));
         const uint16_t owner = rf.blockChl[it.usBlockNo];
         if (owner != it.usChlNo) {
             Problem(place, owner == kBadBlock ? Printf("channel %u, but block %u is marked bad", it.usChlNo, it.usBlockNo)
@@ -625,7 +628,7 @@ void Checker::CheckKeyFrames(RecordFile& rf) {
             Problem(place, there + Printf(" is not video (media type %u)", f.byMediaType));
             continue;
         }
-        if (f.dwTimeSec != it.dwTimeSec) Problem(place, Printf("time %u, ", it.dwTimeSec) + there + Printf(" says %u", f.dwTimeSec));
+        if (f.dwTimeSec != it.dwTimeSec) Problem(place, Printf("time %s, ", Tm(it.dwTimeSec).c_str()) + there + Printf(" says %s", Tm(f.dwTimeSec).c_str()));
         const bool head = IsStreamHead(f, probe[KELVAR_FRAME_FIRST_NAL]);
         if (head && it.bNoStreamHead) Problem(place, "marked as no stream head, but " + there + " opens a stream");
         if (!head && !it.bNoStreamHead) Problem(place, "marked as a stream head, but " + there + " does not open a stream");
@@ -715,7 +718,7 @@ void Checker::DeepWalk(RecordFile& rf) {
         f.Decode(w.head);
         const bool video = f.IsVideo();
         const std::string outside =
-            Printf("frame time %u outside the file's %u to %u", f.dwTimeSec, h.dwStartTime, h.dwEndTime);
+            Printf("frame time %s outside the file's %s to %s", Tm(f.dwTimeSec).c_str(), Tm(h.dwStartTime).c_str(), Tm(h.dwEndTime).c_str());
         if (f.dwTimeSec + kTimeSlack < h.dwStartTime) {
             report(w.startBlock, w.startOffset, outside);
         } else if (f.dwTimeSec > h.dwEndTime + kTimeSlack) {
@@ -732,13 +735,13 @@ void Checker::DeepWalk(RecordFile& rf) {
             // clock was set back (the store then gives up the key frames after the new time).
             if (w.haveVideo && f.dwTimeSec + 10 < w.lastVideo && !rf.hasCleared && !w.hadLate)
                 report(w.startBlock, w.startOffset,
-                       Printf("frame time %u goes back from %u on channel %u", f.dwTimeSec, w.lastVideo, chl));
+                       Printf("frame time %s goes back from %s on channel %u", Tm(f.dwTimeSec).c_str(), Tm(w.lastVideo).c_str(), chl));
             w.lastVideo = f.dwTimeSec;
             w.haveVideo = true;
             const bool key = IsStreamHead(f, w.head[KELVAR_FRAME_FIRST_NAL]) || f.byFrameType == KELVAR_FRAME_KEY;
             if (key && !rf.hasCleared && !rf.keyAt.count({w.startBlock, w.startOffset}))
                 report(w.startBlock, w.startOffset,
-                       Printf("key frame of channel %u at %u is missing from the key frame index", chl, f.dwTimeSec));
+                       Printf("key frame of channel %u at %s is missing from the key frame index", chl, Tm(f.dwTimeSec).c_str()));
         }
     };
     auto feed = [&](uint32_t b, const uint8_t* d, uint32_t valid) {
