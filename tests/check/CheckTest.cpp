@@ -354,7 +354,7 @@ TEST_F(CheckTest, EveryDamageIsFoundWithItsPlace) {
         // Section table and its references to the record file.
         {"section status free on a used section", e + 2, u16(0), entry + "free, but its record file is closed"},
         {"section status free: its log items", e + 2, u16(0), "main log slot 0: channel"},
-        {"section status being written", e + 2, u16(1), entry + "being written but has end time"},
+        {"section status being written", e + 2, u16(1), file + ": head status 2, but the section table says being written"},
         {"section pre-record flag 1", e + 6, u16(1), entry + "marked as holding only pre-record data"},
         {"section pre-record flag 0", e + 6, u16(0), entry + "a record file in use with pre-record flag 0"},
         {"section start time +1", e + 12, plus(e + 12, 4, 1), file + ": times"},

@@ -214,8 +214,7 @@ void Checker::CheckTable() {
         if (e.usPreRecordFlag != kPreRecordOnly && e.usPreRecordFlag != kPreRecordKept)
             Problem(place, Printf("a record file in use with pre-record flag %u (must be 1 or 2)", e.usPreRecordFlag));
         if (e.usUseCount == 0) Problem(place, "a record file in use with use count 0");
-        if (e.usStatus == kSectionWriting && e.dwEndTime != 0)
-            Problem(place, Printf("being written but has end time %s", Tm(e.dwEndTime).c_str()));
+        // Being written with an end time: closed after a device failure and left for repair.
         if (e.usStatus == kSectionClosed && (e.dwEndTime == 0 || e.dwEndTime < e.dwStartTime))
             Problem(place, Printf("closed with times %s to %s", Tm(e.dwStartTime).c_str(), Tm(e.dwEndTime).c_str()));
     }
