@@ -435,6 +435,40 @@ TEST_F(CheckTest, EveryDamageIsFoundWithItsPlace) {
     }
 }
 
+// Bytes changed at random in the structures: every run ends with a verdict (exit 0, 1 or
+// 2), never with a crash or a read out of bounds (this also runs under the sanitizers).
+TEST_F(CheckTest, RandomDamageEndsInAVerdict) {
+    const Places& p = s_at;
+    const struct {
+        uint64_t pos, len;
+    } regions[] = {
+        {kStart, 4096},                                            // disk head area
+        {p.table, 512},                                            // section table
+        {p.mainLog, 512},                                          // a log head
+        {p.mainLog + p.flagOffset, 64},                            // flags
+        {p.mainSlot, 128},                                         // log items
+        {p.file, 128},                                             // record head
+        {p.file + uint64_t(p.blockIndex) * kBlock, 64},            // block index
+        {p.keyEntry, uint64_t(p.keys) * 16},                       // key frame index
+        {p.Trailer(p.fullBlock), 24},                              // trailers
+        {p.Trailer(p.partBlock), 24},
+        {p.keyFrame, 4096},                                        // frames
+    };
+    std::mt19937 rng(20240101);
+    for (int round = 0; round < 40; ++round) {
+        const std::string img = FreshCopy("random.img");
+        std::string what;
+        for (int n = 0; n < 6; ++n) {
+            const auto& r = regions[rng() % (sizeof(regions) / sizeof(regions[0]))];
+            const uint64_t pos = r.pos + rng() % r.len;
+            WriteAt(img, pos, {uint8_t(rng())});
+            what += " " + std::to_string(pos);
+        }
+        const Result res = Check(img, true);
+        EXPECT_TRUE(res.rc == 0 || res.rc == 1 || res.rc == 2) << "bytes changed at" << what << "\n" << res.err;
+    }
+}
+
 TEST_F(CheckTest, WhatIsNoStoreDiskIsRefused) {
     const std::string other = s_dir + "/other.img";
     ASSERT_TRUE(plat::CreateSparseFile(other, 1ULL << 31));
