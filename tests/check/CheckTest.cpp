@@ -409,6 +409,7 @@ TEST_F(CheckTest, EveryDamageIsFoundWithItsPlace) {
         {"log item section beyond the table", p.mainSlot + 4, u32(99999), "main log slot 0: points at section 99999"},
         {"log item time after the section", p.mainSlot + 8, plus(p.mainSlot + 8, 4, 3600), "outside the section's"},
         {"log item reserved", p.mainSlot + 2, u16(1), "main log slot 0: reserved field"},
+        {"log items of one channel overlap", p.mainSlot + 32, Le(Get(s_image, p.mainSlot, 2), 2), "overlaps slot 0"},
         {"log slot tail", p.mainSlot + 20, {1}, "main log slot 0: slot bytes 16 to 31"},
         {"detail log record type", p.detailSlot + 4, u32(3), "detail log slot 0: record type 0x3"},
         {"reserve log", kStart + Get(s_image, kStart + 0x6C, 4) + 12345, {1}, "reserve log: not zero"},

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "DiskFormat.h"
 #include "Platform/Platform.h"
@@ -316,24 +317,24 @@ void Checker::CheckLogItems(const Log& log) {
 // lies outside every recorded event span.
 void Checker::CheckCrossLogs() {
     for (const Log& log : m_logs) {
-        std::map<uint16_t, std::vector<std::pair<uint32_t, LogItem>>> byKey;  // channel -> items
-        for (const auto& si : log.items)
-            byKey[si.second.usChlNo].push_back(si);
-        for (auto& kv : byKey) {
-            auto& v = kv.second;
-            std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
-                return a.second.dwStartTime != b.second.dwStartTime ? a.second.dwStartTime < b.second.dwStartTime
-                                                                    : a.first < b.first;
-            });
-            for (size_t i = 1; i < v.size(); ++i) {
-                const LogItem& a = v[i - 1].second;
-                const LogItem& b = v[i].second;
-                if (log.fileType == 0 && a.dwValue != b.dwValue) continue;  // other event types may overlap
-                if (a.dwEndTime == 0 || b.dwStartTime < a.dwEndTime)
-                    Problem(Printf("%s slot %u", log.name, v[i].first),
-                            Printf("channel %u, %s to %s, overlaps slot %u (%s to %s)", b.usChlNo, Tm(b.dwStartTime).c_str(),
-                                   Tm(b.dwEndTime).c_str(), v[i - 1].first, Tm(a.dwStartTime).c_str(), Tm(a.dwEndTime).c_str()));
-            }
+        // Items by channel (and, in the detail log, event type), then start time.
+        std::vector<uint32_t> order(log.items.size());
+        for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+        auto key = [&](uint32_t k) {
+            const LogItem& it = log.items[k].second;
+            return std::make_tuple(it.usChlNo, log.fileType == 0 ? it.dwValue : 0u, it.dwStartTime, log.items[k].first);
+        };
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return key(x) < key(y); });
+        for (size_t k = 1; k < order.size(); ++k) {
+            const auto& pa = log.items[order[k - 1]];
+            const auto& pb = log.items[order[k]];
+            const LogItem& a = pa.second;
+            const LogItem& b = pb.second;
+            if (a.usChlNo != b.usChlNo || (log.fileType == 0 && a.dwValue != b.dwValue)) continue;
+            if (a.dwEndTime == 0 || b.dwStartTime < a.dwEndTime)
+                Problem(Printf("%s slot %u", log.name, pb.first),
+                        Printf("channel %u, %s to %s, overlaps slot %u (%s to %s)", b.usChlNo, Tm(b.dwStartTime).c_str(),
+                               Tm(b.dwEndTime).c_str(), pa.first, Tm(a.dwStartTime).c_str(), Tm(a.dwEndTime).c_str()));
         }
     }
     for (uint32_t i = 0; i < m_table.size(); ++i) {
