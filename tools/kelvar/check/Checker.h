@@ -12,7 +12,7 @@
 
 #include "DiskCheck.h"
 #include "DiskFormat.h"
-#include "Platform/Platform.h"
+#include "Platform.h"
 
 namespace kcheck {
 

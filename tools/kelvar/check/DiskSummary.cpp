@@ -5,7 +5,7 @@
 #include <map>
 
 #include "DiskFormat.h"
-#include "Platform/Platform.h"
+#include "Platform.h"
 
 namespace kcheck {
 
