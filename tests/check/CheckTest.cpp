@@ -407,7 +407,7 @@ TEST_F(CheckTest, EveryDamageIsFoundWithItsPlace) {
         {"log flag of an empty slot", p.mainLog + p.flagOffset + 1, {0x80}, "main log slot 15: channel 0"},
         {"log item wrong section", p.mainSlot + 4, u32(p.section + 1), "main log slot 0: channel"},
         {"log item section beyond the table", p.mainSlot + 4, u32(99999), "main log slot 0: points at section 99999"},
-        {"log item time after the section", p.mainSlot + 8, plus(p.mainSlot + 8, 4, 3600), "outside the section's"},
+        {"log item time after the section", p.mainSlot + 8, plus(p.mainSlot + 8, 4, 3600), "after the section's"},
         {"log item reserved", p.mainSlot + 2, u16(1), "main log slot 0: reserved field"},
         {"log items of one channel overlap", p.mainSlot + 32, Le(Get(s_image, p.mainSlot, 2), 2), "overlaps slot 0"},
         {"log slot tail", p.mainSlot + 20, {1}, "main log slot 0: slot bytes 16 to 31"},

@@ -220,15 +220,19 @@ void Checker::CheckLogItems(const Log& log) {
                                         it.dwValue);
         if (e.usStatus == kSectionFree) {
             Problem(place, what + ", which the section table calls free: its recording can be overwritten");
-        } else if (e.usFileType != log.fileType) {
+            continue;
+        }
+        // A span that ended before the section's data begins is left from the section's
+        // earlier use: a section that held only pre-record data is taken again without its
+        // log items being deleted. Such an item no longer says anything about the section.
+        if (it.dwEndTime != 0 && it.dwEndTime <= e.dwStartTime) continue;
+        if (e.usFileType != log.fileType) {
             Problem(place, what + Printf(", which holds file type %u, not %u", e.usFileType, log.fileType));
-        } else {
-            if (it.dwEndTime == 0 && e.usStatus == kSectionClosed)
-                Problem(place, what + ": still open in a closed section");
-            // The item's span must meet the section's time span.
-            const uint32_t secEnd = e.usStatus == kSectionClosed ? e.dwEndTime : UINT32_MAX;
-            if ((it.dwEndTime != 0 && it.dwEndTime < e.dwStartTime) || it.dwStartTime > secEnd)
-                Problem(place, what + Printf(", outside the section's %s to %s", Tm(e.dwStartTime).c_str(), Tm(e.dwEndTime).c_str()));
+        } else if (e.usStatus == kSectionClosed) {
+            if (it.dwEndTime == 0) Problem(place, what + ": still open in a closed section");
+            else if (it.dwStartTime > e.dwEndTime)
+                Problem(place, what + Printf(", after the section's %s to %s", Tm(e.dwStartTime).c_str(),
+                                             Tm(e.dwEndTime).c_str()));
         }
     }
 }
