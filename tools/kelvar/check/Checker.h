@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,13 +61,17 @@ struct RecordFile {
 
 class Checker {
 public:
-    Checker(plat::File* f, uint64_t size, uint32_t sectorLen, const CheckOptions& o)
-        : m_f(f), m_size(size), m_sectorLen(sectorLen), m_opt(o) {}
+    // direct: the disk opened for direct I/O (reads need not be aligned), or null;
+    // buffered: the same disk through the page cache.
+    Checker(plat::File* direct, plat::File* buffered, uint64_t size, uint32_t sectorLen, const CheckOptions& o)
+        : m_direct(direct), m_f(buffered), m_size(size), m_sectorLen(sectorLen), m_opt(o) {}
     CheckResult Run(std::vector<std::string>* problems);
 
 private:
     void Problem(const std::string& place, const std::string& what) { m_problems->push_back(place + ": " + what); }
-    bool Read(uint64_t pos, void* out, size_t len) { return pos <= m_size && len <= m_size - pos && m_f->ReadAt(pos, out, len); }
+    // Reads within the disk. With direct I/O, whole aligned pages through a bounce buffer:
+    // a trailer or a frame head costs one page, not the read-ahead of the page cache.
+    bool Read(uint64_t pos, void* out, size_t len);
     void Progress() {
         if (m_opt.progress) m_opt.progress(m_done, m_total);
     }
@@ -83,7 +89,9 @@ private:
     bool ReadChained(const RecordFile& rf, uint16_t chl, uint32_t block, uint32_t offset, uint8_t* out, uint32_t len);
     void DeepWalk(RecordFile& rf);
 
+    plat::File* m_direct;
     plat::File* m_f;
+    std::unique_ptr<uint8_t, void (*)(void*)> m_bounce{nullptr, &std::free};
     uint64_t m_size;
     uint32_t m_sectorLen;
     const CheckOptions& m_opt;

@@ -20,6 +20,26 @@ std::string Printf(const char* fmt, ...) {
     return buf;
 }
 
+// Direct I/O wants page-aligned positions, lengths and buffers.
+constexpr uint64_t kPage = 4096;
+constexpr size_t kBounceLen = kDeepRunBlocks * kBlockLen;
+
+bool Checker::Read(uint64_t pos, void* out, size_t len) {
+    if (pos > m_size || len > m_size - pos) return false;
+    const uint64_t first = pos / kPage * kPage, end = RoundUp(pos + len, kPage);
+    if (!m_direct || end > m_size) return m_f->ReadAt(pos, out, len);
+    if (!m_bounce) m_bounce.reset(static_cast<uint8_t*>(std::aligned_alloc(kPage, kBounceLen)));
+    if (!m_bounce) return m_f->ReadAt(pos, out, len);
+    uint8_t* dst = static_cast<uint8_t*>(out);
+    for (uint64_t at = first; at < end; at += kBounceLen) {
+        const size_t n = size_t(std::min<uint64_t>(kBounceLen, end - at));
+        if (!m_direct->ReadAt(at, m_bounce.get(), n)) return false;
+        const uint64_t from = std::max(at, pos), to = std::min<uint64_t>(at + n, pos + len);
+        std::memcpy(dst + (from - pos), m_bounce.get() + (from - at), size_t(to - from));
+    }
+    return true;
+}
+
 std::string Tm(uint32_t t) { return t == 0 || t == kNoTime ? std::to_string(t) : plat::FormatTime(t); }
 
 CheckResult Checker::Run(std::vector<std::string>* problems) {
@@ -327,13 +347,16 @@ CheckResult CheckDisk(const std::string& path, uint32_t sectorLen, const CheckOp
         *err = "cannot open " + path + ": it is a directory";
         return kUnreadable;
     }
-    auto f = plat::File::Open(path, plat::kModeRead | plat::kModeShareRead | plat::kModeShareWrite | plat::kModeOpenExisting);
+    const uint32_t mode = plat::kModeRead | plat::kModeShareRead | plat::kModeShareWrite | plat::kModeOpenExisting;
+    auto f = plat::File::Open(path, mode);
     uint64_t size = 0;
     if (!f || !f->GetSize(&size)) {
         *err = "cannot open " + path;
         return kUnreadable;
     }
-    Checker c(f.get(), size, sectorLen, options);
+    // Most reads are large runs or single pages spread over the disk: past the page cache.
+    auto direct = plat::File::Open(path, mode | plat::kModeUnbuffered);
+    Checker c(direct && direct->IsDirect() ? direct.get() : nullptr, f.get(), size, sectorLen, options);
     const CheckResult rc = c.Run(problems);
     if (rc == kUnreadable)
         *err = path + " is not a store disk (no recognised head for sector length " + std::to_string(sectorLen) + ")";
