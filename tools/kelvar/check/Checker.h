@@ -84,6 +84,8 @@ private:
     void CheckReserveLog();
     void CheckSection(uint32_t i);
     bool LoadRecordFile(uint32_t i, RecordFile& rf);
+    bool ReadIndex(const RecordFile& rf, uint8_t startBlock, uint32_t count, uint32_t itemLen, const char* what,
+                   std::vector<uint8_t>* raw);
     void CheckBlocks(RecordFile& rf);
     void CheckKeyFrames(RecordFile& rf);
     bool ReadChained(const RecordFile& rf, uint16_t chl, uint32_t block, uint32_t offset, uint8_t* out, uint32_t len);

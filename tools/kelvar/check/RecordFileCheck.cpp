@@ -83,12 +83,8 @@ bool Checker::LoadRecordFile(uint32_t i, RecordFile& rf) {
         Problem(place, Printf("times %s to %s with %u data blocks", Tm(h.dwStartTime).c_str(), Tm(h.dwEndTime).c_str(), h.usUsedDataBlockNum));
 
     // Block index.
-    const uint64_t biPos = uint64_t(h.byBlockIndexStartBlock) * kBlockLen;
-    std::vector<uint8_t> raw(RoundUp(uint64_t(h.usUsedDataBlockNum) * kBlockIndexItemLen, kBlockLen));
-    if (!Read(rf.base + biPos, raw.data(), raw.size())) {
-        Problem(place, "block index cannot be read");
-        return false;
-    }
+    std::vector<uint8_t> raw;
+    if (!ReadIndex(rf, h.byBlockIndexStartBlock, h.usUsedDataBlockNum, kBlockIndexItemLen, "block index", &raw)) return false;
     rf.blockChl.resize(h.usUsedDataBlockNum);
     uint32_t bad = 0;
     for (uint32_t b = 0; b < rf.blockChl.size(); ++b) {
@@ -99,27 +95,32 @@ bool Checker::LoadRecordFile(uint32_t i, RecordFile& rf) {
     }
     if (bad < h.usBadBlockNum)
         Problem(place, Printf("head counts %u bad blocks, the block index marks %u", h.usBadBlockNum, bad));
-    const uint64_t biUsed = uint64_t(h.usUsedDataBlockNum) * kBlockIndexItemLen;
-    if (h.usStatus != kRecordWriting && !AllZero(raw.data() + biUsed, raw.size() - biUsed))
-        Problem(place, Printf("block index: bytes after the last entry (%u) are not zero", h.usUsedDataBlockNum));
 
     // Key frame index.
     if (h.dwValidKeyFrameIndexNum) {
-        const uint64_t kiPos = uint64_t(h.byKeyFrameIndexStartBlock) * kBlockLen;
-        std::vector<uint8_t> kraw(RoundUp(uint64_t(h.dwValidKeyFrameIndexNum) * kKeyFrameItemLen, kBlockLen));
-        if (!Read(rf.base + kiPos, kraw.data(), kraw.size())) {
-            Problem(place, "key frame index cannot be read");
+        if (!ReadIndex(rf, h.byKeyFrameIndexStartBlock, h.dwValidKeyFrameIndexNum, kKeyFrameItemLen, "key frame index", &raw))
             return false;
-        }
         rf.keys.resize(h.dwValidKeyFrameIndexNum);
         for (uint32_t k = 0; k < rf.keys.size(); ++k) {
-            rf.keys[k].Decode(kraw.data() + uint64_t(k) * kKeyFrameItemLen);
+            rf.keys[k].Decode(raw.data() + uint64_t(k) * kKeyFrameItemLen);
             rf.hasCleared |= rf.keys[k].usChlNo == kClearedKeyFrame;
         }
-        const uint64_t used = uint64_t(h.dwValidKeyFrameIndexNum) * kKeyFrameItemLen;
-        if (h.usStatus != kRecordWriting && !AllZero(kraw.data() + used, kraw.size() - used))
-            Problem(place, Printf("key frame index: bytes after the last entry (%u) are not zero", h.dwValidKeyFrameIndexNum));
     }
+    return true;
+}
+
+// The whole blocks of an index that hold its `count` entries. The writer pads the last
+// of them with zeros; while a file is being written its index may be ahead of its head.
+bool Checker::ReadIndex(const RecordFile& rf, uint8_t startBlock, uint32_t count, uint32_t itemLen, const char* what,
+                        std::vector<uint8_t>* raw) {
+    raw->resize(RoundUp(uint64_t(count) * itemLen, kBlockLen));
+    if (!Read(rf.base + uint64_t(startBlock) * kBlockLen, raw->data(), raw->size())) {
+        Problem(rf.Place(), Printf("%s cannot be read", what));
+        return false;
+    }
+    const uint64_t used = uint64_t(count) * itemLen;
+    if (rf.head.usStatus != kRecordWriting && !AllZero(raw->data() + used, raw->size() - used))
+        Problem(rf.Place(), Printf("%s: bytes after the last entry (%u) are not zero", what, count));
     return true;
 }
 
