@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "KelvarFrame.h"
+
 namespace kcli {
 
 bool Muxer::FormatFor(const std::string& path, std::string* format) {
@@ -33,9 +35,10 @@ bool Muxer::Open(const std::string& path, std::string* err) {
 bool Muxer::Add(const uint8_t* rec, size_t len, std::string* err) {
     // Only whole records: the head's length field must match.
     zr::InputFrame f;
-    if (len <= zr::kFrameHeadLen || len > UINT32_MAX ||
-        (uint32_t(rec[32]) | uint32_t(rec[33]) << 8 | uint32_t(rec[34]) << 16 | uint32_t(rec[35]) << 24) !=
-            len - zr::kFrameHeadLen ||
+    const uint8_t* dataLen = rec + offsetof(_stream_frame_head_, dwDataLen);
+    if (len <= KELVAR_FRAME_HEAD_LEN || len > UINT32_MAX ||
+        (uint32_t(dataLen[0]) | uint32_t(dataLen[1]) << 8 | uint32_t(dataLen[2]) << 16 | uint32_t(dataLen[3]) << 24) !=
+            len - KELVAR_FRAME_HEAD_LEN ||
         !zr::ParseInput(rec, uint32_t(len), nullptr, &f)) {
         ++m_damaged;
         return true;

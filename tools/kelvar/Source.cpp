@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "KelvarFrame.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
@@ -15,7 +17,7 @@ extern "C" {
 namespace kcli {
 namespace {
 
-constexpr size_t kHeadLen = 36;
+constexpr size_t kHeadLen = KELVAR_FRAME_HEAD_LEN;
 constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 
 int64_t SteadyUs() {
@@ -92,9 +94,9 @@ Source::~Source() {
 std::string Source::Describe() const {
     std::string s = m_hevc ? "H.265" : "H.264";
     s += " " + std::to_string(m_width) + "x" + std::to_string(m_height);
-    if (m_audioKind == 1) s += " + G.711 A-law";
-    if (m_audioKind == 2) s += " + G.711 mu-law";
-    if (m_audioKind == 3) s += " + AAC";
+    if (m_audioKind == KELVAR_AUDIO_G711A) s += " + G.711 A-law";
+    if (m_audioKind == KELVAR_AUDIO_G711U) s += " + G.711 mu-law";
+    if (m_audioKind == KELVAR_AUDIO_AAC_ADTS) s += " + AAC";
     return s;
 }
 
@@ -160,12 +162,12 @@ bool Source::Open(const std::string& url, bool loop, const Options& options, std
             const AVRational fr = ic->streams[i]->avg_frame_rate;
             if (fr.num > 0 && fr.den > 0) m_fps = std::clamp(int(av_q2d(fr) + 0.5), 1, 240);
         } else if (m_audioIndex < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO) {
-            if (par->codec_id == AV_CODEC_ID_PCM_ALAW) m_audioKind = 1;
-            else if (par->codec_id == AV_CODEC_ID_PCM_MULAW) m_audioKind = 2;
-            else if (par->codec_id == AV_CODEC_ID_AAC) m_audioKind = 3;
+            if (par->codec_id == AV_CODEC_ID_PCM_ALAW) m_audioKind = KELVAR_AUDIO_G711A;
+            else if (par->codec_id == AV_CODEC_ID_PCM_MULAW) m_audioKind = KELVAR_AUDIO_G711U;
+            else if (par->codec_id == AV_CODEC_ID_AAC) m_audioKind = KELVAR_AUDIO_AAC_ADTS;
             else continue;
             m_audioIndex = int(i);
-            if (m_audioKind == 3) {
+            if (m_audioKind == KELVAR_AUDIO_AAC_ADTS) {
                 static const int rates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
                 for (int r = 0; r < 13; ++r)
                     if (rates[r] == par->sample_rate) m_aacRateIndex = r;
@@ -296,10 +298,10 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
         clock(&sec, &usec);
         if (index == m_audioIndex) {
             std::vector<uint8_t> r(kHeadLen);
-            r[0] = 1;
-            r[20] = uint8_t(m_audioKind);
+            r[offsetof(_stream_frame_head_, byMediaType)] = 1;  // sound
+            r[offsetof(_stream_frame_head_, byEncodeType)] = uint8_t(m_audioKind);
             const bool adts = pkt->size >= 7 && pkt->data[0] == 0xFF && (pkt->data[1] & 0xF6) == 0xF0;
-            if (m_audioKind == 3 && !adts) {
+            if (m_audioKind == KELVAR_AUDIO_AAC_ADTS && !adts) {
                 // ADTS header of a raw AAC frame (MPEG-TS and ADTS inputs have theirs already).
                 const size_t len = size_t(pkt->size) + 7;
                 const uint8_t adts[7] = {0xFF, 0xF1, uint8_t(((m_aacProfile & 3) << 6) | (m_aacRateIndex << 2) | (m_aacChannels >> 2)),
@@ -310,9 +312,9 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
             r.insert(r.end(), pkt->data, pkt->data + pkt->size);
             av_packet_unref(pkt);
             if (r.size() == kHeadLen) continue;
-            Put32(r.data() + 4, sec);
-            Put32(r.data() + 8, usec);
-            Put32(r.data() + 32, uint32_t(r.size() - kHeadLen));
+            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeSec), sec);
+            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeUsec), usec);
+            Put32(r.data() + offsetof(_stream_frame_head_, dwDataLen), uint32_t(r.size() - kHeadLen));
             m_queue.push_back(std::move(r));
             break;
         }
@@ -331,15 +333,15 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
             if (key) FixKeyFrame(&au);
             if (!(au[0] == 0 && au[1] == 0 && au[2] == 0 && au[3] == 1)) au.insert(au.begin(), 0);  // four-byte start code
             std::vector<uint8_t> r(kHeadLen);
-            r[0] = 0;
-            Put32(r.data() + 4, sec);
-            Put32(r.data() + 8, usec);
-            r[16] = key ? 1 : 0;
-            r[20] = m_hevc ? 3 : 0;
-            Put16(r.data() + 24, uint16_t(m_width));
-            Put16(r.data() + 26, uint16_t(m_height));
-            r[28] = uint8_t(m_fps);
-            Put32(r.data() + 32, uint32_t(au.size()));
+            r[offsetof(_stream_frame_head_, byMediaType)] = KELVAR_MEDIA_VIDEO;
+            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeSec), sec);
+            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeUsec), usec);
+            r[offsetof(_stream_frame_head_, byFrameType)] = key ? KELVAR_FRAME_KEY : 0;
+            r[offsetof(_stream_frame_head_, byEncodeType)] = m_hevc ? KELVAR_ENCODE_H265 : KELVAR_ENCODE_H264;
+            Put16(r.data() + offsetof(_stream_frame_head_, wWidth), uint16_t(m_width));
+            Put16(r.data() + offsetof(_stream_frame_head_, wHeight), uint16_t(m_height));
+            r[offsetof(_stream_frame_head_, byFrameRate)] = uint8_t(m_fps);
+            Put32(r.data() + offsetof(_stream_frame_head_, dwDataLen), uint32_t(au.size()));
             r.insert(r.end(), au.begin(), au.end());
             m_queue.push_back(std::move(r));
         }

@@ -61,7 +61,7 @@ private:
     int m_videoIndex = -1;
     int m_audioIndex = -1;
     bool m_hevc = false;
-    int m_audioKind = 0;  // 1 A-law, 2 mu-law, 3 AAC
+    int m_audioKind = 0;  // KELVAR_AUDIO_*: 1 A-law, 2 mu-law, 3 AAC
     int m_width = 0, m_height = 0, m_fps = 25;
     int m_aacProfile = 1, m_aacRateIndex = 4, m_aacChannels = 1;
     std::vector<uint8_t> m_paramSets;  // last parameter sets seen (Annex B)

@@ -1,7 +1,6 @@
-// Structural verification of a store disk, read-only: the disk head, the file section
-// table, the three index logs against the sections they point at, and every record file
-// (head, block index against the data block trailers, key frame index against the
-// blocks). Each problem is one line that names its place.
+// What `kelvar info` shows of a disk's structures, read directly from the on-disk format
+// (read-only): the disk head, the sections by type and state, the fill of the log areas
+// and the recorded spans of each channel.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace kcli {
+namespace kcheck {
 
-// 0: clean; 1: problems (listed); 2: not readable as a store disk (err says why).
-int CheckDisk(const std::string& path, uint32_t sectorLen, std::vector<std::string>* problems, std::string* err);
-
-// What info shows of a disk's structures, read directly (read-only).
 struct DiskSummary {
     uint32_t version = 0, sectorLen = 0, sections = 0;
     uint64_t capacity = 0, sectionLen = 0, lastSectionLen = 0;
@@ -34,7 +29,7 @@ struct DiskSummary {
     std::vector<std::pair<uint16_t, Span>> mainSpans, subSpans;
 };
 
-// False (err says why) when the disk has no recognised, consistent head.
+// False (err says why) when the disk has no recognised head whose regions fit the disk.
 bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* out, std::string* err);
 
-}  // namespace kcli
+}  // namespace kcheck

@@ -1,0 +1,119 @@
+#include "Cli.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "Kelvar.h"
+#include "Platform.h"
+
+namespace kcli {
+
+bool g_verbose = false;
+std::atomic<bool> g_interrupted{false};
+
+void CatchInterrupt(bool term) {
+    std::signal(SIGINT, [](int) { g_interrupted = true; });
+    if (term) std::signal(SIGTERM, [](int) { g_interrupted = true; });
+}
+
+bool DiskSize(const std::string& path, uint64_t* size) {
+    auto f = plat::File::Open(path, plat::kModeRead | plat::kModeOpenExisting);
+    return f && f->GetSize(size);
+}
+
+void DrawProgress(uint32_t pct) {
+    const int width = 40;
+    const int filled = static_cast<int>(pct > 100 ? 100 : pct) * width / 100;
+    std::fprintf(stderr, "\r[%.*s%*s] %3u%%", filled, "########################################", width - filled, "", pct);
+    std::fflush(stderr);
+}
+
+bool ParseTime(const std::string& text, uint32_t* out) {
+    if (text.empty()) return false;
+    if (text.find_first_not_of("0123456789") == std::string::npos) {
+        if (text.size() > 10) return false;
+        const unsigned long long v = std::stoull(text);
+        if (v > UINT32_MAX) return false;
+        *out = static_cast<uint32_t>(v);
+        return true;
+    }
+    plat::LocalTime lt{};
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &lt.year, &lt.month, &lt.day, &lt.hour, &lt.minute,
+                    &lt.second, &tail) != 6)
+        return false;
+    if (lt.year < 1970 || lt.year > 2105 || lt.month < 1 || lt.month > 12 || lt.day < 1 || lt.day > 31 || lt.hour > 23 ||
+        lt.minute > 59 || lt.second > 60 || lt.hour < 0 || lt.minute < 0 || lt.second < 0)
+        return false;
+    const uint32_t t = plat::FromLocal(lt);
+    // A date that does not exist (31 February) comes back as another day.
+    const plat::LocalTime back = plat::ToLocal(t);
+    if (back.day != lt.day || back.month != lt.month) return false;
+    *out = t;
+    return true;
+}
+
+// Parses --from/--to into a window; prints the error. Missing ends are 0 and UINT32_MAX.
+bool ParseWindow(const std::string& from, const std::string& to, uint32_t* start, uint32_t* end) {
+    *start = 0;
+    *end = UINT32_MAX;
+    if (!from.empty() && !ParseTime(from, start)) {
+        std::fprintf(stderr, "kelvar: bad time '%s' (use \"YYYY-MM-DD HH:MM:SS\" or epoch seconds)\n", from.c_str());
+        return false;
+    }
+    if (!to.empty() && !ParseTime(to, end)) {
+        std::fprintf(stderr, "kelvar: bad time '%s' (use \"YYYY-MM-DD HH:MM:SS\" or epoch seconds)\n", to.c_str());
+        return false;
+    }
+    if (*end <= *start) {
+        std::fprintf(stderr, "kelvar: the window ends before it starts (%s .. %s)\n", plat::FormatTime(*start).c_str(),
+                     plat::FormatTime(*end).c_str());
+        return false;
+    }
+    return true;
+}
+
+// Brings the store up with DISK attached read-only. Returns kExitOk or the exit code of
+// the failure (already reported). The caller ends with KELVAR_Quit.
+int AttachReadOnly(const std::string& disk, uint32_t sectorLen) {
+    uint64_t size = 0;
+    if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
+        std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
+        return kExitUsage;
+    }
+    if (KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: %s is not a formatted store disk (sector length %u)\n", disk.c_str(), sectorLen);
+        return kExitUsage;
+    }
+    if (KELVAR_Initial() != 0 || KELVAR_AddHDDReadOnly(0, disk.c_str(), sectorLen, size) != 0 || KELVAR_Start() != 0) {
+        std::fprintf(stderr, "kelvar: the store refused %s\n", disk.c_str());
+        KELVAR_Quit();
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+std::string JsonLine(const nlohmann::ordered_json& j) {
+    std::string out;
+    if (j.is_object()) {
+        out = "{";
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it != j.begin()) out += ", ";
+            out += nlohmann::ordered_json(it.key()).dump() + ": " + JsonLine(it.value());
+        }
+        return out + "}";
+    }
+    if (j.is_array()) {
+        out = "[";
+        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + JsonLine(j[i]);
+        return out + "]";
+    }
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void AddDiskArgument(CLI::App* sub, std::string* disk, const char* help) { sub->add_option("DISK", *disk, help)->required(); }
+
+void AddSectorLenOption(CLI::App* sub, uint32_t* sectorLen) {
+    sub->add_option("--sector-len", *sectorLen, "Bytes per sector")->check(CLI::IsMember({512u, 1024u, 2048u, 4096u}));
+}
+
+}  // namespace kcli

@@ -1,0 +1,137 @@
+// kelvar info DISK [--sector-len N] [--json]: the disk head, the sections by type and
+// state, the fill of the logs and the recorded channels. The disk is only read.
+#include <cstdio>
+#include <memory>
+
+#include "Cli.h"
+#include "Kelvar.h"
+#include "Platform.h"
+#include "check/DiskSummary.h"
+
+namespace kcli {
+namespace {
+
+using nlohmann::ordered_json;
+
+const char* const kFileTypeNames[5] = {"unused", "main record", "sub record", "picture", "face"};
+const char* const kStatusNames[3] = {"free", "being written", "closed"};
+
+using SpanList = std::vector<std::pair<uint16_t, kcheck::DiskSummary::Span>>;
+
+ordered_json SpansJson(const SpanList& v) {
+    ordered_json out = ordered_json::array();
+    for (const auto& c : v)
+        out.push_back({{"channel", c.first},
+                       {"spans", c.second.spans},
+                       {"first", plat::FormatTime(c.second.first)},
+                       {"last", plat::FormatTime(c.second.last)},
+                       {"open", c.second.open}});
+    return out;
+}
+
+std::string SpansText(const SpanList& v) {
+    if (v.empty()) return "  none\n";
+    std::string out;
+    for (const auto& c : v) {
+        const auto& sp = c.second;
+        char buf[256];
+        std::snprintf(buf, sizeof(buf), "  channel %-5u %u span(s), %s to %s%s\n", c.first, sp.spans,
+                      plat::FormatTime(sp.first).c_str(), plat::FormatTime(sp.last).c_str(), sp.open ? " (still open)" : "");
+        out += buf;
+    }
+    return out;
+}
+
+int Info(const std::string& disk, uint32_t sectorLen, bool json) {
+    uint64_t size = 0;
+    if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
+        std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
+        return kExitUsage;
+    }
+    const bool formatted = KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) == 0;
+    uint64_t total = 0, freeBytes = 0;
+    bool haveCapacity = false;
+    kcheck::DiskSummary sum;
+    std::string err;
+    bool haveSummary = false;
+    if (formatted) {
+        // Looking never writes: the disk is attached read-only.
+        KELVAR_Initial();
+        if (KELVAR_AddHDDReadOnly(0, disk.c_str(), sectorLen, size) == 0)
+            haveCapacity = KELVAR_GetHDDCapacity(0, &total, &freeBytes) == 0;
+        KELVAR_Quit();
+        haveSummary = kcheck::ReadDiskSummary(disk, sectorLen, &sum, &err);
+        if (!haveSummary) std::fprintf(stderr, "kelvar: %s\n", err.c_str());
+    }
+    if (json) {
+        ordered_json j = {{"path", disk}, {"size_bytes", size}, {"sector_len", sectorLen}, {"formatted", formatted}};
+        if (haveCapacity) {
+            j["total_bytes"] = total;
+            j["free_bytes"] = freeBytes;
+        }
+        if (haveSummary) {
+            j["head"] = {{"version", sum.version},         {"guid", sum.guid},
+                         {"capacity", sum.capacity},       {"sections", sum.sections},
+                         {"section_len", sum.sectionLen},  {"last_section_len", sum.lastSectionLen}};
+            ordered_json sections = ordered_json::array();
+            for (int t = 0; t < 5; ++t)
+                for (int st = 0; st < 3; ++st)
+                    if (sum.byType[t][st])
+                        sections.push_back({{"type", kFileTypeNames[t]}, {"state", kStatusNames[st]}, {"count", sum.byType[t][st]}});
+            j["sections"] = sections;
+            ordered_json logs = ordered_json::object();
+            for (const auto& l : sum.logs) logs[l.name] = {{"valid", l.valid}, {"used", l.used}, {"slots", l.slots}};
+            j["logs"] = logs;
+            j["channels"] = {{"main", SpansJson(sum.mainSpans)}, {"sub", SpansJson(sum.subSpans)}};
+        }
+        std::printf("%s\n", JsonLine(j).c_str());
+    } else {
+        std::printf("disk:       %s\n", disk.c_str());
+        std::printf("size:       %llu bytes\n", static_cast<unsigned long long>(size));
+        std::printf("sector len: %u\n", sectorLen);
+        std::printf("formatted:  %s\n", formatted ? "yes" : "no");
+        if (haveCapacity) {
+            std::printf("total:      %llu bytes (%.2f GiB)\n", static_cast<unsigned long long>(total), total / 1073741824.0);
+            std::printf("free:       %llu bytes (%.2f GiB)\n", static_cast<unsigned long long>(freeBytes),
+                        freeBytes / 1073741824.0);
+        }
+        if (haveSummary) {
+            std::printf("head:       version %u, guid %s, %u file sections of %.2f GiB (last %.2f GiB)\n", sum.version,
+                        sum.guid.c_str(), sum.sections, sum.sectionLen / 1073741824.0, sum.lastSectionLen / 1073741824.0);
+            std::printf("sections:\n");
+            for (int t = 0; t < 5; ++t)
+                for (int st = 0; st < 3; ++st)
+                    if (sum.byType[t][st])
+                        std::printf("  %-12s %-14s %u\n", kFileTypeNames[t], kStatusNames[st], sum.byType[t][st]);
+            std::printf("logs:\n");
+            for (const auto& l : sum.logs) {
+                if (l.valid)
+                    std::printf("  %-7s %llu of %llu slots used (%.3f%%)\n", l.name, static_cast<unsigned long long>(l.used),
+                                static_cast<unsigned long long>(l.slots), l.slots ? 100.0 * l.used / l.slots : 0.0);
+                else
+                    std::printf("  %-7s damaged head\n", l.name);
+            }
+            std::printf("main streams:\n%s", SpansText(sum.mainSpans).c_str());
+            std::printf("sub streams:\n%s", SpansText(sum.subSpans).c_str());
+        }
+    }
+    return formatted && (!haveCapacity || !haveSummary) ? kExitFail : kExitOk;
+}
+
+}  // namespace
+
+Command AddInfoCommand(CLI::App& app) {
+    struct Args {
+        std::string disk;
+        uint32_t sectorLen = 512;
+        bool json = false;
+    };
+    auto a = std::make_shared<Args>();
+    CLI::App* sub = app.add_subcommand("info", "Show the disk head, sections, log fill and recorded channels of DISK");
+    AddDiskArgument(sub, &a->disk);
+    AddSectorLenOption(sub, &a->sectorLen);
+    sub->add_flag("--json", a->json, "Print one JSON object");
+    return {sub, [a] { return Info(a->disk, a->sectorLen, a->json); }};
+}
+
+}  // namespace kcli

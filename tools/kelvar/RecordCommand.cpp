@@ -1,0 +1,325 @@
+// kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
+//              [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
+// Records inputs (files or live sources, through libavformat) into channels in real
+// time, by schedule or by an event, until the duration ends or Ctrl-C.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Cli.h"
+#include "Kelvar.h"
+#include "KelvarFrame.h"
+#include "Platform.h"
+#include "Source.h"
+
+namespace kcli {
+namespace {
+
+struct Input {
+    uint16_t chl = 0;
+    uint16_t stream = 0;  // 0 main, 1 sub
+    std::string url;
+    std::unique_ptr<Source> source;
+    std::atomic<uint64_t> accepted{0}, refused{0}, waiting{0}, audio{0};
+    std::string error;
+};
+
+std::mutex g_optMutex;
+std::map<std::pair<uint16_t, uint16_t>, bool> g_streamOpen;
+std::map<uint16_t, bool> g_audioOpen;
+
+void OnStreamOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
+    std::lock_guard<std::mutex> g(g_optMutex);
+    if (opt & 0x1) g_streamOpen[{chl, stream}] = true;
+    if (opt & 0x2) g_streamOpen[{chl, stream}] = false;
+    if (opt & 0x4) g_audioOpen[chl] = true;
+    if (opt & 0x8) g_audioOpen[chl] = false;
+}
+
+bool StreamWanted(uint16_t chl, uint16_t stream, bool audio) {
+    std::lock_guard<std::mutex> g(g_optMutex);
+    return g_streamOpen[{chl, stream}] && (!audio || (stream == 0 && g_audioOpen[chl]));
+}
+
+bool ParseInputSpec(const std::string& spec, uint16_t stream, Input* in) {
+    const size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= spec.size()) return false;
+    const std::string n = spec.substr(0, eq);
+    if (n.find_first_not_of("0123456789") != std::string::npos || n.size() > 5) return false;
+    const unsigned long v = std::stoul(n);
+    if (v > 0xFFFF) return false;
+    in->chl = uint16_t(v);
+    in->stream = stream;
+    in->url = spec.substr(eq + 1);
+    return true;
+}
+
+// A time of day "HH:MM" or "HH:MM:SS" (24:00 ends a day) into seconds.
+bool ParseDayTime(const std::string& text, uint32_t* out) {
+    int h = -1, m = -1, sec = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%2d:%2d%n", &h, &m, &used) != 2) return false;
+    if (size_t(used) != text.size()) {
+        int more = 0;
+        if (std::sscanf(text.c_str() + used, ":%2d%n", &sec, &more) != 1 || size_t(used + more) != text.size())
+            return false;
+    }
+    if (h < 0 || h > 24 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+    *out = uint32_t(h * 3600 + m * 60 + sec);
+    return *out <= 86400;
+}
+
+// "always" or "HH:MM[:SS]-HH:MM[:SS]" (every day; a range past midnight wraps) into day periods.
+bool ParseSchedule(const std::string& text, std::vector<_schedule_period_>* week) {
+    week->clear();
+    std::vector<std::pair<uint32_t, uint32_t>> day;
+    if (text == "always") {
+        day.push_back({0, 86399});
+    } else {
+        const size_t dash = text.find('-');
+        uint32_t a = 0, b = 0;
+        if (dash == std::string::npos || !ParseDayTime(text.substr(0, dash), &a) ||
+            !ParseDayTime(text.substr(dash + 1), &b) || a == b || a == 86400)
+            return false;
+        if (a < b) {
+            day.push_back({a, b - 1});
+        } else {
+            day.push_back({a, 86399});
+            if (b > 0) day.push_back({0, b - 1});
+        }
+    }
+    for (uint8_t d = 0; d < 7; ++d)
+        for (const auto& p : day) week->push_back({p.first, p.second, d, {}});
+    return true;
+}
+
+std::string StatusText(uint16_t chl) {
+    uint32_t status = 0, types = 0;
+    if (KELVAR_GetChlRecordStatus(chl, &status, &types) != 0) return "unknown";
+    std::string s;
+    if (status & 0x40000000) s += "no disk, ";
+    if (status & 0x20000000) s += "disk full, ";
+    if (status & 0x80000000) s += "no stream delivering, ";
+    char buf[64];
+    if (types) {
+        std::snprintf(buf, sizeof(buf), "recording (types 0x%x)", types);
+        s += buf;
+    } else {
+        s += "not recording";
+    }
+    return s;
+}
+
+int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
+           const std::vector<std::string>& subSpecs, bool loop, double duration, uint16_t pre, uint32_t post,
+           const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs) {
+    std::vector<std::unique_ptr<Input>> inputs;
+    for (int kind = 0; kind < 2; ++kind) {
+        for (const std::string& spec : kind == 0 ? mainSpecs : subSpecs) {
+            auto in = std::make_unique<Input>();
+            if (!ParseInputSpec(spec, uint16_t(kind), in.get())) {
+                std::fprintf(stderr, "kelvar: bad input '%s' (use CHANNEL=INPUT)\n", spec.c_str());
+                return kExitUsage;
+            }
+            for (const auto& other : inputs)
+                if (other->chl == in->chl && other->stream == in->stream) {
+                    std::fprintf(stderr, "kelvar: channel %u has two %s inputs\n", in->chl, kind ? "sub" : "main");
+                    return kExitUsage;
+                }
+            inputs.push_back(std::move(in));
+        }
+    }
+    if (inputs.empty()) {
+        std::fprintf(stderr, "kelvar: give at least one --channel N=INPUT or --sub N=INPUT\n");
+        return kExitUsage;
+    }
+    std::vector<_schedule_period_> week;
+    if (!ParseSchedule(schedule, &week)) {
+        std::fprintf(stderr, "kelvar: bad schedule '%s' (use always or HH:MM[:SS]-HH:MM[:SS])\n", schedule.c_str());
+        return kExitUsage;
+    }
+    Source::Options options;
+    for (const std::string& o : optionSpecs) {
+        const size_t eq = o.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::fprintf(stderr, "kelvar: bad input option '%s' (use KEY=VALUE)\n", o.c_str());
+            return kExitUsage;
+        }
+        options.emplace_back(o.substr(0, eq), o.substr(eq + 1));
+    }
+    // Inputs are opened before the disk is touched: a bad input changes nothing.
+    std::map<std::string, size_t> unusedBy;  // option -> inputs that did not take it
+    for (auto& in : inputs) {
+        in->source = std::make_unique<Source>();
+        in->source->SetStop([] { return g_interrupted.load(); });
+        std::string err;
+        std::vector<std::string> unused;
+        if (!in->source->Open(in->url, loop, options, &unused, &err)) {
+            std::fprintf(stderr, "kelvar: %s\n", err.c_str());
+            return kExitFail;
+        }
+        for (const std::string& u : unused) ++unusedBy[u];
+        std::printf("channel %u %s: %s (%s)\n", in->chl, in->stream ? "sub" : "main", in->url.c_str(),
+                    in->source->Describe().c_str());
+    }
+    for (const auto& u : unusedBy)
+        if (u.second == inputs.size()) {
+            std::fprintf(stderr, "kelvar: no input takes the option '%s'\n", u.first.c_str());
+            return kExitUsage;
+        }
+    uint64_t size = 0;
+    if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
+        std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
+        return kExitUsage;
+    }
+    if (KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: %s is not a formatted store disk (sector length %u); run kelvar format first\n",
+                     disk.c_str(), sectorLen);
+        return kExitUsage;
+    }
+    KELVAR_Initial();
+    KELVAR_SetChlStreamOptCallBackFunc(&OnStreamOpt);
+    if (KELVAR_Start() != 0 || KELVAR_AddHDD(0, disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: the store refused %s\n", disk.c_str());
+        KELVAR_Stop();
+        KELVAR_Quit();
+        return kExitUsage;
+    }
+    const bool withEvent = eventAt >= 0;
+    std::map<uint16_t, bool> channels;  // channel -> has sound
+    for (const auto& in : inputs) channels[in->chl] |= in->stream == 0 && in->source->HasAudio();
+    for (const auto& c : channels) {
+        _record_schedule_ scheds[2] = {{withEvent ? 0x2u : 0x1u, week.data(), uint32_t(week.size())}};
+        _chl_record_info_ info{scheds, 1, uint16_t(c.second ? 1 : 0), pre, post};
+        if (KELVAR_AddChl(c.first, &info) != 0) {
+            std::fprintf(stderr, "kelvar: the store refused channel %u\n", c.first);
+            KELVAR_Stop();
+            KELVAR_Quit();
+            return kExitFail;
+        }
+    }
+
+    // Frame times: the store's wall clock, with microseconds from a steady clock started
+    // on a whole second.
+    const uint32_t first = plat::Now();
+    uint32_t base = first;
+    for (int i = 0; i < 250 && (base = plat::Now()) == first; ++i) plat::SleepMs(4);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto clock = [&](uint32_t* sec, uint32_t* usec) {
+        const int64_t us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+        *sec = base + uint32_t(us / 1000000);
+        *usec = uint32_t(us % 1000000);
+    };
+    std::atomic<bool> stop{false};
+    auto stopped = [&] { return stop.load() || g_interrupted.load(); };
+    for (auto& in : inputs) in->source->SetStop(stopped);
+    std::vector<std::thread> threads;
+    for (auto& inp : inputs) {
+        Input* in = inp.get();
+        threads.emplace_back([in, &clock, &stopped] {
+            std::vector<uint8_t> rec;
+            std::string err;
+            while (in->source->Next(&rec, clock, stopped, &err)) {
+                const bool audio = rec[offsetof(_stream_frame_head_, byMediaType)] != KELVAR_MEDIA_VIDEO;
+                if (!StreamWanted(in->chl, in->stream, audio)) {
+                    ++in->waiting;
+                    continue;
+                }
+                if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0)
+                    ++(audio ? in->audio : in->accepted);
+                else
+                    ++in->refused;
+            }
+            in->error = err;
+        });
+    }
+    CatchInterrupt(true);
+    std::fprintf(stderr, "kelvar: recording%s; Ctrl-C stops\n",
+                 duration > 0 ? (" for " + std::to_string(int(duration)) + " s").c_str() : "");
+    bool eventStarted = false, eventStopped = false;
+    int tick = 0;
+    for (;;) {
+        plat::SleepMs(100);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (g_interrupted || (duration > 0 && elapsed >= duration)) break;
+        bool running = false;
+        for (const auto& in : inputs) running |= in->error.empty();
+        if (withEvent && !eventStarted && elapsed >= eventAt) {
+            eventStarted = true;
+            for (const auto& c : channels)
+                std::fprintf(stderr, "kelvar: event on channel %u %s\n", c.first,
+                             KELVAR_StartEvent(c.first, 0x2) == 0 ? "started" : "refused by the store");
+        } else if (eventStarted && !eventStopped && elapsed >= eventAt + 1) {
+            eventStopped = true;
+            for (const auto& c : channels) KELVAR_StopEvent(c.first, 0x2);
+        }
+        if (++tick % 50 == 0) {
+            for (const auto& c : channels) std::fprintf(stderr, "kelvar: channel %u: %s\n", c.first, StatusText(c.first).c_str());
+        }
+        (void)running;
+    }
+    stop = true;
+    for (auto& t : threads) t.join();
+    for (auto& in : inputs) in->source->SetStop([] { return g_interrupted.load(); });  // `stop` ends before them
+    std::map<uint16_t, std::string> status;
+    for (const auto& c : channels) status[c.first] = StatusText(c.first);
+    for (const auto& in : inputs) KELVAR_CloseStream(in->chl, in->stream);
+    KELVAR_Stop();
+    KELVAR_Quit();
+    int rc = kExitOk;
+    for (const auto& in : inputs) {
+        std::printf("channel %u %s: %llu video frames accepted, %llu audio frames accepted, %llu refused, %llu before the "
+                    "stream was open; store status: %s\n",
+                    in->chl, in->stream ? "sub" : "main", static_cast<unsigned long long>(in->accepted.load()),
+                    static_cast<unsigned long long>(in->audio.load()), static_cast<unsigned long long>(in->refused.load()),
+                    static_cast<unsigned long long>(in->waiting.load()), status[in->chl].c_str());
+        if (!in->error.empty()) {
+            std::fprintf(stderr, "kelvar: %s\n", in->error.c_str());
+            rc = kExitFail;
+        }
+    }
+    if (g_interrupted) std::fprintf(stderr, "kelvar: stopped; everything accepted was written\n");
+    return rc;
+}
+
+
+}  // namespace
+
+Command AddRecordCommand(CLI::App& app) {
+    struct Args {
+        std::string disk, schedule = "always";
+        uint32_t sectorLen = 512, post = 0;
+        std::vector<std::string> mainSpecs, subSpecs, inputOptions;
+        bool loop = false;
+        double duration = 0, eventAt = -1;
+        uint16_t pre = 0;
+    };
+    auto a = std::make_shared<Args>();
+    CLI::App* sub = app.add_subcommand("record", "Record inputs (files or live sources) into channels in real time");
+    AddDiskArgument(sub, &a->disk, "Block device or image file (formatted)");
+    sub->add_option("--channel", a->mainSpecs, "N=INPUT: main stream of channel N from INPUT (file or URL)");
+    sub->add_option("--sub", a->subSpecs, "N=INPUT: sub stream of channel N from INPUT");
+    sub->add_flag("--loop", a->loop, "Read files again from the start when they end");
+    sub->add_option("--duration", a->duration, "Stop after this many seconds (default: at Ctrl-C)")->check(CLI::Range(0.0, 1e7));
+    sub->add_option("--pre", a->pre, "Pre-record seconds");
+    sub->add_option("--post", a->post, "Post-record seconds");
+    sub->add_option("--schedule", a->schedule, "always, or HH:MM[:SS]-HH:MM[:SS] every day");
+    sub->add_option("--input-option", a->inputOptions,
+                    "KEY=VALUE: an FFmpeg demuxer or protocol option for the inputs (e.g. rtsp_transport=udp)");
+    sub->add_option("--event-at", a->eventAt, "Start an event this many seconds in (records by event instead of schedule)")
+        ->check(CLI::Range(0.0, 1e7));
+    AddSectorLenOption(sub, &a->sectorLen);
+    return {sub, [a] {
+                CatchInterrupt();
+                return Record(a->disk, a->sectorLen, a->mainSpecs, a->subSpecs, a->loop, a->duration, a->pre, a->post,
+                              a->schedule, a->eventAt, a->inputOptions);
+            }};
+}
+
+}  // namespace kcli
