@@ -57,6 +57,12 @@ void CustomizeMsgBox::setButtonMode(int mode) {
     pButtonOk->setText(tr("Yes"));
     pButtonCancel->setText(tr("No"));
     pButtonCancel->setVisible(mode != 0);
+    fitButtons();
+}
+
+void CustomizeMsgBox::fitButtons() {
+    PromptButtons::fitText(pButtonOk);
+    PromptButtons::fitText(pButtonCancel);
 }
 
 void CustomizeMsgBox::onOkClicked() {

@@ -12,6 +12,9 @@
 #include "Norlix.h"
 #include "Platform.h"
 
+Q_LOGGING_CATEGORY(lcSearch, "ferrowin.search", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFrames, "ferrowin.frames", QtInfoMsg)
+
 namespace DiskSearch {
 
 namespace {
@@ -166,10 +169,10 @@ QStringList searchRecordings() {
     for (int i = 0; i < count; ++i) {
         const auto* item = reinterpret_cast<const uint8_t*>(items.constData()) + i * kItemLen;
         const QString text = entryText(readU16(item), readU32(item + 4), readU32(item + 8));
-        qDebug().noquote() << text;
+        qCDebug(lcSearch).noquote() << text;
         list << text;
     }
-    qDebug().noquote() << list;
+    qCDebug(lcSearch).noquote() << list;
     return list;
 }
 

@@ -4,6 +4,7 @@
 // (and the order Initial, IsHDDFormat, AddHDDReadOnly, Start) is decided in one place.
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -62,5 +63,14 @@ void storeStop();
 void storeQuit();
 
 void logLine(int level, const char* message);
+
+}  // namespace DiskSearch
+
+// Debug lines of the search (one per period) and of the play and export loops (one per
+// frame): off unless FERROWIN_DEBUG_FRAMES=1 or QT_LOGGING_RULES turns them on.
+Q_DECLARE_LOGGING_CATEGORY(lcSearch)
+Q_DECLARE_LOGGING_CATEGORY(lcFrames)
+
+namespace DiskSearch {
 
 }  // namespace DiskSearch

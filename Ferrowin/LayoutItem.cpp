@@ -46,7 +46,6 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
 
 LayoutItem::~LayoutItem() {
     // The player must not paint into a surface that is going away.
-    closeRecordFile();
     if (port != 0) {
         ZR_Stop(port);
         ZR_CloseRecFile(port);
@@ -98,36 +97,6 @@ bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const
             QThread::msleep(10);
         }
     }
-}
-
-QString LayoutItem::exportFileName(const QString& folder, const QString& entryText) {
-    const QString date = entryText.left(10);
-    const QString time = entryText.mid(11, 8).replace(':', '-');
-    return folder + "/" + date + "-" + time + ".avi";
-}
-
-void LayoutItem::writeRecord(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish) {
-    if (finish) {
-        closeRecordFile();
-        return;
-    }
-    StreamPacket::Packet packet;
-    if (!StreamPacket::build(rec, len, true, &packet)) return;
-    if (recordHandle == 0) {
-        const QString path = exportFileName(folder, entryText);
-        const QByteArray latin1 = path.toLatin1();
-        qDebug() << entryText.left(10) << entryText.mid(11, 8) << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) << path << latin1;
-        ZR_OpenStreamRecord(latin1.constData(), &packet.info, &recordHandle);
-    }
-    if (recordHandle != 0)
-        ZR_InputRecordData(recordHandle, bytesOf(packet.record), uint32_t(packet.record.size()), &packet.info);
-}
-
-void LayoutItem::closeRecordFile() {
-    if (recordHandle == 0) return;
-    qDebug() << "ZR_CloseStreamRecord ";
-    ZR_CloseStreamRecord(recordHandle);
-    recordHandle = 0;
 }
 
 void LayoutItem::stopPlay() {

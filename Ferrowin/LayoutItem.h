@@ -30,12 +30,6 @@ public:
     // Hands one stream frame record to the player, opening the port and starting the
     // display into drawWnd on the first one. False when the record was not taken.
     bool inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const WaitFull& waitFull);
-    // Passes one record to the export file (opened at the first record as
-    // folder/yyyy-MM-dd-hh-mm-ss.avi after the entry text); finish closes the file.
-    void writeRecord(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish);
-    void closeRecordFile();
-    // The export file name of an entry text.
-    static QString exportFileName(const QString& folder, const QString& entryText);
     // Closes the port; the window goes back to idle.
     void stopPlay();
     // Shows the pictures in another native window (after full screen changed it).
@@ -51,7 +45,6 @@ public:
     QColor selectColor{230, 192, 19};
     QColor normalColor{0, 25, 30};
     uint32_t port = 0;
-    uint32_t recordHandle = 0;
 
 signals:
     void toolBarStatus(VideoWidget*, QPoint);

@@ -1,5 +1,12 @@
 #include "MsgBox.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
+
 #include "AboutMsgBox.h"
 #include "CustomizeMsgBox.h"
 #include "MyTitleBar.h"
@@ -31,6 +38,23 @@ int showAbout(QWidget* parent, const QString& title, const QString& text, int bu
     auto* box = new AboutMsgBox(parent);
     box->setThirdLine(thirdLine);
     return run(box, title, text, buttonMode, modal);
+}
+
+void showSaved(QWidget* parent, const QString& file) {
+    auto* box = new CustomizeMsgBox(parent);
+    box->setObjectName("ExportSaved");
+    // A zero-width space after each separator lets a long path wrap.
+    QString shown = QDir::toNativeSeparators(file);
+    shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    run(box, QCoreApplication::translate("MsgBox", "Export File"),
+        QCoreApplication::translate("MsgBox", "Saved as %1").arg(shown), 1, false);
+    box->okButton()->setText(QCoreApplication::translate("MsgBox", "Open Folder"));
+    box->cancelButton()->setText(QCoreApplication::translate("MsgBox", "Close"));
+    box->fitButtons();
+    const QString folder = QFileInfo(file).absolutePath();
+    QObject::connect(box->okButton(), &QPushButton::clicked, [folder] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
 }
 
 int runDialog(BaseWindow* dialog, const QString& title, int /*buttonMode*/, bool modal) {

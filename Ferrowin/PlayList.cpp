@@ -1,5 +1,6 @@
 #include "PlayList.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -8,6 +9,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
+#include "AppPaths.h"
 #include "DiskSearch.h"
 #include "MsgBox.h"
 #include "PlayListDelegate.h"
@@ -120,32 +122,63 @@ void PlayList::clearCurFileList() {
     emit deleteAllOver();
 }
 
+void PlayList::showProblem(const QString& text) {
+    lastProblem = text;
+    MsgBox::showMessage(window(), tr("Remind"), text, 0, false);
+}
+
 void PlayList::Opensearch() {
     if (storeClosed) return;
+    lastProblem.clear();
     const DiskSearch::DiskChoice disk = DiskSearch::chooseDisk(diskPath);
     if (!disk.problem.isEmpty()) {
-        MsgBox::showMessage(window(), tr("Remind"), disk.problem, 0, false);
+        showProblem(disk.problem);
         return;
     }
     if (!disk.found) {
         DiskSearch::logLine(400, "Disk index = 0 ");
+        showProblem(tr("No recorder disk was found. Connect the recorder's disk (it has no partitions and is not "
+                       "mounted), or start the viewer with the disk or an image of it, for example: "
+                       "Ferrowin /dev/sdc or Ferrowin disk.img"));
         return;
     }
     QString message;
     if (!DiskSearch::canRead(disk.path, &message)) {
         DiskSearch::logLine(300, message.toUtf8().constData());
-        MsgBox::showMessage(window(), tr("Remind"), message, 0, false);
+        showProblem(message);
         return;
     }
 
     if (!storeInitialised) {
-        if (!DiskSearch::storeInitial()) return;
+        if (!DiskSearch::storeInitial()) {
+            showProblem(tr("The recording store could not be started. The log file %1 tells more.")
+                            .arg(QDir::toNativeSeparators(AppPaths::logFile())));
+            return;
+        }
         storeInitialised = true;
-        if (!DiskSearch::attachDisk(DiskSearch::kDiskIndex, disk.path, disk.sectorLen, disk.capacity)) return;
-        if (!DiskSearch::storeStart()) return;
+    }
+    if (!diskAttached) {
+        // A disk found not to be a recorder disk is looked at again on the next press.
+        if (!DiskSearch::attachDisk(DiskSearch::kDiskIndex, disk.path, disk.sectorLen, disk.capacity)) {
+            showProblem(tr("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is "
+                           "damaged. Nothing on it was changed.")
+                            .arg(disk.path));
+            return;
+        }
+        diskAttached = true;
+        attachedPath = disk.path;
+    }
+    if (!storeStarted) {
+        if (!DiskSearch::storeStart()) {
+            showProblem(tr("The recording store could not be started. The log file %1 tells more.")
+                            .arg(QDir::toNativeSeparators(AppPaths::logFile())));
+            return;
+        }
         storeStarted = true;
     }
-    appendEntries(DiskSearch::searchRecordings());
+    const QStringList found = DiskSearch::searchRecordings();
+    if (found.isEmpty()) showProblem(tr("No recordings were found on the disk %1.").arg(attachedPath));
+    appendEntries(found);
 }
 
 void PlayList::shutdownStore() {

@@ -34,6 +34,11 @@ public:
     QStringList savedList;
     bool storeInitialised = false;
     bool storeStarted = false;
+    // The disk in the store, once a search attached it.
+    bool diskAttached = false;
+    QString attachedPath;
+    // What the last search told the user went wrong (empty when nothing did).
+    QString lastProblem;
 
 signals:
     void deleteCurOver();
@@ -49,6 +54,7 @@ public slots:
     void clearCurFileList();
 
 protected:
+    void showProblem(const QString& text);
     void paintEvent(QPaintEvent* event) override;
 
 private:

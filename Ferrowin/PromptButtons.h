@@ -9,4 +9,6 @@ class QWidget;
 namespace PromptButtons {
 QPushButton* ok(QWidget* parent, const QString& objectName);
 QPushButton* cancel(QWidget* parent, const QString& objectName);
+// Widens a button (60 pixels at least) so that its text is never cut off.
+void fitText(QPushButton* button);
 }  // namespace PromptButtons

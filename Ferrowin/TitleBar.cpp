@@ -102,7 +102,7 @@ void TitleBar::retranslate() {
     updateMaximize();
     for (lanItem* item : lanItems) {
         const QString name = lan->names.value(item->index);
-        item->setText(tr(name.toUtf8().constData()));
+        item->setText(name);  // in its own language
     }
 }
 

@@ -16,7 +16,7 @@ fi
 # Settings and log go to a scratch folder, so the build tree's files are left alone.
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-cp Ferrowin/play.ini "$data/play.ini"
+cp "$build/Ferrowin/install/play.ini" "$data/play.ini"
 mkdir -p "$out"
 FERROWIN_DATA_DIR="$data" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" "$program" --screenshots "$out"

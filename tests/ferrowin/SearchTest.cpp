@@ -167,13 +167,18 @@ void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     QVERIFY(!w.playListWidget()->storeStarted);
     QVERIFY(w.playListWidget()->entryTexts().isEmpty());
     QVERIFY(logText().contains("<ERROR><PlayList::Opensearch>:KELVAR_IsHDDFormat failed!"));
+    QVERIFY2(w.playListWidget()->lastProblem.contains("is not a recorder disk"), qPrintable(w.playListWidget()->lastProblem));
 
-    // The next press searches the store without a disk.
+    // The next press looks at the disk again; once it is a store disk it is searched.
     FakeStore::calls().clear();
+    FakeStore::formatAnswer() = 0;
     pressSearch(w);
-    QCOMPARE(FakeStore::calls(), QStringList({"CreateRecLogSearch", "GetTaskNextData", "DestoryTask"}));
+    QCOMPARE(FakeStore::calls(), QStringList({"IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
+                                              "GetTaskNextData", "DestoryTask"}));
+    // It found nothing, and says so.
+    QVERIFY2(w.playListWidget()->lastProblem.contains("No recordings were found"), qPrintable(w.playListWidget()->lastProblem));
     w.close();
-    QCOMPARE(FakeStore::calls().mid(3), QStringList({"Quit"}));
+    QCOMPARE(FakeStore::calls().mid(6), QStringList({"Stop", "Quit"}));
 }
 
 void SearchTest::givenPathThatDoesNotExistIsReported() {

@@ -40,7 +40,8 @@ Keys fullFile() {
            {"basicSet/locateByTimestamp", "true"},  {"basicSet/saveListWhenLeave", "true"},
            {"basicSet/hardwareDecode", "false"},    {"captureSet/captureFormat", "0"},
            {"captureSet/savePath", "/srv/exports"}, {"captureSet/captureMode", "1"},
-           {"captureSet/interval", "7"},            {"captureSet/maxCaptureNum", "9"}};
+           {"captureSet/interval", "7"},            {"captureSet/maxCaptureNum", "9"},
+           {"captureSet/exportFormat", "2"}};
     int n = 1;
     for (const HotkeyKey& h : kHotkeyKeys) k.insert(QString("hotkeySet/") + h.key, QString("Ctrl+F%1").arg(n++));
     return k;
@@ -106,7 +107,7 @@ void SettingsTest::withoutFileShowsDefaultsAndOkStoresThem() {
     QCOMPARE(k.value("basicSet/hardwareDecode"), QString("false"));
     QCOMPARE(k.value("captureSet/interval"), QString("1"));
     QCOMPARE(k.value("captureSet/maxCaptureNum"), QString("1"));
-    QCOMPARE(k.size(), 7 + 5 + 18);
+    QCOMPARE(k.size(), 7 + 6 + 18);
 }
 
 void SettingsTest::everyWidgetShowsItsKeyAndOkWritesItBack() {

@@ -1,0 +1,188 @@
+#include "ExportBox.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "MyTitleBar.h"
+#include "PromptButtons.h"
+
+namespace {
+
+constexpr const char* kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+
+QLabel* label(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet("color:#cccccc;");
+    return l;
+}
+
+QDateTimeEdit* timeEdit(QWidget* parent, const char* name, uint32_t value, uint32_t min, uint32_t max) {
+    auto* e = new QDateTimeEdit(parent);
+    e->setObjectName(name);
+    e->setDisplayFormat(kTimeFormat);
+    e->setDateTimeRange(QDateTime::fromSecsSinceEpoch(min), QDateTime::fromSecsSinceEpoch(max));
+    e->setDateTime(QDateTime::fromSecsSinceEpoch(value));
+    return e;
+}
+
+}  // namespace
+
+ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& folderPath, Export::Format format)
+    : BaseWindow(parent), entry(e) {
+    setObjectName("ExportBox");
+    setFixedWidth(460);
+    m_background = QColor("#262626");
+
+    auto* body = new QWidget(this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(16, 12, 16, 6);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(label(tr("Channel:"), body), 0, 0);
+    grid->addWidget(label(QString::number(e.chlNo), body), 0, 1, 1, 2);
+    // A period still being recorded (end 0) can be exported up to now.
+    const uint32_t end = e.end > e.start ? e.end : uint32_t(QDateTime::currentSecsSinceEpoch());
+    from = timeEdit(body, "ExportFrom", e.start, e.start, end);
+    to = timeEdit(body, "ExportTo", end, e.start, end);
+    grid->addWidget(label(tr("From:"), body), 1, 0);
+    grid->addWidget(from, 1, 1, 1, 2);
+    grid->addWidget(label(tr("To:"), body), 2, 0);
+    grid->addWidget(to, 2, 1, 1, 2);
+    formats = new QComboBox(body);
+    formats->setObjectName("ExportFormat");
+    formats->setView(new QListView(formats));
+    formats->addItem(tr("AVI (.avi)"));
+    formats->addItem(tr("MP4 (.mp4)"));
+    formats->addItem(tr("Matroska (.mkv)"));
+    formats->setCurrentIndex(int(format));
+    grid->addWidget(label(tr("File type:"), body), 3, 0);
+    grid->addWidget(formats, 3, 1, 1, 2, Qt::AlignLeft);
+    folder = new QLineEdit(QDir::toNativeSeparators(folderPath), body);
+    folder->setObjectName("ExportFolder");
+    auto* browseBtn = new QPushButton(tr("Browse"), body);
+    browseBtn->setObjectName("ExportBrowse");
+    grid->addWidget(label(tr("Save in:"), body), 4, 0);
+    grid->addWidget(folder, 4, 1);
+    grid->addWidget(browseBtn, 4, 2);
+    problem = new QLabel(body);
+    problem->setObjectName("ExportProblem");
+    problem->setWordWrap(true);
+    problem->setStyleSheet("color:#ff7070;");
+    problem->hide();
+    grid->addWidget(problem, 5, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+
+    okBtn = PromptButtons::ok(this, "ExportOk");
+    okBtn->setText(tr("Export"));
+    cancelBtn = PromptButtons::cancel(this, "ExportCancel");
+    cancelBtn->setText(tr("Cancel"));
+    PromptButtons::fitText(okBtn);
+    PromptButtons::fitText(cancelBtn);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 10, 10);
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    buttons->addWidget(okBtn);
+    buttons->addWidget(cancelBtn);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 25, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(body, 1);
+    outer->addLayout(buttons);
+
+    setupDialogTitleBar(tr("Export File"));
+    connect(okBtn, &QPushButton::clicked, this, &ExportBox::onOkClicked);
+    connect(cancelBtn, &QPushButton::clicked, this, &ExportBox::onCancelClicked);
+    connect(browseBtn, &QPushButton::clicked, this, &ExportBox::browse);
+}
+
+Export::Request ExportBox::request() const {
+    Export::Request r;
+    r.chlNo = entry.chlNo;
+    r.start = uint32_t(from->dateTime().toSecsSinceEpoch());
+    r.end = uint32_t(to->dateTime().toSecsSinceEpoch());
+    r.folder = QDir::fromNativeSeparators(folder->text().trimmed());
+    r.format = Export::formatOf(formats->currentIndex());
+    return r;
+}
+
+void ExportBox::onOkClicked() {
+    const Export::Request r = request();
+    QString error;
+    if (r.end <= r.start)
+        error = tr("The end of the export must come after its start.");
+    else
+        Export::prepareFolder(r.folder, &error);
+    if (!error.isEmpty()) {
+        problem->setText(error);
+        problem->show();
+        adjustSize();
+        return;
+    }
+    m_answer = 0;
+    close();
+}
+
+void ExportBox::onCancelClicked() {
+    m_answer = 1;
+    close();
+}
+
+void ExportBox::browse() {
+    QFileDialog dialog(this, tr("Choose the folder for exports"), QDir::fromNativeSeparators(folder->text()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        folder->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+ExportProgress::ExportProgress(QWidget* parent, const QString& file) : BaseWindow(parent) {
+    setObjectName("ExportProgress");
+    setFixedWidth(380);
+    m_background = QColor("#262626");
+    auto* name = new QLabel(tr("Exporting to %1").arg(QDir::toNativeSeparators(file)), this);
+    name->setWordWrap(true);
+    name->setStyleSheet("color:#cccccc;");
+    bar = new QProgressBar(this);
+    bar->setObjectName("ExportBar");
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setFormat("%p%");
+    cancelBtn = PromptButtons::cancel(this, "ExportProgressCancel");
+    cancelBtn->setText(tr("Cancel"));
+    PromptButtons::fitText(cancelBtn);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 35, 12, 10);
+    outer->setSpacing(10);
+    outer->addWidget(name);
+    outer->addWidget(bar);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cancelBtn);
+    outer->addLayout(row);
+    setupDialogTitleBar(tr("Export File"));
+    connect(cancelBtn, &QPushButton::clicked, this, [this] {
+        wasCancelled = true;
+        emit cancelRequested();
+    });
+    // Closing the window cancels as well.
+    connect(m_titleBar, &MyTitleBar::signalButtonCloseClicked, this, [this] {
+        wasCancelled = true;
+        emit cancelRequested();
+    });
+}
+
+void ExportProgress::setPercent(int percent) { bar->setValue(qBound(0, percent, 100)); }
+int ExportProgress::percent() const { return bar->value(); }
