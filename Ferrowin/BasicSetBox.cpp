@@ -177,6 +177,7 @@ QWidget* BasicSetBox::buildCapturePage() {
     picFormat->setFixedSize(102, 24);
     picFormat->setView(new QListView(picFormat));
     picFormat->addItem(tr("jpg"));
+    picFormat->addItem(tr("bmp"));
     savingPath = new QLineEdit(w);
     savingPath->setObjectName("SavingPath");
     savingPath->setReadOnly(true);

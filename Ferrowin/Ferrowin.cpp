@@ -14,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyleOption>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 
 #include "KelvarFrame.h"
 
@@ -165,6 +167,87 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     connect(this, &Ferrowin::stickChange, this, &Ferrowin::setStickOnTop);
     connect(playList, &PlayList::startDownload, this, &Ferrowin::downloadFile);
     connect(titleBar, &TitleBar::curlanCode, this, &Ferrowin::curSelectedLan);
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
+        connect(ctrl, &PlayCtrl::capture, this, &Ferrowin::snapshot);
+        connect(ctrl, &PlayCtrl::continuousCapture, this, &Ferrowin::continuousCapture);
+    }
+    captureTimer = new QTimer(this);
+    connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
+    // Application-wide, so that they also work in full screen.
+    captureShortcut = new QShortcut(this);
+    captureShortcut->setContext(Qt::ApplicationShortcut);
+    connect(captureShortcut, &QShortcut::activated, this, &Ferrowin::snapshot);
+    continuousShortcut = new QShortcut(this);
+    continuousShortcut->setContext(Qt::ApplicationShortcut);
+    connect(continuousShortcut, &QShortcut::activated, this, &Ferrowin::continuousCapture);
+    applyHotkeys();
+}
+
+void Ferrowin::applyHotkeys() {
+    if (!captureShortcut) return;
+    // The settings' capture key, when it is a valid one; Ctrl+Alt+S otherwise.
+    const QKeySequence chosen(settingsBlock().hotkeySet.capture, QKeySequence::PortableText);
+    captureShortcut->setKey(chosen.isEmpty() || chosen[0] == Qt::Key_unknown ? QKeySequence("Ctrl+Alt+S") : chosen);
+    continuousShortcut->setKey(QKeySequence("Ctrl+Alt+C"));
+}
+
+QString Ferrowin::captureFolder(QString* error) const {
+    const QString folder = savePath.isEmpty() ? defaultSavePath() : savePath;
+    return Export::prepareFolder(folder, error) ? folder : QString();
+}
+
+QString Ferrowin::takeSnapshot() {
+    LayoutItem* item = playView->currentItem();
+    if (!item || !item->playing()) {
+        MsgBox::showMessage(this, tr("Remind"), tr("Play a recording first, then take the snapshot."), 0, false);
+        return QString();
+    }
+    QString error;
+    const QString folder = captureFolder(&error);
+    QString path;
+    if (!folder.isEmpty()) path = item->snapshot(folder, captureFormat == 1, &error);
+    if (path.isEmpty()) MsgBox::showMessage(this, tr("Remind"), error, 0, false);
+    return path;
+}
+
+void Ferrowin::snapshot() { takeSnapshot(); }
+
+void Ferrowin::continuousCapture() {
+    if (captureLeft > 0) {
+        stopContinuousCapture(false);
+        return;
+    }
+    if (takeSnapshot().isEmpty()) return;
+    captureLeft = qMax(1, maxCaptureNum) - 1;
+    if (captureLeft == 0) return stopContinuousCapture(true);
+    framesToCapture = qMax(1, interval);
+    if (captureMode == 0) captureTimer->start(qMax(1, interval) * 1000);  // by frame: counted in playEntry
+}
+
+void Ferrowin::captureTick() {
+    if (captureLeft <= 0) return;
+    LayoutItem* item = playView->currentItem();
+    QString error;
+    const QString folder = captureFolder(&error);
+    if (!item || !item->playing() || folder.isEmpty() || item->snapshot(folder, captureFormat == 1, &error).isEmpty()) {
+        stopContinuousCapture(false);
+        return;
+    }
+    if (--captureLeft == 0) stopContinuousCapture(true);
+}
+
+void Ferrowin::stopContinuousCapture(bool completed) {
+    captureLeft = 0;
+    captureTimer->stop();
+    if (!completed) return;
+    // Shown once the last picture's own line has gone.
+    if (LayoutItem* item = playView->currentItem()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(item, &LayoutItem::captureCompleted, this, [item, once] {
+            disconnect(*once);
+            item->showInfo(tr("ContinousCapture Completed"));
+        });
+    }
 }
 
 Ferrowin::~Ferrowin() {
@@ -222,6 +305,7 @@ void Ferrowin::copySettings() {
     locateByTimestamp = b.basicSet.locateByTimestamp;
     locateByFrame = b.basicSet.locateByFrame;
     saveListWhenLeave = b.basicSet.saveListWhenLeave;
+    applyHotkeys();
 }
 
 bool Ferrowin::stickOnTopNow() const { return windowFlags() & Qt::WindowStaysOnTopHint; }
@@ -354,7 +438,13 @@ void Ferrowin::playEntry(const QString& text) {
     pollStoreTask(
         task,
         [this, &waitFull](const uint8_t* rec, int n) {
-            if (n > 0) playView->inputData(rec, n, waitFull);
+            if (n <= 0) return;
+            playView->inputData(rec, n, waitFull);
+            // Continuous capture by frame counts the video frames handed to the player.
+            if (captureLeft > 0 && captureMode == 1 && rec[0] == KELVAR_MEDIA_VIDEO && --framesToCapture <= 0) {
+                framesToCapture = qMax(1, interval);
+                captureTick();
+            }
         },
         [this, generation] { return generation == playGeneration; });
 }
@@ -518,6 +608,7 @@ void Ferrowin::afterStop() {
         viewStack->setCurrentWidget(playView);
     }
     if (playView->anyPlaying(PlayView::kMaxItems)) return;
+    stopContinuousCapture(false);
     if (fullScreenOn) {
         leaveFullScreen();
     } else {

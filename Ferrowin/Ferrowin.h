@@ -45,6 +45,10 @@ public:
     ExportResult exportEntry(const QString& text);
     // The request of a whole entry into the save folder (the default one when unset).
     Export::Request wholeEntryRequest(const QString& text) const;
+    // Saves the picture of the playing current window into the capture folder (JPEG or
+    // BMP as the settings say). The path, or empty after telling the user why not.
+    QString takeSnapshot();
+    bool continuousCaptureRunning() const { return captureLeft > 0; }
     // The progress window of the export that runs, if any.
     ExportProgress* runningExport() const { return exportProgress; }
     void afterStop();
@@ -102,6 +106,10 @@ public slots:
     void setCtrlBtnEnabled(bool isCtrlBtnEnabled);
     void setStickOnTop(bool isAnyVideoPlay);
     void curSelectedLan(QString lanCode, int index);
+    void snapshot();
+    // Starts a continuous capture by the settings (every interval seconds or frames,
+    // maxCaptureNum pictures), or stops the one that runs.
+    void continuousCapture();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,6 +126,10 @@ private:
     void retranslateAll();
     void animateBars(bool show);
     void setExportStatus(const QString& text);
+    QString captureFolder(QString* error) const;
+    void captureTick();
+    void stopContinuousCapture(bool completed);
+    void applyHotkeys();
 
     TitleBar* titleBar;
     PlayList* playList;
@@ -159,4 +171,10 @@ private:
     qint64 lastEventsMs = -1;
     ExportProgress* exportProgress = nullptr;
     QString givenDisk;
+    // Continuous capture: pictures still to take, and frames until the next (by frame).
+    int captureLeft = 0;
+    int framesToCapture = 0;
+    class QTimer* captureTimer = nullptr;
+    class QShortcut* captureShortcut = nullptr;
+    class QShortcut* continuousShortcut = nullptr;
 };

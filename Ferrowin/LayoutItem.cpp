@@ -1,6 +1,10 @@
 #include "LayoutItem.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
@@ -14,8 +18,17 @@
 namespace {
 
 // Called by the player after each picture it paints, with a painter active on the
-// window's surface. The window draws nothing over the picture.
-void drawOverPicture(uint32_t, void*, void*) {}
+// window's surface: writes the window's information line over the picture.
+void drawOverPicture(uint32_t, void* dc, void* user) {
+    auto* painter = static_cast<QPainter*>(dc);
+    auto* surface = static_cast<VideoWidget*>(user);
+    if (!painter || !surface || surface->infoText.isEmpty()) return;
+    painter->save();
+    painter->setPen(QColor(213, 205, 0));
+    painter->setBackgroundMode(Qt::TransparentMode);
+    painter->drawText(QRect(10, 10, surface->width() - 10, 30), Qt::TextWordWrap, surface->infoText);
+    painter->restore();
+}
 
 const uint8_t* bytesOf(const QByteArray& a) { return reinterpret_cast<const uint8_t*>(a.constData()); }
 
@@ -42,6 +55,17 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(50);
     connect(refreshTimer, &QTimer::timeout, this, &LayoutItem::curItemrefresh);
+
+    // The information line goes on the third tick of a one-second timer.
+    infoTimer = new QTimer(this);
+    infoTimer->setInterval(1000);
+    connect(infoTimer, &QTimer::timeout, this, [this] {
+        if (++infoTicks < 3) return;
+        infoTimer->stop();
+        videoWidget->infoText.clear();
+        if (port != 0) ZR_Refresh(port);
+        emit captureCompleted();
+    });
 }
 
 LayoutItem::~LayoutItem() {
@@ -97,6 +121,34 @@ bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const
             QThread::msleep(10);
         }
     }
+}
+
+QString LayoutItem::snapshot(const QString& folder, bool bmp, QString* error) {
+    if (port == 0) {
+        *error = tr("Nothing is playing in this window.");
+        return QString();
+    }
+    QString name = QDateTime::currentDateTime().toString("yyyy-MM-dd_hh:mm:ss.zzz");
+    name.remove(':').remove('.');
+    const QString ext = bmp ? ".bmp" : ".jpg";
+    QString path = QDir(folder).filePath(name + ext);
+    for (int n = 2; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QString("%1_%2%3").arg(name).arg(n).arg(ext));
+    const QByteArray local = QFile::encodeName(path);
+    if (ZR_Snapshot(port, local.constData(), 0) != ZR_OK) {
+        QFile::remove(path);
+        *error = tr("The picture could not be saved to %1: no picture has been shown yet, or the folder cannot "
+                    "be written to.").arg(QDir::toNativeSeparators(path));
+        return QString();
+    }
+    showInfo(tr("Capture Completed: ") + QDir::toNativeSeparators(path));
+    return path;
+}
+
+void LayoutItem::showInfo(const QString& text) {
+    videoWidget->infoText = text;
+    infoTicks = 0;
+    infoTimer->start();
+    if (port != 0) ZR_Refresh(port);
 }
 
 void LayoutItem::stopPlay() {

@@ -34,12 +34,26 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     playBtn->setFocusPolicy(Qt::NoFocus);
     playBtn->setStyleSheet(StyleHelper::imageButton("Play", "/Skin/player/playButton/btn_play_nor.png",
                                                     "/Skin/player/playButton/btn_play_press.png"));
+    captureBtn = new QPushButton(centre);
+    captureBtn->setObjectName("Capture");
+    captureBtn->setFixedSize(24, 24);
+    captureBtn->setFocusPolicy(Qt::NoFocus);
+    captureBtn->setStyleSheet(StyleHelper::imageButton("Capture", "/Skin/player/playButton/btn_capture_nor.png",
+                                                       "/Skin/player/playButton/btn_capture_press.png"));
+    burstBtn = new QPushButton(centre);
+    burstBtn->setObjectName("ContinuousCapture");
+    burstBtn->setFixedSize(24, 24);
+    burstBtn->setFocusPolicy(Qt::NoFocus);
+    burstBtn->setStyleSheet(StyleHelper::imageButton("ContinuousCapture", "/Skin/player/playButton/btn_burst_nor.png",
+                                                     "/Skin/player/playButton/btn_burst_press.png"));
     auto* centreLayout = new QHBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(20);
     centreLayout->addStretch();
     centreLayout->addWidget(stopBtn);
     centreLayout->addWidget(playBtn);
+    centreLayout->addWidget(captureBtn);
+    centreLayout->addWidget(burstBtn);
     centreLayout->addStretch();
 
     auto* right = new QWidget(this);
@@ -63,6 +77,8 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     connect(playBtn, &QPushButton::clicked, this, &PlayCtrl::startPlay);
     connect(stopBtn, &QPushButton::clicked, this, &PlayCtrl::stopPlay);
     connect(muteBtn, &QPushButton::clicked, this, &PlayCtrl::openOrCloseSound);
+    connect(captureBtn, &QPushButton::clicked, this, &PlayCtrl::capture);
+    connect(burstBtn, &QPushButton::clicked, this, &PlayCtrl::continuousCapture);
     setStopEnabled(false);
     setSoundState(false);
     retranslate();
@@ -104,6 +120,8 @@ void PlayCtrl::retranslate() {
     stopBtn->setToolTip(tr("Stop"));
     playBtn->setToolTip(tr("Play"));
     muteBtn->setToolTip(tr("Mute"));
+    captureBtn->setToolTip(tr("Snapshot"));
+    burstBtn->setToolTip(tr("Continuous Capture"));
     statusIsDefault = true;
     statusLabel->setText(tr("Download Status"));
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -236,6 +237,8 @@ private slots:
     void packetOfRecord();
     void searchListsThePeriodsTheStoreReports();
     void playShowsPicturesInTimeAndStops();
+    void snapshotsAreSavedAndDecode_data();
+    void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
     void exportsNeverReplaceAndKeepTheirWindowAndType();
     void failedExportsSayWhyAndLeaveNoFile();
@@ -532,6 +535,78 @@ int g_failAfter = 0;
 int32_t failingNextData(uint32_t task, void** data) {
     if (g_failAfter > 0 && --g_failAfter == 0) return -3;
     return KELVAR_GetTaskNextData(task, data);
+}
+
+void PlaybackTest::snapshotsAreSavedAndDecode_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("jpg") << 0 << "mjpeg";
+    QTest::newRow("bmp") << 1 << "bmp";
+}
+
+void PlaybackTest::snapshotsAreSavedAndDecode() {
+    QFETCH(int, format);
+    QFETCH(QString, codec);
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    {
+        QSettings ini(dirs.basicSetIni(), QSettings::IniFormat);
+        ini.setValue("captureSet/savePath", saveDir.path());
+        ini.setValue("captureSet/captureFormat", format);
+        ini.setValue("captureSet/captureMode", 0);
+        ini.setValue("captureSet/interval", 1);
+        ini.setValue("captureSet/maxCaptureNum", 3);
+    }
+    Ferrowin w(rec.image);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    LayoutItem* item = w.playViewWidget()->item(0);
+    // Nothing plays yet: the snapshot button says what to do instead of doing nothing.
+    w.playCtrlWidget()->captureButton()->click();
+    QVERIFY(shownBox() && shownBox()->text().contains("Play a recording first"));
+    closeBoxes();
+
+    QString single, info;
+    bool continuousStarted = false;
+    QList<Script::Step> steps = {
+        [&] {
+            uint32_t t = 0;
+            if (!item->playing() || ZR_GetPlayTime(item->port, &t) != ZR_OK || t == 0) return false;
+            single = w.takeSnapshot();
+            info = item->surface()->infoText;
+            return true;
+        },
+        [&] {
+            w.playCtrlWidget()->continuousButton()->click();
+            continuousStarted = w.continuousCaptureRunning();
+            return true;
+        },
+        [&] { return !w.continuousCaptureRunning(); },
+        [&] {
+            w.playCtrlWidget()->stopButton()->click();
+            return true;
+        },
+    };
+    Script script(steps, [&] { w.playCtrlWidget()->stopButton()->click(); });
+    pressRow(w, 0);
+    w.playControl();
+    QTRY_VERIFY(script.finished() || script.timedOut);
+    QVERIFY(!script.timedOut);
+    QVERIFY2(!single.isEmpty(), "no snapshot");
+    QCOMPARE(QFileInfo(single).absolutePath(), saveDir.path());
+    QVERIFY(QRegularExpression(QString("^\\d{4}-\\d{2}-\\d{2}_\\d{9}\\.") + (format ? "bmp" : "jpg") + "$")
+                .match(QFileInfo(single).fileName())
+                .hasMatch());
+    QCOMPARE(info, "Capture Completed: " + single);
+    QVERIFY(continuousStarted);
+    // One snapshot, then three of the continuous capture; every one a picture of the stream.
+    const QStringList files = filesIn(saveDir.path());
+    QCOMPARE(files.size(), 4);
+    for (const QString& f : files)
+        QCOMPARE(ffprobe({"-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", saveDir.path() + "/" + f}),
+                 codec + ",640,360");
+    w.close();
 }
 
 void PlaybackTest::exportAsksWhereAndNamesChannelAndTimes() {
