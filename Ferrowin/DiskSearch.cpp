@@ -30,7 +30,7 @@ uint32_t readU32(const uint8_t* p) {
 
 StoreApi kelvarApi() {
     return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
-                    KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly,         KELVAR_CreateRecLogSearch,
+                    KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly, KELVAR_RemoveHDD, KELVAR_CreateRecLogSearch,
                     KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask};
 }
 
@@ -106,7 +106,8 @@ bool canRead(const QString& path, QString* message) {
     const int err = plat::GetLastError().sysErrno;
     if (err == EACCES || err == EPERM)
         *message = QCoreApplication::translate("PlayList", "You have no permission to read %1. Add your user to the group \"disk\" "
-                               "or give it read access with a udev rule, then log in again.")
+                               "or give it read access with a udev rule, then log in again; or start the viewer "
+                               "with an image of the disk: Ferrowin disk.img")
                        .arg(path);
     else
         *message = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(err)));

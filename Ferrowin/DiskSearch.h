@@ -43,6 +43,7 @@ struct StoreApi {
     void (*Quit)();
     int32_t (*IsHDDFormat)(const char*, uint32_t, uint64_t);
     int32_t (*AddHDDReadOnly)(uint16_t, const char*, uint32_t, uint64_t);
+    int32_t (*RemoveHDD)(uint16_t);
     uint32_t (*CreateRecLogSearch)(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t);
     uint32_t (*CreatePlayback)(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t);
     int32_t (*GetTaskNextData)(uint32_t, void**);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AppPaths.h"
 #include "MyTitleBar.h"
 #include "PromptButtons.h"
 
@@ -45,6 +46,9 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     m_background = QColor("#262626");
 
     auto* body = new QWidget(this);
+    body->setStyleSheet("QDateTimeEdit::up-arrow{image:url(" + AppPaths::skin("/Skin/player/set/arrow_up.png") +
+                        ");} QDateTimeEdit::down-arrow{image:url(" + AppPaths::skin("/Skin/player/set/arrow_down.png") +
+                        ");}");
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(16, 12, 16, 6);
     grid->setHorizontalSpacing(10);
@@ -90,7 +94,7 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     PromptButtons::fitText(okBtn);
     PromptButtons::fitText(cancelBtn);
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 10, 10);
+    buttons->setContentsMargins(10, 0, 10, 10);
     buttons->setSpacing(10);
     buttons->addStretch();
     buttons->addWidget(okBtn);

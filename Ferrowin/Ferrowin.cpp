@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -36,6 +37,7 @@
 #include "ExportBox.h"
 #include "Language.h"
 #include "LayoutItem.h"
+#include "MainLayout.h"
 #include "MsgBox.h"
 #include "PlayCtrl.h"
 #include "PlayList.h"
@@ -171,6 +173,8 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
         connect(ctrl, &PlayCtrl::capture, this, &Ferrowin::snapshot);
         connect(ctrl, &PlayCtrl::continuousCapture, this, &Ferrowin::continuousCapture);
     }
+    for (int i = 0; i < PlayView::kMaxItems; ++i)
+        connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openDiskImage);
     captureTimer = new QTimer(this);
     connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
     // Application-wide, so that they also work in full screen.
@@ -211,6 +215,24 @@ QString Ferrowin::takeSnapshot() {
 }
 
 void Ferrowin::snapshot() { takeSnapshot(); }
+
+void Ferrowin::openDiskImage() {
+    QFileDialog dialog(this, tr("Open a recorder disk or disk image"),
+                       givenDisk.isEmpty() ? QDir::homePath() : QFileInfo(givenDisk).absolutePath(),
+                       tr("Disk images (*.img *.bin *.raw *.dd);;All files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    openDisk(dialog.selectedFiles().first());
+}
+
+void Ferrowin::openDisk(const QString& path) {
+    // Whatever plays or exports comes from the disk that is closed now.
+    stopFlag = true;
+    stopAllPlay();
+    givenDisk = path;
+    playList->openDisk(path);
+}
 
 void Ferrowin::continuousCapture() {
     if (captureLeft > 0) {
@@ -278,6 +300,9 @@ void Ferrowin::applyLanguage(const QString& code) {
     const bool loaded = translator->load("ferrowin_" + code + ".qm", AppPaths::translationDir());
     if (loaded) qApp->installTranslator(translator);
     const QString inUse = loaded ? code : QString("en_US");
+    // Hebrew and Persian are laid out from the right. The application's own reaction to
+    // the new translator (which would guess the direction again) runs first.
+    QCoreApplication::sendPostedEvents(qApp, QEvent::LanguageChange);
     qApp->setLayoutDirection(QLocale(inUse).textDirection());
     // The menu ticks the language in use, and nothing when it is not in the menu.
     const int pos = titleBar->language()->names.indexOf(titleBar->language()->nameOf(inUse));

@@ -107,6 +107,10 @@ public slots:
     void setStickOnTop(bool isAnyVideoPlay);
     void curSelectedLan(QString lanCode, int index);
     void snapshot();
+    // Asks for a disk image (or a disk's device file) and opens it in place of the
+    // disk searched so far.
+    void openDiskImage();
+    void openDisk(const QString& path);
     // Starts a continuous capture by the settings (every interval seconds or frames,
     // maxCaptureNum pictures), or stops the one that runs.
     void continuousCapture();

@@ -43,9 +43,9 @@ int showAbout(QWidget* parent, const QString& title, const QString& text, int bu
 void showSaved(QWidget* parent, const QString& file) {
     auto* box = new CustomizeMsgBox(parent);
     box->setObjectName("ExportSaved");
-    // A zero-width space after each separator lets a long path wrap.
+    // A zero-width space after each separator and underscore lets a long path wrap.
     QString shown = QDir::toNativeSeparators(file);
-    shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    for (const QChar c : {QDir::separator(), QChar('_')}) shown.replace(c, QString(c) + QChar(0x200B));
     run(box, QCoreApplication::translate("MsgBox", "Export File"),
         QCoreApplication::translate("MsgBox", "Saved as %1").arg(shown), 1, false);
     box->okButton()->setText(QCoreApplication::translate("MsgBox", "Open Folder"));

@@ -181,6 +181,22 @@ void PlayList::Opensearch() {
     appendEntries(found);
 }
 
+void PlayList::openDisk(const QString& path) {
+    if (storeClosed) return;
+    if (diskAttached) {
+        DiskSearch::storeApi().RemoveHDD(DiskSearch::kDiskIndex);
+        diskAttached = false;
+        attachedPath.clear();
+    }
+    if (listModel->rowCount() > 0) {
+        listModel->clear();
+        emit deleteAllOver();
+    }
+    currentEntry.clear();
+    diskPath = path;
+    Opensearch();
+}
+
 void PlayList::shutdownStore() {
     if (storeClosed) return;
     storeClosed = true;

@@ -23,6 +23,9 @@ public:
 
     // The disk or image to search instead of discovering one (command line).
     void setDiskPath(const QString& path) { diskPath = path; }
+    // Opens another disk or image: the one in the store is taken out, the list emptied
+    // and the new one searched.
+    void openDisk(const QString& path);
     // Stops and quits the store when it was brought up; runs once.
     void shutdownStore();
     bool storeShutDown() const { return storeClosed; }

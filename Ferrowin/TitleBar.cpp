@@ -124,7 +124,7 @@ void TitleBar::onClicked() {
 }
 
 void TitleBar::menuAbout() {
-    MsgBox::showAbout(window(), tr("About"), tr("Version:") + versionText, 0, true,
+    MsgBox::showAbout(window(), tr("About"), tr("Version:") + " " + versionText, 0, true,
                       tr("Copyright (C) Ferrowin developers. All rights reserved. 2026"));
 }
 

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include "CustomizeMsgBox.h"
+#include "LayoutItem.h"
+#include "MainLayout.h"
+#include "PlayView.h"
 #include "Kelvar.h"
 #include "Ferrowin.h"
 #include "Norlix.h"
@@ -138,6 +141,19 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
     QCOMPARE(FakeStore::calls().first(), QString("CreateRecLogSearch"));
     QVERIFY(!FakeStore::calls().contains("AddHDDReadOnly"));
     QVERIFY(logText().contains("KELVAR_IsHDDFormat") == false);  // level 700 lines are below the log level
+
+    // Another image opened from the empty play window: the first disk leaves the
+    // store, the list is emptied and the new disk searched.
+    FakeStore::calls().clear();
+    fill();
+    QTemporaryDir otherDir;
+    const QString other = makeImage(otherDir, 2 << 20);
+    QVERIFY(other != image);
+    w.openDisk(other);
+    QCOMPARE(FakeStore::calls().mid(0, 4), QStringList({"RemoveHDD", "IsHDDFormat", "AddHDDReadOnly", "CreateRecLogSearch"}));
+    QCOMPARE(w.playListWidget()->entryTexts(), expected);
+    QCOMPARE(w.playListWidget()->attachedPath, other);
+    QVERIFY(w.playViewWidget()->item(0)->emptyPanel()->openButton()->isEnabled());
 }
 
 void SearchTest::searchKeepsAtMost1024Periods() {

@@ -74,6 +74,7 @@ struct FakeStore {
         api.AddHDDReadOnly = [](uint16_t, const char*, uint32_t, uint64_t) {
             return calls() << "AddHDDReadOnly", int32_t(0);
         };
+        api.RemoveHDD = [](uint16_t) { return calls() << "RemoveHDD", int32_t(0); };
         api.CreateRecLogSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t) {
             return calls() << "CreateRecLogSearch", uint32_t(5);
         };
