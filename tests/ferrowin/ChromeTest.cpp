@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "Ferrowin.h"
@@ -57,6 +59,7 @@ class ChromeTest : public QObject {
 private slots:
     void languageSwitchRetranslatesEveryVisibleText();
     void languageMenuListsTranslationFiles();
+    void everyTranslationIsFinished();
     void titleBarDragMovesTheWindow();
     void stripResizesDownToTheMinimum();
     void maximisedWindowDoesNotMoveAndDoubleClickRestores();
@@ -122,6 +125,44 @@ void ChromeTest::languageMenuListsTranslationFiles() {
     // These files are empty and do not load: the interface stays English, and says so.
     QCOMPARE(ticked(), QList<int>{1});
     QCOMPARE(w.currentLanguage(), QString("af_ZA"));
+}
+
+// Every text of every shipped language is translated, and a translation keeps the
+// place markers (%1, %2) of its source, so no message loses its path or reason.
+void ChromeTest::everyTranslationIsFinished() {
+    const QDir dir(FERROWIN_SOURCE_DIR "/translation");
+    const QStringList files = dir.entryList({"ferrowin_*.ts"}, QDir::Files);
+    QCOMPARE(files.size(), 18);
+    const QRegularExpression marker("%[0-9]");
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QString context, source;
+        int messages = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString type = xml.attributes().value("type").toString();
+                const QString text = xml.readElementText();
+                const QString where = name + " " + context + ": " + source;
+                QVERIFY2(type.isEmpty() && !text.isEmpty(), qPrintable(where + " is not translated"));
+                QStringList want, got;
+                for (auto it = marker.globalMatch(source); it.hasNext();) want << it.next().captured();
+                for (auto it = marker.globalMatch(text); it.hasNext();) got << it.next().captured();
+                want.sort();
+                got.sort();
+                QVERIFY2(want == got, qPrintable(where + " -> " + text));
+                ++messages;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(name + ": " + xml.errorString()));
+        QVERIFY2(messages > 100, qPrintable(name));
+    }
 }
 
 void ChromeTest::titleBarDragMovesTheWindow() {
