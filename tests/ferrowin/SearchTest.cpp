@@ -262,8 +262,15 @@ void SearchTest::realStoreRefusesForeignDiskAndLeavesItUnchanged() {
         pressSearch(w);
         QVERIFY2(logText().contains("<ERROR><PlayList::Opensearch>:KELVAR_IsHDDFormat failed!"), qPrintable(logText()));
         QVERIFY(w.playListWidget()->entryTexts().isEmpty());
-        pressSearch(w);  // searches the store without a disk: still nothing
+        // The user is told, in a message box, what the disk is not.
+        CustomizeMsgBox* box = nullptr;
+        QTRY_VERIFY((box = w.findChild<CustomizeMsgBox*>()) && box->isVisible());
+        QCOMPARE(box->text(), QString("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its "
+                                      "head is damaged. Nothing on it was changed.").arg(image));
+        box->close();
+        pressSearch(w);  // looks at the disk again: still nothing, and said again
         QVERIFY(w.playListWidget()->entryTexts().isEmpty());
+        QVERIFY(w.playListWidget()->lastProblem.contains("is not a recorder disk"));
         w.close();
     }
     QCOMPARE(sha256(image), before);
