@@ -184,6 +184,7 @@ QWidget* BasicSetBox::buildCapturePage() {
     savingPath = new QLineEdit(w);
     savingPath->setObjectName("SavingPath");
     savingPath->setReadOnly(true);
+    savingPath->setLayoutDirection(Qt::LeftToRight);
     savingPath->setFixedWidth(160);
     QMargins m = savingPath->textMargins();
     m.setLeft(m.left() + 5);

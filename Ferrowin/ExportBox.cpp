@@ -34,6 +34,7 @@ QDateTimeEdit* timeEdit(QWidget* parent, const char* name, uint32_t value, uint3
     e->setDisplayFormat(kTimeFormat);
     e->setDateTimeRange(QDateTime::fromSecsSinceEpoch(min), QDateTime::fromSecsSinceEpoch(max));
     e->setDateTime(QDateTime::fromSecsSinceEpoch(value));
+    e->setLayoutDirection(Qt::LeftToRight);  // times and paths read left to right in every language
     return e;
 }
 
@@ -74,6 +75,7 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     grid->addWidget(formats, 3, 1, 1, 2, Qt::AlignLeft);
     folder = new QLineEdit(QDir::toNativeSeparators(folderPath), body);
     folder->setObjectName("ExportFolder");
+    folder->setLayoutDirection(Qt::LeftToRight);
     auto* browseBtn = new QPushButton(tr("Browse"), body);
     browseBtn->setObjectName("ExportBrowse");
     grid->addWidget(label(tr("Save in:"), body), 4, 0);
