@@ -91,18 +91,8 @@ BasicSetBox::BasicSetBox(QWidget* parent, int page) : BaseWindow(parent) {
     setLayout->addWidget(buildCapturePage());
     setLayout->addWidget(buildHotkeyPage());
 
-    okBtn = PromptButtons::ok(this, "OkBtn");
-    okBtn->setText(tr("Yes"));
-    cancelBtn = PromptButtons::cancel(this, "CancelBtn");
-    cancelBtn->setText(tr("No"));
-    PromptButtons::fitText(okBtn);
-    PromptButtons::fitText(cancelBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 0, 20, 14);
-    buttons->setSpacing(10);
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
+    QHBoxLayout* buttons = PromptButtons::okCancelRow(this, &okBtn, "OkBtn", tr("Yes"), &cancelBtn, "CancelBtn", tr("No"),
+                                                      QMargins(20, 0, 20, 14));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 25, 0, 0);

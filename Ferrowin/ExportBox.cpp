@@ -89,18 +89,8 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     grid->addWidget(problem, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
-    okBtn = PromptButtons::ok(this, "ExportOk");
-    okBtn->setText(tr("Export"));
-    cancelBtn = PromptButtons::cancel(this, "ExportCancel");
-    cancelBtn->setText(tr("Cancel"));
-    PromptButtons::fitText(okBtn);
-    PromptButtons::fitText(cancelBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(10, 0, 10, 10);
-    buttons->setSpacing(10);
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
+    QHBoxLayout* buttons = PromptButtons::okCancelRow(this, &okBtn, "ExportOk", tr("Export"), &cancelBtn, "ExportCancel",
+                                                      tr("Cancel"), QMargins(10, 0, 10, 10));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 25, 0, 0);

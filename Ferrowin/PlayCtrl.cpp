@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyleOption>
 
+#include <tuple>
+
 #include "StyleHelper.h"
 
 PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
@@ -34,18 +36,16 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     playBtn->setFocusPolicy(Qt::NoFocus);
     playBtn->setStyleSheet(StyleHelper::imageButton("Play", "/Skin/player/playButton/btn_play_nor.png",
                                                     "/Skin/player/playButton/btn_play_press.png"));
-    captureBtn = new QPushButton(centre);
-    captureBtn->setObjectName("Capture");
-    captureBtn->setFixedSize(24, 24);
-    captureBtn->setFocusPolicy(Qt::NoFocus);
-    captureBtn->setStyleSheet(StyleHelper::imageButton("Capture", "/Skin/player/playButton/btn_capture_nor.png",
-                                                       "/Skin/player/playButton/btn_capture_press.png"));
-    burstBtn = new QPushButton(centre);
-    burstBtn->setObjectName("ContinuousCapture");
-    burstBtn->setFixedSize(24, 24);
-    burstBtn->setFocusPolicy(Qt::NoFocus);
-    burstBtn->setStyleSheet(StyleHelper::imageButton("ContinuousCapture", "/Skin/player/playButton/btn_burst_nor.png",
-                                                     "/Skin/player/playButton/btn_burst_press.png"));
+    // The snapshot buttons: one picture, and a series.
+    for (auto [button, name, image] : {std::make_tuple(&captureBtn, "Capture", "capture"),
+                                       std::make_tuple(&burstBtn, "ContinuousCapture", "burst")}) {
+        *button = new QPushButton(centre);
+        (*button)->setObjectName(name);
+        (*button)->setFixedSize(24, 24);
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        (*button)->setStyleSheet(StyleHelper::imageButton(name, QString("/Skin/player/playButton/btn_%1_nor.png").arg(image),
+                                                          QString("/Skin/player/playButton/btn_%1_press.png").arg(image)));
+    }
     auto* centreLayout = new QHBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(20);

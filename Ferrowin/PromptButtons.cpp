@@ -1,6 +1,7 @@
 #include "PromptButtons.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "AppPaths.h"
@@ -28,6 +29,24 @@ QPushButton* ok(QWidget* parent, const QString& objectName) {
 QPushButton* cancel(QWidget* parent, const QString& objectName) {
     return make(parent, objectName, "/Skin/player/promptBox/btn_cancel_nor.png",
                 "/Skin/player/promptBox/btn_cancel_pre.png");
+}
+
+QHBoxLayout* okCancelRow(QWidget* parent, QPushButton** okButton, const QString& okName, const QString& okText,
+                         QPushButton** cancelButton, const QString& cancelName, const QString& cancelText,
+                         const QMargins& margins) {
+    *okButton = ok(parent, okName);
+    (*okButton)->setText(okText);
+    fitText(*okButton);
+    *cancelButton = cancel(parent, cancelName);
+    (*cancelButton)->setText(cancelText);
+    fitText(*cancelButton);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(margins);
+    row->setSpacing(10);
+    row->addStretch();
+    row->addWidget(*okButton);
+    row->addWidget(*cancelButton);
+    return row;
 }
 
 void fitText(QPushButton* button) {
