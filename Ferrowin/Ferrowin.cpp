@@ -505,6 +505,13 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
         return result;
     };
     if (closePending || playList->storeShutDown()) return result;
+    if (exportProgress) {
+        // One export at a time: a second one would run inside the first one's loop.
+        exportProgress->raise();
+        result.error = tr("An export is running. Wait for it to end, or cancel it.");
+        MsgBox::showMessage(this, tr("Export File"), result.error, 0, false);
+        return result;
+    }
     if (!playList->storeStarted) return fail(tr("No recorder disk is open. Search for recordings first."));
     stopFlag = false;
     QString error;
@@ -568,6 +575,11 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
 }
 
 void Ferrowin::downloadFile() {
+    if (exportProgress) {
+        exportProgress->raise();
+        MsgBox::showMessage(this, tr("Export File"), tr("An export is running. Wait for it to end, or cancel it."), 0, false);
+        return;
+    }
     const QString entry = playList->currentEntryText();
     if (entry.isEmpty() || !playList->entryTexts().contains(entry)) {
         if (playList->entryTexts().isEmpty())

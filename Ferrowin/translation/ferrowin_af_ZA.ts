@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Skyfbeelde (*.img *.bin *.raw *.dd);;Alle lêers (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>'n Uitvoer is aan die gang. Wag tot dit klaar is, of kanselleer dit.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Образи на дискове (*.img *.bin *.raw *.dd);;Всички файлове (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Тече износ. Изчакайте да завърши или го отменете.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

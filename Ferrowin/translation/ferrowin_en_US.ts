@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Disk images (*.img *.bin *.raw *.dd);;All files (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>An export is running. Wait for it to end, or cancel it.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

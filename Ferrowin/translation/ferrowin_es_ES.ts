@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Imágenes de disco (*.img *.bin *.raw *.dd);;Todos los archivos (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Hay una exportación en curso. Espere a que termine o cancélela.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

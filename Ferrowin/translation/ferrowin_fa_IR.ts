@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>تصویرهای دیسک (*.img *.bin *.raw *.dd);;همهٔ پرونده‌ها (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>یک برون‌بری در جریان است. صبر کنید تا تمام شود، یا آن را لغو کنید.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Images disque (*.img *.bin *.raw *.dd);;Tous les fichiers (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Une exportation est en cours. Attendez qu'elle se termine, ou annulez-la.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>תמונות דיסק (*.img *.bin *.raw *.dd);;כל הקבצים (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>ייצוא פועל כעת. המתינו לסיומו, או בטלו אותו.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Immagini disco (*.img *.bin *.raw *.dd);;Tutti i file (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>È in corso un'esportazione. Attendere che finisca, oppure annullarla.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>ディスクイメージ (*.img *.bin *.raw *.dd);;すべてのファイル (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>エクスポートの実行中です。終わるまで待つか、取り消してください。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Obrazy dysków (*.img *.bin *.raw *.dd);;Wszystkie pliki (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Trwa eksport. Poczekaj na jego zakończenie albo go anuluj.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Imagens de disco (*.img *.bin *.raw *.dd);;Todos os ficheiros (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Está a decorrer uma exportação. Aguarde que termine ou cancele-a.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

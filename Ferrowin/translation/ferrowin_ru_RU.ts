@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Образы дисков (*.img *.bin *.raw *.dd);;Все файлы (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Идёт экспорт. Дождитесь его окончания или отмените его.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Disk görüntüleri (*.img *.bin *.raw *.dd);;Tüm dosyalar (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Bir dışa aktarma sürüyor. Bitmesini bekleyin ya da iptal edin.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

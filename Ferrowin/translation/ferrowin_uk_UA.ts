@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>Образи дисків (*.img *.bin *.raw *.dd);;Усі файли (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Триває експорт. Дочекайтеся його завершення або скасуйте його.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>硬盘镜像 (*.img *.bin *.raw *.dd);;所有文件 (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>正在导出。请等待导出结束,或取消导出。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

@@ -368,6 +368,10 @@
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
         <translation>硬碟映像檔 (*.img *.bin *.raw *.dd);;所有檔案 (*)</translation>
     </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>正在匯出。請等待匯出結束,或取消匯出。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>

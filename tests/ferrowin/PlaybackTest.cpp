@@ -11,6 +11,9 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -748,6 +751,48 @@ void PlaybackTest::failedExportsSayWhyAndLeaveNoFile() {
         req.folder = readOnly;
         r = w.exportRange(req);
         QVERIFY(!r.ok && r.error.contains("permission"));
+        closeBoxes();
+    }
+
+    // The disk filling up in the middle of the export (a file size limit stands in for
+    // it): the reason is shown and the partial file removed.
+    {
+        QTemporaryDir full;
+        Export::Request req = w.wholeEntryRequest(entry);
+        req.folder = full.path();
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        r = w.exportRange(req);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains("could not be"), qPrintable(r.error));
+        QCOMPARE(filesIn(full.path()), QStringList());
+        QVERIFY(shownBox() && shownBox()->text() == r.error);
+        closeBoxes();
+    }
+
+    // A second export asked for while one runs is refused; the first goes on.
+    {
+        QTemporaryDir out2;
+        Export::Request req = w.wholeEntryRequest(entry);
+        req.folder = out2.path();
+        Ferrowin::ExportResult inner;
+        QTimer again;
+        QObject::connect(&again, &QTimer::timeout, &w, [&] {
+            if (!w.runningExport()) return;
+            again.stop();
+            inner = w.exportRange(req);
+        });
+        again.start(1);
+        r = w.exportRange(req);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!inner.ok && inner.error.contains("An export is running"));
+        QCOMPARE(filesIn(out2.path()).size(), 1);
         closeBoxes();
     }
 
