@@ -479,7 +479,8 @@ Export::Request Ferrowin::wholeEntryRequest(const QString& text) const {
     Export::Request r;
     r.chlNo = e.chlNo;
     r.start = e.start;
-    r.end = e.end;
+    // A period still being recorded has no end yet: up to now.
+    r.end = e.end > e.start ? e.end : uint32_t(QDateTime::currentSecsSinceEpoch());
     r.folder = savePath.isEmpty() ? defaultSavePath() : savePath;
     r.format = Export::formatOf(settingsBlock().captureSet.exportFormat);
     r.fromKeyFrameBefore = locateByFrame;
@@ -531,6 +532,12 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
     exportProgress = &progress;
 
     const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, 1, 0xFFFFFFFFu, req.start, req.end);
+    if (task == 0) {
+        exportProgress = nullptr;
+        writer.abandon();
+        return fail(tr("The disk could not be read while exporting (store error %1); nothing was saved. "
+                       "Check the disk's cable and the log file.").arg(0));
+    }
     bool writeFailed = false;
     int storeAnswer = -1;
     const uint32_t span = req.end > req.start ? req.end - req.start : 1;

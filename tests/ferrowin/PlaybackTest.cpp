@@ -641,6 +641,7 @@ void PlaybackTest::exportAsksWhereAndNamesChannelAndTimes() {
                                  .arg(QDateTime::fromSecsSinceEpoch(e.start).toString("yyyyMMdd-hhmmss"),
                                       QDateTime::fromSecsSinceEpoch(e.end).toString("yyyyMMdd-hhmmss"));
         QCOMPARE(filesIn(folder), QStringList{name});
+        QVERIFY(QDir("/").entryList({"ch*_main_*", "*.avi"}, QDir::Files).isEmpty());
         QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
         CustomizeMsgBox* saved = shownBox("ExportSaved");
         QVERIFY(saved);
@@ -808,6 +809,15 @@ void PlaybackTest::failedExportsSayWhyAndLeaveNoFile() {
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains("could not be read"), qPrintable(r.error));
     QCOMPARE(filesIn(out.path()), QStringList());
+    closeBoxes();
+
+    // The store refusing to read the period at all: the same, at once.
+    DiskSearch::storeApi().CreatePlayback = [](uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) { return uint32_t(0); };
+    r = w.exportRange(req);
+    DiskSearch::resetStoreApi();
+    QVERIFY(!r.ok && r.error.contains("could not be read"));
+    QCOMPARE(filesIn(out.path()), QStringList());
+    QVERIFY(!w.runningExport());
     closeBoxes();
     w.close();
 }
