@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the viewer under Xvfb in its screenshot mode and saves pictures of the main
-# window, the settings dialog's pages and the About box, in English and in Chinese
-# Simplified; then a playing window and full screen, from a disk that the playback
-# test records from the sample streams.
+# window, its menus and every dialog (settings pages, About, export, export progress,
+# messages) in English, German, Russian, Japanese, Hebrew and Chinese Simplified
+# (FERROWIN_SCREENSHOT_LANGUAGES="CODE ..." for others); then a playing window and full
+# screen, from a disk that the playback test records from the sample streams.
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]     (defaults: screenshots, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
