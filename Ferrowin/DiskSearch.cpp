@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Export.h"
 #include "Kelvar.h"
 #include "Norlix.h"
 #include "Platform.h"
@@ -62,7 +63,7 @@ DiskChoice chooseDisk(const QString& givenPath) {
     const std::string path = givenPath.toStdString();
     plat::FileIdentity id;
     if (!plat::IdentifyPath(path, &id)) {
-        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 does not exist.").arg(givenPath);
+        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 does not exist.").arg(Export::shownPath(givenPath));
         return choice;
     }
     choice.path = givenPath;
@@ -72,7 +73,7 @@ DiskChoice chooseDisk(const QString& givenPath) {
             if (!plat::IdentifyPath(d.devicePath, &diskId) || diskId != id) continue;
             if (d.mountedOrClaimed) {
                 choice.problem =
-                    QCoreApplication::translate("PlayList", "The disk %1 holds a mounted file system or is in use by the system.").arg(givenPath);
+                    QCoreApplication::translate("PlayList", "The disk %1 holds a mounted file system or is in use by the system.").arg(Export::shownPath(givenPath));
                 return choice;
             }
             choice.found = true;
@@ -94,7 +95,7 @@ DiskChoice chooseDisk(const QString& givenPath) {
         choice.found = true;
         choice.sectorLen = 512;
     } else {
-        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened.").arg(givenPath);
+        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened.").arg(Export::shownPath(givenPath));
     }
     return choice;
 }
@@ -108,9 +109,9 @@ bool canRead(const QString& path, QString* message) {
         *message = QCoreApplication::translate("PlayList", "You have no permission to read %1. Add your user to the group \"disk\" "
                                "or give it read access with a udev rule, then log in again; or start the viewer "
                                "with an image of the disk: Ferrowin disk.img")
-                       .arg(path);
+                       .arg(Export::shownPath(path));
     else
-        *message = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
+        *message = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened: %2").arg(Export::shownPath(path), QString::fromLocal8Bit(strerror(err)));
     return false;
 }
 

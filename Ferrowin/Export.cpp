@@ -44,6 +44,11 @@ Entry parseEntry(const QString& text) {
     return e;
 }
 
+QString shownPath(const QString& path) {
+    const QChar mark(0x200E);  // left-to-right mark
+    return mark + QDir::toNativeSeparators(path) + mark;
+}
+
 QString suffix(Format f) {
     switch (f) {
         case Format::Mp4: return "mp4";
@@ -69,22 +74,22 @@ bool prepareFolder(const QString& folder, QString* error) {
     const QFileInfo fi(folder);
     if (!fi.exists() && QDir::cleanPath(fi.absoluteFilePath()) == QDir::cleanPath(defaultSavePath())) {
         if (!QDir().mkpath(folder)) {
-            *error = tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
+            *error = tr("The folder %1 could not be created.").arg(shownPath(folder));
             return false;
         }
         return true;
     }
     if (!fi.exists()) {
-        *error = tr("The folder %1 does not exist. Choose another folder.").arg(QDir::toNativeSeparators(folder));
+        *error = tr("The folder %1 does not exist. Choose another folder.").arg(shownPath(folder));
         return false;
     }
     if (!fi.isDir()) {
-        *error = tr("%1 is not a folder. Choose another folder.").arg(QDir::toNativeSeparators(folder));
+        *error = tr("%1 is not a folder. Choose another folder.").arg(shownPath(folder));
         return false;
     }
     if (!fi.isWritable()) {
         *error = tr("You have no permission to write into the folder %1. Choose another folder.")
-                     .arg(QDir::toNativeSeparators(folder));
+                     .arg(shownPath(folder));
         return false;
     }
     return true;
@@ -98,10 +103,10 @@ QString reserveFile(const QString& folder, const QString& base, const QString& e
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
         if (f.error() == QFileDevice::OpenError && QFileInfo::exists(path)) continue;  // taken meanwhile
-        *error = tr("The file %1 could not be created: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        *error = tr("The file %1 could not be created: %2").arg(shownPath(path), f.errorString());
         return QString();
     }
-    *error = tr("The folder %1 holds too many exports of this period.").arg(QDir::toNativeSeparators(folder));
+    *error = tr("The folder %1 holds too many exports of this period.").arg(shownPath(folder));
     return QString();
 }
 
@@ -117,7 +122,7 @@ bool Writer::open(const QString& path, const Request& request) {
     m_mux = std::make_unique<zr::Mux>();
     if (!m_mux->Open(QFile::encodeName(path).toStdString(), muxerName(request.format), 0, 0, 0)) {
         m_error = tr("The file %1 could not be written: %2")
-                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(m_mux->Error()));
+                      .arg(shownPath(path), QString::fromStdString(m_mux->Error()));
         m_mux.reset();
         QFile::remove(path);
         return false;
@@ -146,7 +151,7 @@ bool Writer::add(const uint8_t* rec, int len) {
         return true;
     if (m_mux->Add(f) != zr::Mux::Result::Failed) return true;
     m_error = tr("The file %1 could not be written: %2")
-                  .arg(QDir::toNativeSeparators(m_path), QString::fromStdString(m_mux->Error()));
+                  .arg(shownPath(m_path), QString::fromStdString(m_mux->Error()));
     abandon();
     return false;
 }
@@ -159,7 +164,7 @@ bool Writer::finish() {
         m_error = m_mux->NoPicture() || m_mux->Error().empty()
                       ? tr("The chosen time holds no picture that can start a video; nothing was saved.")
                       : tr("The file %1 could not be completed: %2")
-                            .arg(QDir::toNativeSeparators(m_path), QString::fromStdString(m_mux->Error()));
+                            .arg(shownPath(m_path), QString::fromStdString(m_mux->Error()));
         QFile::remove(m_path);
     }
     return ok;

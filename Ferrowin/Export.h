@@ -23,6 +23,10 @@ struct Entry {
 };
 Entry parseEntry(const QString& text);
 
+// A path as messages show it: native separators, and kept left to right inside
+// right-to-left text (Hebrew, Persian).
+QString shownPath(const QString& path);
+
 enum class Format { Avi = 0, Mp4 = 1, Mkv = 2 };
 constexpr int kFormatCount = 3;
 QString suffix(Format f);  // "avi", "mp4", "mkv"

@@ -148,7 +148,7 @@ ExportProgress::ExportProgress(QWidget* parent, const QString& file) : BaseWindo
     setObjectName("ExportProgress");
     setFixedWidth(380);
     m_background = QColor("#262626");
-    auto* name = new QLabel(tr("Exporting to %1").arg(QDir::toNativeSeparators(file)), this);
+    auto* name = new QLabel(tr("Exporting to %1").arg(Export::shownPath(file)), this);
     name->setWordWrap(true);
     name->setStyleSheet("color:#cccccc;");
     bar = new QProgressBar(this);

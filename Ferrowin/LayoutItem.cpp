@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Export.h"
 #include "MainLayout.h"
 #include "StreamPacket.h"
 #include "VideoWidget.h"
@@ -137,10 +138,10 @@ QString LayoutItem::snapshot(const QString& folder, bool bmp, QString* error) {
     if (ZR_Snapshot(port, local.constData(), 0) != ZR_OK) {
         QFile::remove(path);
         *error = tr("The picture could not be saved to %1: no picture has been shown yet, or the folder cannot "
-                    "be written to.").arg(QDir::toNativeSeparators(path));
+                    "be written to.").arg(Export::shownPath(path));
         return QString();
     }
-    showInfo(tr("Capture Completed: ") + QDir::toNativeSeparators(path));
+    showInfo(tr("Capture Completed: ") + Export::shownPath(path));
     return path;
 }
 

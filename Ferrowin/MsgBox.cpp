@@ -9,6 +9,7 @@
 
 #include "AboutMsgBox.h"
 #include "CustomizeMsgBox.h"
+#include "Export.h"
 #include "MyTitleBar.h"
 
 namespace MsgBox {
@@ -44,7 +45,7 @@ void showSaved(QWidget* parent, const QString& file) {
     auto* box = new CustomizeMsgBox(parent);
     box->setObjectName("ExportSaved");
     // A zero-width space after each separator and underscore lets a long path wrap.
-    QString shown = QDir::toNativeSeparators(file);
+    QString shown = Export::shownPath(file);
     for (const QChar c : {QDir::separator(), QChar('_')}) shown.replace(c, QString(c) + QChar(0x200B));
     run(box, QCoreApplication::translate("MsgBox", "Export File"),
         QCoreApplication::translate("MsgBox", "Saved as %1").arg(shown), 1, false);

@@ -11,6 +11,7 @@
 
 #include "AppPaths.h"
 #include "DiskSearch.h"
+#include "Export.h"
 #include "MsgBox.h"
 #include "PlayListDelegate.h"
 #include "PlayListModel.h"
@@ -152,7 +153,7 @@ void PlayList::Opensearch() {
     if (!storeInitialised) {
         if (!DiskSearch::storeInitial()) {
             showProblem(tr("The recording store could not be started. The log file %1 tells more.")
-                            .arg(QDir::toNativeSeparators(AppPaths::logFile())));
+                            .arg(Export::shownPath(AppPaths::logFile())));
             return;
         }
         storeInitialised = true;
@@ -162,7 +163,7 @@ void PlayList::Opensearch() {
         if (!DiskSearch::attachDisk(DiskSearch::kDiskIndex, disk.path, disk.sectorLen, disk.capacity)) {
             showProblem(tr("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is "
                            "damaged. Nothing on it was changed.")
-                            .arg(disk.path));
+                            .arg(Export::shownPath(disk.path)));
             return;
         }
         diskAttached = true;
@@ -171,13 +172,13 @@ void PlayList::Opensearch() {
     if (!storeStarted) {
         if (!DiskSearch::storeStart()) {
             showProblem(tr("The recording store could not be started. The log file %1 tells more.")
-                            .arg(QDir::toNativeSeparators(AppPaths::logFile())));
+                            .arg(Export::shownPath(AppPaths::logFile())));
             return;
         }
         storeStarted = true;
     }
     const QStringList found = DiskSearch::searchRecordings();
-    if (found.isEmpty()) showProblem(tr("No recordings were found on the disk %1.").arg(attachedPath));
+    if (found.isEmpty()) showProblem(tr("No recordings were found on the disk %1.").arg(Export::shownPath(attachedPath)));
     appendEntries(found);
 }
 

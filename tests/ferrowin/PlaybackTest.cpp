@@ -577,7 +577,7 @@ void PlaybackTest::snapshotsAreSavedAndDecode() {
             uint32_t t = 0;
             if (!item->playing() || ZR_GetPlayTime(item->port, &t) != ZR_OK || t == 0) return false;
             single = w.takeSnapshot();
-            info = item->surface()->infoText;
+            info = item->surface()->infoText.remove(QChar(0x200E));  // marks keep the path left to right
             return true;
         },
         [&] {
@@ -645,7 +645,7 @@ void PlaybackTest::exportAsksWhereAndNamesChannelAndTimes() {
         QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
         CustomizeMsgBox* saved = shownBox("ExportSaved");
         QVERIFY(saved);
-        QVERIFY(saved->text().remove(QChar(0x200B)).contains(folder + "/" + name));
+        QVERIFY(saved->text().remove(QChar(0x200B)).remove(QChar(0x200E)).contains(folder + "/" + name));
         QCOMPARE(videoPackets(folder + "/" + name), framesInAvi(rec, entries[0]));
         // The sound that follows the first second of a play gets its stream.
         const QStringList kinds =

@@ -265,7 +265,7 @@ void SearchTest::realStoreRefusesForeignDiskAndLeavesItUnchanged() {
         // The user is told, in a message box, what the disk is not.
         CustomizeMsgBox* box = nullptr;
         QTRY_VERIFY((box = w.findChild<CustomizeMsgBox*>()) && box->isVisible());
-        QCOMPARE(box->text(), QString("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its "
+        QCOMPARE(box->text().remove(QChar(0x200E)), QString("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its "
                                       "head is damaged. Nothing on it was changed.").arg(image));
         box->close();
         pressSearch(w);  // looks at the disk again: still nothing, and said again
