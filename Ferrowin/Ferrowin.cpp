@@ -178,22 +178,47 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     captureTimer = new QTimer(this);
     connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
     // Application-wide, so that they also work in full screen.
-    captureShortcut = new QShortcut(this);
-    captureShortcut->setContext(Qt::ApplicationShortcut);
-    connect(captureShortcut, &QShortcut::activated, this, &Ferrowin::snapshot);
-    continuousShortcut = new QShortcut(this);
-    continuousShortcut->setContext(Qt::ApplicationShortcut);
-    connect(continuousShortcut, &QShortcut::activated, this, &Ferrowin::continuousCapture);
+    const auto shortcut = [this](void (Ferrowin::*slot)()) {
+        auto* key = new QShortcut(this);
+        key->setContext(Qt::ApplicationShortcut);
+        connect(key, &QShortcut::activated, this, slot);
+        return key;
+    };
+    captureShortcut = shortcut(&Ferrowin::snapshot);
+    continuousShortcut = shortcut(&Ferrowin::continuousCapture);
+    settingKeys = {{&HotkeySetGroup::playOrPause, shortcut(&Ferrowin::playOrStop)},
+                   {&HotkeySetGroup::stop, shortcut(&Ferrowin::stop)},
+                   {&HotkeySetGroup::normalAndFullScreen, shortcut(&Ferrowin::fullScreen)},
+                   {&HotkeySetGroup::openFile, shortcut(&Ferrowin::openDiskImage)},
+                   {&HotkeySetGroup::exit, shortcut(&Ferrowin::closeWindow)}};
     applyHotkeys();
 }
 
 void Ferrowin::applyHotkeys() {
     if (!captureShortcut) return;
+    const HotkeySetGroup& keys = settingsBlock().hotkeySet;
+    const auto sequence = [](const QString& text) {
+        const QKeySequence k(text, QKeySequence::PortableText);
+        return k.isEmpty() || k[0] == Qt::Key_unknown ? QKeySequence() : k;
+    };
     // The settings' capture key, when it is a valid one; Ctrl+Alt+S otherwise.
-    const QKeySequence chosen(settingsBlock().hotkeySet.capture, QKeySequence::PortableText);
-    captureShortcut->setKey(chosen.isEmpty() || chosen[0] == Qt::Key_unknown ? QKeySequence("Ctrl+Alt+S") : chosen);
+    const QKeySequence capture = sequence(keys.capture);
+    captureShortcut->setKey(capture.isEmpty() ? QKeySequence("Ctrl+Alt+S") : capture);
     continuousShortcut->setKey(QKeySequence("Ctrl+Alt+C"));
+    // The keys of the hotkey page that name something the viewer does; an empty or
+    // invalid text binds nothing.
+    for (const auto& k : settingKeys) k.second->setKey(sequence(keys.*k.first));
 }
+
+void Ferrowin::playOrStop() {
+    LayoutItem* item = playView->currentItem();
+    if (item && item->playing())
+        stop();
+    else
+        playControl();
+}
+
+void Ferrowin::closeWindow() { titleBar->closeWindowButton()->click(); }
 
 QString Ferrowin::captureFolder(QString* error) const {
     const QString folder = savePath.isEmpty() ? defaultSavePath() : savePath;

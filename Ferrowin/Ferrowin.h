@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "BasicSettings.h"
 #include "Export.h"
 
 class QParallelAnimationGroup;
@@ -111,6 +112,10 @@ public slots:
     // disk searched so far.
     void openDiskImage();
     void openDisk(const QString& path);
+    // The hotkeys' play/pause: stops what plays, or plays the selected entry.
+    void playOrStop();
+    // The hotkeys' exit: as the close button.
+    void closeWindow();
     // Starts a continuous capture by the settings (every interval seconds or frames,
     // maxCaptureNum pictures), or stops the one that runs.
     void continuousCapture();
@@ -181,4 +186,6 @@ private:
     class QTimer* captureTimer = nullptr;
     class QShortcut* captureShortcut = nullptr;
     class QShortcut* continuousShortcut = nullptr;
+    // The hotkey page's keys that are bound, with the setting that names each.
+    QList<QPair<QString HotkeySetGroup::*, class QShortcut*>> settingKeys;
 };

@@ -26,6 +26,7 @@ public:
     QMenu* mainMenu() const { return menu; }
     QAction* settingsAction() const { return setAction; }
     QAction* aboutAction() const { return aboutAct; }
+    QPushButton* closeWindowButton() const { return closeButton; }
 
 signals:
     void clicked();
