@@ -556,12 +556,21 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
     progress.show();
     exportProgress = &progress;
 
-    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, 1, 0xFFFFFFFFu, req.start, req.end);
-    if (task == 0) {
+    // Whatever ends the export, the stop buttons go back to what the play windows need.
+    const auto done = [&] {
         exportProgress = nullptr;
+        progress.hide();
+        if (!playView->anyPlaying(PlayView::kMaxItems)) setCtrlBtnEnabled(false);
+    };
+    const auto storeFailed = [&](int code) {
         writer.abandon();
         return fail(tr("The disk could not be read while exporting (store error %1); nothing was saved. "
-                       "Check the disk's cable and the log file.").arg(0));
+                       "Check the disk's cable and the log file.").arg(code));
+    };
+    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, 1, 0xFFFFFFFFu, req.start, req.end);
+    if (task == 0) {
+        done();
+        return storeFailed(0);
     }
     bool writeFailed = false;
     int storeAnswer = -1;
@@ -583,15 +592,10 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
             progress.setPercent(int(qMin<uint64_t>(100, uint64_t(done) * 100 / span)));
         }
     }, [&writer] { return !writer.pastEnd(); });
-    exportProgress = nullptr;
-    progress.hide();
+    done();
 
     if (writeFailed) return fail(writer.error());
-    if (storeAnswer < -1) {
-        writer.abandon();
-        return fail(tr("The disk could not be read while exporting (store error %1); nothing was saved. "
-                       "Check the disk's cable and the log file.").arg(storeAnswer));
-    }
+    if (storeAnswer < -1) return storeFailed(storeAnswer);
     if (progress.cancelled()) {
         writer.abandon();
         result.cancelled = true;

@@ -673,6 +673,8 @@ void PlaybackTest::exportsNeverReplaceAndKeepTheirWindowAndType() {
     // The same period twice: a second file beside the first, which stays as it was.
     const Ferrowin::ExportResult first = w.exportRange(req);
     QVERIFY2(first.ok, qPrintable(first.error));
+    // Nothing plays: once the export is over, its stop button is off again.
+    QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
     const QByteArray firstBytes = [&] { QFile f(first.path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     const Ferrowin::ExportResult second = w.exportRange(req);
     QVERIFY2(second.ok, qPrintable(second.error));
