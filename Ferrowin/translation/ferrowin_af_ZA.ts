@@ -197,15 +197,15 @@
     </message>
     <message>
         <source>The folder %1 does not exist. Choose another folder.</source>
-        <translation>Die vouer %1 bestaan nie. Kies 'n ander vouer.</translation>
+        <translation>Die vouer %1 bestaan nie. Kies &apos;n ander vouer.</translation>
     </message>
     <message>
         <source>%1 is not a folder. Choose another folder.</source>
-        <translation>%1 is nie 'n vouer nie. Kies 'n ander vouer.</translation>
+        <translation>%1 is nie &apos;n vouer nie. Kies &apos;n ander vouer.</translation>
     </message>
     <message>
         <source>You have no permission to write into the folder %1. Choose another folder.</source>
-        <translation>Jy het nie toestemming om in die vouer %1 te skryf nie. Kies 'n ander vouer.</translation>
+        <translation>Jy het nie toestemming om in die vouer %1 te skryf nie. Kies &apos;n ander vouer.</translation>
     </message>
     <message>
         <source>The file %1 could not be created: %2</source>
@@ -221,7 +221,7 @@
     </message>
     <message>
         <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
-        <translation>Die gekose tyd bevat geen beeld waarmee 'n video kan begin nie; niks is gestoor nie.</translation>
+        <translation>Die gekose tyd bevat geen beeld waarmee &apos;n video kan begin nie; niks is gestoor nie.</translation>
     </message>
     <message>
         <source>The file %1 could not be completed: %2</source>
@@ -326,7 +326,7 @@
     </message>
     <message>
         <source>Play a recording first, then take the snapshot.</source>
-        <translation>Speel eers 'n opname, neem dan die kiekie.</translation>
+        <translation>Speel eers &apos;n opname, neem dan die kiekie.</translation>
     </message>
     <message>
         <source>ContinousCapture Completed</source>
@@ -345,7 +345,7 @@
         <translation>Geen opnemerskyf is oop nie. Soek eers na opnames.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Die skyf kon nie tydens die uitvoer gelees word nie (fout %1); niks is gestoor nie. Kontroleer die skyf se kabel en die loglêer.</translation>
     </message>
     <message>
@@ -358,11 +358,11 @@
     </message>
     <message>
         <source>Choose a recording in the list to export.</source>
-        <translation>Kies 'n opname in die lys om uit te voer.</translation>
+        <translation>Kies &apos;n opname in die lys om uit te voer.</translation>
     </message>
     <message>
         <source>Open a recorder disk or disk image</source>
-        <translation>Maak 'n opnemerskyf of skyfbeeld oop</translation>
+        <translation>Maak &apos;n opnemerskyf of skyfbeeld oop</translation>
     </message>
     <message>
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
@@ -370,7 +370,7 @@
     </message>
     <message>
         <source>An export is running. Wait for it to end, or cancel it.</source>
-        <translation>'n Uitvoer is aan die gang. Wag tot dit klaar is, of kanselleer dit.</translation>
+        <translation>&apos;n Uitvoer is aan die gang. Wag tot dit klaar is, of kanselleer dit.</translation>
     </message>
 </context>
 <context>
@@ -449,7 +449,7 @@
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation>Die skyf %1 bevat 'n gekoppelde lêerstelsel of word deur die stelsel gebruik.</translation>
+        <translation>Die skyf %1 bevat &apos;n gekoppelde lêerstelsel of word deur die stelsel gebruik.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
@@ -484,8 +484,8 @@
         <translation>Die speellys sal skoongemaak word. Is jy seker?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
-        <translation>Geen opnemerskyf is gevind nie. Koppel die opnemer se skyf (dit het geen partisies nie en is nie gekoppel nie), of begin die program met die skyf of 'n beeld daarvan, byvoorbeeld: Ferrowin /dev/sdc of Ferrowin disk.img</translation>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>Geen opnemerskyf is gevind nie. Koppel die opnemer se skyf (dit het geen partisies nie en is nie gekoppel nie), of begin die program met die skyf of &apos;n beeld daarvan, byvoorbeeld: Ferrowin /dev/sdc of Ferrowin disk.img</translation>
     </message>
     <message>
         <source>The recording store could not be started. The log file %1 tells more.</source>
@@ -493,15 +493,15 @@
     </message>
     <message>
         <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
-        <translation>Die skyf %1 is nie 'n opnemerskyf nie: dit is nie deur 'n opnemer geformateer nie, of sy kop is beskadig. Niks daarop is verander nie.</translation>
+        <translation>Die skyf %1 is nie &apos;n opnemerskyf nie: dit is nie deur &apos;n opnemer geformateer nie, of sy kop is beskadig. Niks daarop is verander nie.</translation>
     </message>
     <message>
         <source>No recordings were found on the disk %1.</source>
         <translation>Geen opnames is op die skyf %1 gevind nie.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>Jy het nie toestemming om %1 te lees nie. Voeg jou gebruiker by die groep "disk" of gee leestoegang met 'n udev-reël, en meld weer aan; of begin die program met 'n beeld van die skyf: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>Jy het nie toestemming om %1 te lees nie. Voeg jou gebruiker by die groep &quot;disk&quot; of gee leestoegang met &apos;n udev-reël, en meld weer aan; of begin die program met &apos;n beeld van die skyf: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

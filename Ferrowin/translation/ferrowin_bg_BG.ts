@@ -345,7 +345,7 @@
         <translation>Няма отворен диск на рекордер. Първо потърсете записи.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Дискът не можа да бъде прочетен по време на износа (грешка %1); нищо не е запазено. Проверете кабела на диска и журналния файл.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>Списъкът ще бъде изчистен. Сигурни ли сте?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Не е намерен диск на рекордер. Свържете диска на рекордера (няма дялове и не е монтиран) или стартирайте програмата с диска или негов образ, например: Ferrowin /dev/sdc или Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>На диска %1 не са намерени записи.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Нямате право да четете %1. Добавете потребителя си в групата „disk“ или дайте достъп за четене с правило на udev и влезте отново; или стартирайте програмата с образ на диска: Ferrowin disk.img</translation>
     </message>
 </context>

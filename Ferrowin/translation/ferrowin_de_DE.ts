@@ -345,7 +345,7 @@
         <translation>Es ist kein Rekorder-Datenträger geöffnet. Suchen Sie zuerst nach Aufnahmen.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Der Datenträger konnte beim Export nicht gelesen werden (Fehler %1); es wurde nichts gespeichert. Prüfen Sie das Kabel des Datenträgers und die Protokolldatei.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>Die Wiedergabeliste wird geleert. Sind Sie sicher?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Es wurde kein Rekorder-Datenträger gefunden. Schließen Sie den Datenträger des Rekorders an (er hat keine Partitionen und ist nicht eingehängt), oder starten Sie das Programm mit dem Datenträger oder einem Abbild davon, zum Beispiel: Ferrowin /dev/sdc oder Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>Auf dem Datenträger %1 wurden keine Aufnahmen gefunden.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Sie dürfen %1 nicht lesen. Fügen Sie Ihren Benutzer der Gruppe „disk“ hinzu oder geben Sie mit einer udev-Regel Lesezugriff, und melden Sie sich neu an; oder starten Sie das Programm mit einem Abbild des Datenträgers: Ferrowin disk.img</translation>
     </message>
 </context>

@@ -345,8 +345,8 @@
         <translation>No recorder disk is open. Search for recordings first.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
-        <translation>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</translation>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</translation>
     </message>
     <message>
         <source>Export cancelled</source>
@@ -484,8 +484,8 @@
         <translation>The Playlist will be clear,are you sure?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
-        <translation>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</translation>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</translation>
     </message>
     <message>
         <source>The recording store could not be started. The log file %1 tells more.</source>
@@ -500,8 +500,8 @@
         <translation>No recordings were found on the disk %1.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

@@ -345,7 +345,7 @@
         <translation>No hay ningún disco de grabador abierto. Busque primero las grabaciones.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>No se pudo leer el disco durante la exportación (error %1); no se ha guardado nada. Compruebe el cable del disco y el archivo de registro.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>Se vaciará la lista de reproducción. ¿Está seguro?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>No se encontró ningún disco de grabador. Conecte el disco del grabador (no tiene particiones y no está montado) o inicie el programa con el disco o una imagen suya, por ejemplo: Ferrowin /dev/sdc o Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>No se encontraron grabaciones en el disco %1.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>No tiene permiso para leer %1. Añada su usuario al grupo «disk» o dé acceso de lectura con una regla udev y vuelva a iniciar sesión; o inicie el programa con una imagen del disco: Ferrowin disk.img</translation>
     </message>
 </context>

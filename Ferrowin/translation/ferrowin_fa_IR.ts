@@ -345,7 +345,7 @@
         <translation>هیچ دیسک ضبط‌کننده‌ای باز نیست. ابتدا ضبط‌ها را جست‌وجو کنید.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>دیسک هنگام برون‌بری خوانده نشد (خطای %1)؛ چیزی ذخیره نشد. کابل دیسک و پروندهٔ گزارش را بررسی کنید.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>فهرست پخش پاک خواهد شد. مطمئن هستید؟</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>دیسک ضبط‌کننده‌ای پیدا نشد. دیسک ضبط‌کننده را وصل کنید (افراز ندارد و سوار نشده است)، یا برنامه را با دیسک یا تصویری از آن اجرا کنید، برای نمونه: Ferrowin /dev/sdc یا Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>روی دیسک %1 ضبطی پیدا نشد.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>اجازهٔ خواندن %1 را ندارید. کاربر خود را به گروه «disk» بیفزایید یا با یک قاعدهٔ udev اجازهٔ خواندن بدهید و دوباره وارد شوید؛ یا برنامه را با تصویری از دیسک اجرا کنید: Ferrowin disk.img</translation>
     </message>
 </context>

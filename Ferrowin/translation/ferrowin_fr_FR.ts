@@ -152,7 +152,7 @@
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation>Nombre d'images :</translation>
+        <translation>Nombre d&apos;images :</translation>
     </message>
     <message>
         <source>Open Directory</source>
@@ -189,43 +189,43 @@
     <name>Export</name>
     <message>
         <source>No folder was chosen for the export.</source>
-        <translation>Aucun dossier n'a été choisi pour l'exportation.</translation>
+        <translation>Aucun dossier n&apos;a été choisi pour l&apos;exportation.</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
-        <translation>Le dossier %1 n'a pas pu être créé.</translation>
+        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
     </message>
     <message>
         <source>The folder %1 does not exist. Choose another folder.</source>
-        <translation>Le dossier %1 n'existe pas. Choisissez un autre dossier.</translation>
+        <translation>Le dossier %1 n&apos;existe pas. Choisissez un autre dossier.</translation>
     </message>
     <message>
         <source>%1 is not a folder. Choose another folder.</source>
-        <translation>%1 n'est pas un dossier. Choisissez un autre dossier.</translation>
+        <translation>%1 n&apos;est pas un dossier. Choisissez un autre dossier.</translation>
     </message>
     <message>
         <source>You have no permission to write into the folder %1. Choose another folder.</source>
-        <translation>Vous n'avez pas le droit d'écrire dans le dossier %1. Choisissez un autre dossier.</translation>
+        <translation>Vous n&apos;avez pas le droit d&apos;écrire dans le dossier %1. Choisissez un autre dossier.</translation>
     </message>
     <message>
         <source>The file %1 could not be created: %2</source>
-        <translation>Le fichier %1 n'a pas pu être créé : %2</translation>
+        <translation>Le fichier %1 n&apos;a pas pu être créé : %2</translation>
     </message>
     <message>
         <source>The folder %1 holds too many exports of this period.</source>
-        <translation>Le dossier %1 contient trop d'exportations de cette période.</translation>
+        <translation>Le dossier %1 contient trop d&apos;exportations de cette période.</translation>
     </message>
     <message>
         <source>The file %1 could not be written: %2</source>
-        <translation>Le fichier %1 n'a pas pu être écrit : %2</translation>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit : %2</translation>
     </message>
     <message>
         <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
-        <translation>La période choisie ne contient aucune image pouvant commencer une vidéo ; rien n'a été enregistré.</translation>
+        <translation>La période choisie ne contient aucune image pouvant commencer une vidéo ; rien n&apos;a été enregistré.</translation>
     </message>
     <message>
         <source>The file %1 could not be completed: %2</source>
-        <translation>Le fichier %1 n'a pas pu être terminé : %2</translation>
+        <translation>Le fichier %1 n&apos;a pas pu être terminé : %2</translation>
     </message>
 </context>
 <context>
@@ -280,7 +280,7 @@
     </message>
     <message>
         <source>The end of the export must come after its start.</source>
-        <translation>La fin de l'exportation doit venir après son début.</translation>
+        <translation>La fin de l&apos;exportation doit venir après son début.</translation>
     </message>
     <message>
         <source>Choose the folder for exports</source>
@@ -314,7 +314,7 @@
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation>Les paramètres n'ont pas pu être enregistrés dans %1.</translation>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés dans %1.</translation>
     </message>
     <message>
         <source>Downloading...</source>
@@ -326,7 +326,7 @@
     </message>
     <message>
         <source>Play a recording first, then take the snapshot.</source>
-        <translation>Lancez d'abord la lecture d'un enregistrement, puis faites la capture.</translation>
+        <translation>Lancez d&apos;abord la lecture d&apos;un enregistrement, puis faites la capture.</translation>
     </message>
     <message>
         <source>ContinousCapture Completed</source>
@@ -334,7 +334,7 @@
     </message>
     <message>
         <source>Export failed</source>
-        <translation>Échec de l'exportation</translation>
+        <translation>Échec de l&apos;exportation</translation>
     </message>
     <message>
         <source>Export File</source>
@@ -342,11 +342,11 @@
     </message>
     <message>
         <source>No recorder disk is open. Search for recordings first.</source>
-        <translation>Aucun disque d'enregistreur n'est ouvert. Recherchez d'abord les enregistrements.</translation>
+        <translation>Aucun disque d&apos;enregistreur n&apos;est ouvert. Recherchez d&apos;abord les enregistrements.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
-        <translation>Le disque n'a pas pu être lu pendant l'exportation (erreur %1) ; rien n'a été enregistré. Vérifiez le câble du disque et le fichier journal.</translation>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>Le disque n&apos;a pas pu être lu pendant l&apos;exportation (erreur %1) ; rien n&apos;a été enregistré. Vérifiez le câble du disque et le fichier journal.</translation>
     </message>
     <message>
         <source>Export cancelled</source>
@@ -354,7 +354,7 @@
     </message>
     <message>
         <source>Search for recordings first, then choose one to export.</source>
-        <translation>Recherchez d'abord les enregistrements, puis choisissez-en un à exporter.</translation>
+        <translation>Recherchez d&apos;abord les enregistrements, puis choisissez-en un à exporter.</translation>
     </message>
     <message>
         <source>Choose a recording in the list to export.</source>
@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Open a recorder disk or disk image</source>
-        <translation>Ouvrir un disque d'enregistreur ou une image disque</translation>
+        <translation>Ouvrir un disque d&apos;enregistreur ou une image disque</translation>
     </message>
     <message>
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
@@ -370,18 +370,18 @@
     </message>
     <message>
         <source>An export is running. Wait for it to end, or cancel it.</source>
-        <translation>Une exportation est en cours. Attendez qu'elle se termine, ou annulez-la.</translation>
+        <translation>Une exportation est en cours. Attendez qu&apos;elle se termine, ou annulez-la.</translation>
     </message>
 </context>
 <context>
     <name>LayoutItem</name>
     <message>
         <source>Nothing is playing in this window.</source>
-        <translation>Rien n'est lu dans cette fenêtre.</translation>
+        <translation>Rien n&apos;est lu dans cette fenêtre.</translation>
     </message>
     <message>
         <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
-        <translation>L'image n'a pas pu être enregistrée dans %1 : aucune image n'a encore été affichée, ou le dossier n'est pas accessible en écriture.</translation>
+        <translation>L&apos;image n&apos;a pas pu être enregistrée dans %1 : aucune image n&apos;a encore été affichée, ou le dossier n&apos;est pas accessible en écriture.</translation>
     </message>
     <message>
         <source>Capture Completed: </source>
@@ -430,7 +430,7 @@
     </message>
     <message>
         <source>Download Status</source>
-        <translation>État de l'exportation</translation>
+        <translation>État de l&apos;exportation</translation>
     </message>
     <message>
         <source>Snapshot</source>
@@ -445,7 +445,7 @@
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation>Le disque %1 n'existe pas.</translation>
+        <translation>Le disque %1 n&apos;existe pas.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
@@ -484,24 +484,24 @@
         <translation>La liste de lecture va être vidée. Êtes-vous sûr ?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
-        <translation>Aucun disque d'enregistreur n'a été trouvé. Branchez le disque de l'enregistreur (il n'a pas de partitions et n'est pas monté), ou lancez le programme avec le disque ou une image de celui-ci, par exemple : Ferrowin /dev/sdc ou Ferrowin disk.img</translation>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>Aucun disque d&apos;enregistreur n&apos;a été trouvé. Branchez le disque de l&apos;enregistreur (il n&apos;a pas de partitions et n&apos;est pas monté), ou lancez le programme avec le disque ou une image de celui-ci, par exemple : Ferrowin /dev/sdc ou Ferrowin disk.img</translation>
     </message>
     <message>
         <source>The recording store could not be started. The log file %1 tells more.</source>
-        <translation>Le stockage des enregistrements n'a pas pu démarrer. Le fichier journal %1 en dit plus.</translation>
+        <translation>Le stockage des enregistrements n&apos;a pas pu démarrer. Le fichier journal %1 en dit plus.</translation>
     </message>
     <message>
         <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
-        <translation>Le disque %1 n'est pas un disque d'enregistreur : il n'a pas été formaté par un enregistreur, ou son en-tête est endommagé. Rien n'y a été modifié.</translation>
+        <translation>Le disque %1 n&apos;est pas un disque d&apos;enregistreur : il n&apos;a pas été formaté par un enregistreur, ou son en-tête est endommagé. Rien n&apos;y a été modifié.</translation>
     </message>
     <message>
         <source>No recordings were found on the disk %1.</source>
-        <translation>Aucun enregistrement n'a été trouvé sur le disque %1.</translation>
+        <translation>Aucun enregistrement n&apos;a été trouvé sur le disque %1.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>Vous n'avez pas le droit de lire %1. Ajoutez votre utilisateur au groupe « disk » ou donnez-lui l'accès en lecture par une règle udev, puis reconnectez-vous ; ou lancez le programme avec une image du disque : Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>Vous n&apos;avez pas le droit de lire %1. Ajoutez votre utilisateur au groupe « disk » ou donnez-lui l&apos;accès en lecture par une règle udev, puis reconnectez-vous ; ou lancez le programme avec une image du disque : Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

@@ -345,7 +345,7 @@
         <translation>לא נפתח דיסק של מקליט. חפשו הקלטות קודם.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>לא ניתן היה לקרוא את הדיסק בזמן הייצוא (שגיאה %1); דבר לא נשמר. בדקו את כבל הדיסק ואת קובץ היומן.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>רשימת הניגון תנוקה. להמשיך?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>לא נמצא דיסק של מקליט. חברו את הדיסק של המקליט (אין בו מחיצות והוא אינו מעוגן), או הפעילו את התוכנה עם הדיסק או עם תמונה שלו, למשל: Ferrowin /dev/sdc או Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,8 +500,8 @@
         <translation>לא נמצאו הקלטות בדיסק %1.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>אין לך הרשאה לקרוא את %1. הוסיפו את המשתמש לקבוצה "disk" או תנו הרשאת קריאה בכלל udev, והתחברו מחדש; או הפעילו את התוכנה עם תמונה של הדיסק: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>אין לך הרשאה לקרוא את %1. הוסיפו את המשתמש לקבוצה &quot;disk&quot; או תנו הרשאת קריאה בכלל udev, והתחברו מחדש; או הפעילו את התוכנה עם תמונה של הדיסק: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

@@ -92,7 +92,7 @@
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation>Salva l'elenco all'uscita</translation>
+        <translation>Salva l&apos;elenco all&apos;uscita</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -189,7 +189,7 @@
     <name>Export</name>
     <message>
         <source>No folder was chosen for the export.</source>
-        <translation>Non è stata scelta alcuna cartella per l'esportazione.</translation>
+        <translation>Non è stata scelta alcuna cartella per l&apos;esportazione.</translation>
     </message>
     <message>
         <source>The folder %1 could not be created.</source>
@@ -197,15 +197,15 @@
     </message>
     <message>
         <source>The folder %1 does not exist. Choose another folder.</source>
-        <translation>La cartella %1 non esiste. Scegliere un'altra cartella.</translation>
+        <translation>La cartella %1 non esiste. Scegliere un&apos;altra cartella.</translation>
     </message>
     <message>
         <source>%1 is not a folder. Choose another folder.</source>
-        <translation>%1 non è una cartella. Scegliere un'altra cartella.</translation>
+        <translation>%1 non è una cartella. Scegliere un&apos;altra cartella.</translation>
     </message>
     <message>
         <source>You have no permission to write into the folder %1. Choose another folder.</source>
-        <translation>Non si ha il permesso di scrivere nella cartella %1. Scegliere un'altra cartella.</translation>
+        <translation>Non si ha il permesso di scrivere nella cartella %1. Scegliere un&apos;altra cartella.</translation>
     </message>
     <message>
         <source>The file %1 could not be created: %2</source>
@@ -280,7 +280,7 @@
     </message>
     <message>
         <source>The end of the export must come after its start.</source>
-        <translation>La fine dell'esportazione deve venire dopo il suo inizio.</translation>
+        <translation>La fine dell&apos;esportazione deve venire dopo il suo inizio.</translation>
     </message>
     <message>
         <source>Choose the folder for exports</source>
@@ -326,7 +326,7 @@
     </message>
     <message>
         <source>Play a recording first, then take the snapshot.</source>
-        <translation>Avviare prima la riproduzione di una registrazione, poi scattare l'istantanea.</translation>
+        <translation>Avviare prima la riproduzione di una registrazione, poi scattare l&apos;istantanea.</translation>
     </message>
     <message>
         <source>ContinousCapture Completed</source>
@@ -345,8 +345,8 @@
         <translation>Nessun disco di registratore aperto. Cercare prima le registrazioni.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
-        <translation>Impossibile leggere il disco durante l'esportazione (errore %1); non è stato salvato nulla. Controllare il cavo del disco e il file di registro.</translation>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>Impossibile leggere il disco durante l&apos;esportazione (errore %1); non è stato salvato nulla. Controllare il cavo del disco e il file di registro.</translation>
     </message>
     <message>
         <source>Export cancelled</source>
@@ -358,11 +358,11 @@
     </message>
     <message>
         <source>Choose a recording in the list to export.</source>
-        <translation>Scegliere nell'elenco una registrazione da esportare.</translation>
+        <translation>Scegliere nell&apos;elenco una registrazione da esportare.</translation>
     </message>
     <message>
         <source>Open a recorder disk or disk image</source>
-        <translation>Apri un disco di registratore o un'immagine disco</translation>
+        <translation>Apri un disco di registratore o un&apos;immagine disco</translation>
     </message>
     <message>
         <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
@@ -370,7 +370,7 @@
     </message>
     <message>
         <source>An export is running. Wait for it to end, or cancel it.</source>
-        <translation>È in corso un'esportazione. Attendere che finisca, oppure annullarla.</translation>
+        <translation>È in corso un&apos;esportazione. Attendere che finisca, oppure annullarla.</translation>
     </message>
 </context>
 <context>
@@ -381,7 +381,7 @@
     </message>
     <message>
         <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
-        <translation>Impossibile salvare l'immagine in %1: non è ancora stata mostrata alcuna immagine, oppure la cartella non è scrivibile.</translation>
+        <translation>Impossibile salvare l&apos;immagine in %1: non è ancora stata mostrata alcuna immagine, oppure la cartella non è scrivibile.</translation>
     </message>
     <message>
         <source>Capture Completed: </source>
@@ -484,12 +484,12 @@
         <translation>La playlist verrà svuotata. Continuare?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Nessun disco di registratore trovato. Collegare il disco del registratore (non ha partizioni e non è montato), oppure avviare il programma con il disco o con una sua immagine, per esempio: Ferrowin /dev/sdc oppure Ferrowin disk.img</translation>
     </message>
     <message>
         <source>The recording store could not be started. The log file %1 tells more.</source>
-        <translation>Impossibile avviare l'archivio delle registrazioni. Il file di registro %1 fornisce dettagli.</translation>
+        <translation>Impossibile avviare l&apos;archivio delle registrazioni. Il file di registro %1 fornisce dettagli.</translation>
     </message>
     <message>
         <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
@@ -500,8 +500,8 @@
         <translation>Nessuna registrazione trovata sul disco %1.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>Non si ha il permesso di leggere %1. Aggiungere l'utente al gruppo «disk» o dare accesso in lettura con una regola udev, poi accedere di nuovo; oppure avviare il programma con un'immagine del disco: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>Non si ha il permesso di leggere %1. Aggiungere l&apos;utente al gruppo «disk» o dare accesso in lettura con una regola udev, poi accedere di nuovo; oppure avviare il programma con un&apos;immagine del disco: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

@@ -345,7 +345,7 @@
         <translation>レコーダーのディスクが開かれていません。まず録画を検索してください。</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>エクスポート中にディスクを読めませんでした (エラー %1)。何も保存されていません。ディスクのケーブルとログファイルを確認してください。</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>再生リストをクリアします。よろしいですか?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>レコーダーのディスクが見つかりません。レコーダーのディスク (パーティションがなく、マウントされていないもの) を接続するか、ディスクまたはそのイメージを指定して起動してください。例: Ferrowin /dev/sdc または Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,8 +500,8 @@
         <translation>ディスク %1 に録画は見つかりませんでした。</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>%1 を読む権限がありません。ユーザーを "disk" グループに加えるか、udev ルールで読み取りを許可してから再ログインしてください。または、ディスクのイメージを指定して起動してください: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>%1 を読む権限がありません。ユーザーを &quot;disk&quot; グループに加えるか、udev ルールで読み取りを許可してから再ログインしてください。または、ディスクのイメージを指定して起動してください: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

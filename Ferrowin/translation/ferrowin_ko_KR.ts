@@ -345,7 +345,7 @@
         <translation>열린 녹화기 디스크가 없습니다. 먼저 녹화를 검색하십시오.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>내보내는 동안 디스크를 읽을 수 없었습니다(오류 %1). 아무것도 저장하지 않았습니다. 디스크 케이블과 로그 파일을 확인하십시오.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>재생 목록을 지웁니다. 계속하시겠습니까?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>녹화기 디스크를 찾지 못했습니다. 녹화기 디스크(파티션이 없고 마운트되지 않은 디스크)를 연결하거나, 디스크 또는 그 이미지를 지정하여 프로그램을 시작하십시오. 예: Ferrowin /dev/sdc 또는 Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,8 +500,8 @@
         <translation>%1 디스크에서 녹화를 찾지 못했습니다.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>%1을(를) 읽을 권한이 없습니다. 사용자를 "disk" 그룹에 추가하거나 udev 규칙으로 읽기 권한을 준 다음 다시 로그인하십시오. 또는 디스크 이미지를 지정하여 프로그램을 시작하십시오: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>%1을(를) 읽을 권한이 없습니다. 사용자를 &quot;disk&quot; 그룹에 추가하거나 udev 규칙으로 읽기 권한을 준 다음 다시 로그인하십시오. 또는 디스크 이미지를 지정하여 프로그램을 시작하십시오: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

@@ -345,7 +345,7 @@
         <translation>Nie otwarto dysku rejestratora. Najpierw wyszukaj nagrania.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Podczas eksportu nie udało się odczytać dysku (błąd %1); nic nie zapisano. Sprawdź kabel dysku i plik dziennika.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>Lista odtwarzania zostanie wyczyszczona. Czy na pewno?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Nie znaleziono dysku rejestratora. Podłącz dysk rejestratora (nie ma partycji i nie jest zamontowany) albo uruchom program z dyskiem lub jego obrazem, na przykład: Ferrowin /dev/sdc lub Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>Na dysku %1 nie znaleziono nagrań.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Nie masz uprawnień do odczytu %1. Dodaj użytkownika do grupy „disk” lub nadaj dostęp do odczytu regułą udev i zaloguj się ponownie; albo uruchom program z obrazem dysku: Ferrowin disk.img</translation>
     </message>
 </context>

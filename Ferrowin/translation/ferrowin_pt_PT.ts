@@ -345,7 +345,7 @@
         <translation>Nenhum disco de gravador está aberto. Procure primeiro as gravações.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Não foi possível ler o disco durante a exportação (erro %1); nada foi guardado. Verifique o cabo do disco e o ficheiro de registo.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>A lista de reprodução vai ser limpa. Tem a certeza?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Não foi encontrado nenhum disco de gravador. Ligue o disco do gravador (não tem partições e não está montado), ou inicie o programa com o disco ou uma imagem dele, por exemplo: Ferrowin /dev/sdc ou Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>Não foram encontradas gravações no disco %1.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Não tem permissão para ler %1. Adicione o seu utilizador ao grupo «disk» ou dê acesso de leitura com uma regra udev e volte a iniciar sessão; ou inicie o programa com uma imagem do disco: Ferrowin disk.img</translation>
     </message>
 </context>

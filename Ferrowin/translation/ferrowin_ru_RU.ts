@@ -345,7 +345,7 @@
         <translation>Диск регистратора не открыт. Сначала выполните поиск записей.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Не удалось прочитать диск во время экспорта (ошибка %1); ничего не сохранено. Проверьте кабель диска и файл журнала.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>Список будет очищен. Вы уверены?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Диск регистратора не найден. Подключите диск регистратора (на нём нет разделов и он не смонтирован) или запустите программу с диском или его образом, например: Ferrowin /dev/sdc или Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,7 +500,7 @@
         <translation>На диске %1 записи не найдены.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Нет прав на чтение %1. Добавьте пользователя в группу «disk» или дайте доступ на чтение правилом udev и войдите в систему заново; либо запустите программу с образом диска: Ferrowin disk.img</translation>
     </message>
 </context>

@@ -345,7 +345,7 @@
         <translation>Açık bir kayıt cihazı diski yok. Önce kayıtları arayın.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Dışa aktarma sırasında disk okunamadı (hata %1); hiçbir şey kaydedilmedi. Diskin kablosunu ve günlük dosyasını denetleyin.</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>Oynatma listesi temizlenecek. Emin misiniz?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>Kayıt cihazı diski bulunamadı. Kayıt cihazının diskini bağlayın (bölümü yoktur ve bağlı değildir) ya da programı disk veya diskin görüntüsüyle başlatın, örneğin: Ferrowin /dev/sdc veya Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,8 +500,8 @@
         <translation>%1 diskinde kayıt bulunamadı.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>%1 için okuma izniniz yok. Kullanıcınızı "disk" grubuna ekleyin ya da bir udev kuralıyla okuma izni verin ve yeniden oturum açın; veya programı diskin bir görüntüsüyle başlatın: Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>%1 için okuma izniniz yok. Kullanıcınızı &quot;disk&quot; grubuna ekleyin ya da bir udev kuralıyla okuma izni verin ve yeniden oturum açın; veya programı diskin bir görüntüsüyle başlatın: Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

@@ -345,7 +345,7 @@
         <translation>Диск реєстратора не відкрито. Спочатку знайдіть записи.</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>Не вдалося прочитати диск під час експорту (помилка %1); нічого не збережено. Перевірте кабель диска та файл журналу.</translation>
     </message>
     <message>
@@ -484,8 +484,8 @@
         <translation>Список буде очищено. Ви впевнені?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
-        <translation>Диск реєстратора не знайдено. Під'єднайте диск реєстратора (на ньому немає розділів і він не змонтований) або запустіть програму з диском чи його образом, наприклад: Ferrowin /dev/sdc або Ferrowin disk.img</translation>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>Диск реєстратора не знайдено. Під&apos;єднайте диск реєстратора (на ньому немає розділів і він не змонтований) або запустіть програму з диском чи його образом, наприклад: Ferrowin /dev/sdc або Ferrowin disk.img</translation>
     </message>
     <message>
         <source>The recording store could not be started. The log file %1 tells more.</source>
@@ -500,7 +500,7 @@
         <translation>На диску %1 записів не знайдено.</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Немає прав на читання %1. Додайте користувача до групи «disk» або надайте доступ на читання правилом udev і увійдіть знову; або запустіть програму з образом диска: Ferrowin disk.img</translation>
     </message>
 </context>

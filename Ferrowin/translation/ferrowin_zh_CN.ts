@@ -345,7 +345,7 @@
         <translation>未打开录像机硬盘。请先搜索录像。</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>导出时无法读取硬盘(错误 %1),未保存任何内容。请检查硬盘连接线和日志文件。</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>播放列表将被清空,确定吗?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>未找到录像机硬盘。请连接录像机的硬盘(没有分区且未挂载),或用硬盘或其镜像启动本程序,例如:Ferrowin /dev/sdc 或 Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,8 +500,8 @@
         <translation>硬盘 %1 上没有找到录像。</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>没有读取 %1 的权限。请把用户加入 "disk" 组,或用 udev 规则授予读权限,然后重新登录;也可以用硬盘镜像启动本程序:Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>没有读取 %1 的权限。请把用户加入 &quot;disk&quot; 组,或用 udev 规则授予读权限,然后重新登录;也可以用硬盘镜像启动本程序:Ferrowin disk.img</translation>
     </message>
 </context>
 <context>

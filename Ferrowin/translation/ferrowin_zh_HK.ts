@@ -345,7 +345,7 @@
         <translation>未開啟錄影機硬碟。請先搜尋錄影。</translation>
     </message>
     <message>
-        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk's cable and the log file.</source>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
         <translation>匯出時無法讀取硬碟(錯誤 %1),未儲存任何內容。請檢查硬碟連接線和記錄檔。</translation>
     </message>
     <message>
@@ -484,7 +484,7 @@
         <translation>播放清單將被清除,確定嗎?</translation>
     </message>
     <message>
-        <source>No recorder disk was found. Connect the recorder's disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
         <translation>找不到錄影機硬碟。請連接錄影機的硬碟(沒有分割區且未掛載),或以硬碟或其映像檔啟動本程式,例如:Ferrowin /dev/sdc 或 Ferrowin disk.img</translation>
     </message>
     <message>
@@ -500,8 +500,8 @@
         <translation>硬碟 %1 上找不到錄影。</translation>
     </message>
     <message>
-        <source>You have no permission to read %1. Add your user to the group "disk" or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
-        <translation>沒有讀取 %1 的權限。請把使用者加入 "disk" 群組,或以 udev 規則授予讀取權限,然後重新登入;也可以用硬碟映像檔啟動本程式:Ferrowin disk.img</translation>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>沒有讀取 %1 的權限。請把使用者加入 &quot;disk&quot; 群組,或以 udev 規則授予讀取權限,然後重新登入;也可以用硬碟映像檔啟動本程式:Ferrowin disk.img</translation>
     </message>
 </context>
 <context>
