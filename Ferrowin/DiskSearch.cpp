@@ -144,9 +144,9 @@ bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_
 
 bool storeStart() { return storeApi().Start() == 0; }
 
-QStringList searchRecordings() {
+QStringList searchRecordings(uint32_t from, uint32_t to) {
     const uint16_t channels[4] = {0, 1, 2, 3};
-    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, -1);
+    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, from, to, 0, -1);
 
     QByteArray items(kMaxItems * static_cast<int>(kItemLen), '\0');
     int count = 0;

@@ -58,8 +58,9 @@ bool storeInitial();
 // never changes the disk. False (and logged) when it is not a store disk.
 bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_t capacity);
 bool storeStart();
-// Searches the main-stream record logs of channels 0 to 3; at most 1024 periods.
-QStringList searchRecordings();
+// Searches the main-stream record logs of channels 0 to 3 for periods that touch the
+// time window (the whole disk by default); at most 1024 periods.
+QStringList searchRecordings(uint32_t from = 0, uint32_t to = 0xFFFFFFFFu);
 void storeStop();
 void storeQuit();
 

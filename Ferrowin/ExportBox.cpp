@@ -28,17 +28,20 @@ QLabel* label(const QString& text, QWidget* parent) {
     return l;
 }
 
-QDateTimeEdit* timeEdit(QWidget* parent, const char* name, uint32_t value, uint32_t min, uint32_t max) {
+}  // namespace
+
+QDateTimeEdit* makeTimeEdit(QWidget* parent, const char* objectName, uint32_t value, uint32_t min, uint32_t max) {
     auto* e = new QDateTimeEdit(parent);
-    e->setObjectName(name);
+    e->setObjectName(objectName);
     e->setDisplayFormat(kTimeFormat);
     e->setDateTimeRange(QDateTime::fromSecsSinceEpoch(min), QDateTime::fromSecsSinceEpoch(max));
     e->setDateTime(QDateTime::fromSecsSinceEpoch(value));
     e->setLayoutDirection(Qt::LeftToRight);  // times and paths read left to right in every language
+    e->setStyleSheet("QDateTimeEdit::up-arrow{image:url(" + AppPaths::skin("/Skin/player/set/arrow_up.png") +
+                     ");} QDateTimeEdit::down-arrow{image:url(" + AppPaths::skin("/Skin/player/set/arrow_down.png") +
+                     ");}");
     return e;
 }
-
-}  // namespace
 
 ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& folderPath, Export::Format format)
     : BaseWindow(parent), entry(e) {
@@ -47,9 +50,6 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     m_background = QColor("#262626");
 
     auto* body = new QWidget(this);
-    body->setStyleSheet("QDateTimeEdit::up-arrow{image:url(" + AppPaths::skin("/Skin/player/set/arrow_up.png") +
-                        ");} QDateTimeEdit::down-arrow{image:url(" + AppPaths::skin("/Skin/player/set/arrow_down.png") +
-                        ");}");
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(16, 12, 16, 6);
     grid->setHorizontalSpacing(10);
@@ -58,8 +58,8 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     grid->addWidget(label(QString::number(e.chlNo), body), 0, 1, 1, 2);
     // A period still being recorded (end 0) can be exported up to now.
     const uint32_t end = e.end > e.start ? e.end : uint32_t(QDateTime::currentSecsSinceEpoch());
-    from = timeEdit(body, "ExportFrom", e.start, e.start, end);
-    to = timeEdit(body, "ExportTo", end, e.start, end);
+    from = makeTimeEdit(body, "ExportFrom", e.start, e.start, end);
+    to = makeTimeEdit(body, "ExportTo", end, e.start, end);
     grid->addWidget(label(tr("From:"), body), 1, 0);
     grid->addWidget(from, 1, 1, 1, 2);
     grid->addWidget(label(tr("To:"), body), 2, 0);
@@ -142,6 +142,60 @@ void ExportBox::browse() {
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         folder->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+SearchBox::SearchBox(QWidget* parent, uint32_t from, uint32_t to) : BaseWindow(parent) {
+    setObjectName("SearchBox");
+    setFixedWidth(400);
+    m_background = QColor("#262626");
+    auto* body = new QWidget(this);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(16, 12, 16, 6);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    // Any time a recorder's clock can give.
+    fromField = makeTimeEdit(body, "SearchFrom", from, 0, 0xFFFFFFFFu);
+    toField = makeTimeEdit(body, "SearchTo", to, 0, 0xFFFFFFFFu);
+    grid->addWidget(label(tr("From:"), body), 0, 0);
+    grid->addWidget(fromField, 0, 1);
+    grid->addWidget(label(tr("To:"), body), 1, 0);
+    grid->addWidget(toField, 1, 1);
+    problem = new QLabel(body);
+    problem->setObjectName("SearchProblem");
+    problem->setWordWrap(true);
+    problem->setStyleSheet("color:#ff7070;");
+    problem->hide();
+    grid->addWidget(problem, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    QHBoxLayout* buttons = PromptButtons::okCancelRow(this, &okBtn, "SearchOk", tr("Search"), &cancelBtn, "SearchCancel",
+                                                      tr("Cancel"), QMargins(10, 0, 10, 10));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 25, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(body, 1);
+    outer->addLayout(buttons);
+    setupDialogTitleBar(tr("Search a Time Window"));
+    connect(okBtn, &QPushButton::clicked, this, &SearchBox::onOkClicked);
+    connect(cancelBtn, &QPushButton::clicked, this, &SearchBox::onCancelClicked);
+}
+
+uint32_t SearchBox::from() const { return uint32_t(fromField->dateTime().toSecsSinceEpoch()); }
+uint32_t SearchBox::to() const { return uint32_t(toField->dateTime().toSecsSinceEpoch()); }
+
+void SearchBox::onOkClicked() {
+    if (to() <= from()) {
+        problem->setText(tr("The end of the search must come after its start."));
+        problem->show();
+        adjustSize();
+        return;
+    }
+    m_answer = 0;
+    close();
+}
+
+void SearchBox::onCancelClicked() {
+    m_answer = 1;
+    close();
 }
 
 ExportProgress::ExportProgress(QWidget* parent, const QString& file) : BaseWindow(parent) {

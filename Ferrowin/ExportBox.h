@@ -10,6 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// A date and time field of the viewer's dialogs ("yyyy-MM-dd hh:mm:ss", left to right in
+// every language) holding value, limited to min..max.
+QDateTimeEdit* makeTimeEdit(QWidget* parent, const char* objectName, uint32_t value, uint32_t min, uint32_t max);
+
 class ExportBox : public BaseWindow {
     Q_OBJECT
 public:
@@ -36,6 +40,30 @@ private:
     QDateTimeEdit* to;
     QComboBox* formats;
     QLineEdit* folder;
+    QLabel* problem;
+    QPushButton* okBtn;
+    QPushButton* cancelBtn;
+};
+
+// The time window of a search of the disk.
+class SearchBox : public BaseWindow {
+    Q_OBJECT
+public:
+    // Offers from..to at first.
+    SearchBox(QWidget* parent, uint32_t from, uint32_t to);
+    uint32_t from() const;
+    uint32_t to() const;
+    QDateTimeEdit* fromEdit() const { return fromField; }
+    QDateTimeEdit* toEdit() const { return toField; }
+    QPushButton* okButton() const { return okBtn; }
+
+public slots:
+    void onOkClicked();
+    void onCancelClicked();
+
+private:
+    QDateTimeEdit* fromField;
+    QDateTimeEdit* toField;
     QLabel* problem;
     QPushButton* okBtn;
     QPushButton* cancelBtn;

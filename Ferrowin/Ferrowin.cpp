@@ -160,6 +160,7 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     connect(videoName, &VideoName::fullScreen, this, &Ferrowin::fullScreen);
     connect(fullVideoName, &VideoName::fullScreen, this, &Ferrowin::fullScreen);
     connect(titleBar->settingsAction(), &QAction::triggered, this, &Ferrowin::basicSet);
+    connect(titleBar->searchAction(), &QAction::triggered, this, &Ferrowin::searchTimeWindow);
     connect(playList, &PlayList::deleteCurOver, this, &Ferrowin::stopCurPlay);
     connect(playList, &PlayList::deleteAllOver, this, &Ferrowin::stopAllPlay);
     connect(playList, &PlayList::doubleClicked, this, &Ferrowin::doubleClickedAutoPlay);
@@ -240,6 +241,14 @@ QString Ferrowin::takeSnapshot() {
 }
 
 void Ferrowin::snapshot() { takeSnapshot(); }
+
+void Ferrowin::searchTimeWindow() {
+    // Today so far, at first.
+    const QDateTime now = QDateTime::currentDateTime();
+    SearchBox box(this, uint32_t(QDateTime(now.date(), QTime(0, 0)).toSecsSinceEpoch()), uint32_t(now.toSecsSinceEpoch()));
+    if (MsgBox::runDialog(&box, tr("Search a Time Window"), 1, true) != 0) return;
+    playList->searchWindow(box.from(), box.to());
+}
 
 void Ferrowin::openDiskImage() {
     QFileDialog dialog(this, tr("Open a recorder disk or disk image"),

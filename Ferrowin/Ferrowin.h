@@ -112,6 +112,8 @@ public slots:
     // disk searched so far.
     void openDiskImage();
     void openDisk(const QString& path);
+    // Asks for a time window and lists the periods that touch it.
+    void searchTimeWindow();
     // The hotkeys' play/pause: stops what plays, or plays the selected entry.
     void playOrStop();
     // The hotkeys' exit: as the close button.

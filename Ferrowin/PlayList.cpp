@@ -1,5 +1,6 @@
 #include "PlayList.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,7 +129,9 @@ void PlayList::showProblem(const QString& text) {
     MsgBox::showMessage(window(), tr("Remind"), text, 0, false);
 }
 
-void PlayList::Opensearch() {
+void PlayList::Opensearch() { searchWindow(0, 0xFFFFFFFFu); }
+
+void PlayList::searchWindow(uint32_t from, uint32_t to) {
     if (storeClosed) return;
     lastProblem.clear();
     const DiskSearch::DiskChoice disk = DiskSearch::chooseDisk(diskPath);
@@ -177,8 +180,15 @@ void PlayList::Opensearch() {
         }
         storeStarted = true;
     }
-    const QStringList found = DiskSearch::searchRecordings();
-    if (found.isEmpty()) showProblem(tr("No recordings were found on the disk %1.").arg(Export::shownPath(attachedPath)));
+    const QStringList found = DiskSearch::searchRecordings(from, to);
+    const bool wholeDisk = from == 0 && to == 0xFFFFFFFFu;
+    const QString format = "yyyy-MM-dd hh:mm:ss";
+    if (found.isEmpty() && wholeDisk)
+        showProblem(tr("No recordings were found on the disk %1.").arg(Export::shownPath(attachedPath)));
+    else if (found.isEmpty())
+        showProblem(tr("No recordings were found between %1 and %2 on the disk %3.")
+                        .arg(QDateTime::fromSecsSinceEpoch(from).toString(format),
+                             QDateTime::fromSecsSinceEpoch(to).toString(format), Export::shownPath(attachedPath)));
     appendEntries(found);
 }
 

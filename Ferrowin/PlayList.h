@@ -53,6 +53,8 @@ signals:
 
 public slots:
     void Opensearch();
+    // The search limited to the periods that touch a time window.
+    void searchWindow(uint32_t from, uint32_t to);
     void getModelIndex(QModelIndex index);
     void clearCurFileList();
 

@@ -96,6 +96,12 @@ void shootExport(Ferrowin* window, const QString& dir, const QString& suffix) {
     save(&box, dir, "export_problem" + suffix);
     box.onCancelClicked();
 
+    SearchBox search(window, 1551427200, 1551430800);
+    search.titleBar()->setTitleContent(QCoreApplication::translate("Ferrowin", "Search a Time Window"), 10);
+    search.show();
+    save(&search, dir, "search" + suffix);
+    search.close();
+
     ExportProgress progress(window, QDir::homePath() + "/Videos/REDadevo/ch01_main_20190301-080000_20190301-090000.avi");
     progress.setPercent(42);
     progress.show();

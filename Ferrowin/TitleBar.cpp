@@ -63,6 +63,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     lanMenu = menu->addMenu(QString());
     lanMenu->setObjectName("LanguageMenu");
     setAction = menu->addAction(QString());
+    searchAct = menu->addAction(QString());
     aboutAct = menu->addAction(QString());
     lanGroup = new QActionGroup(this);
     lanGroup->setExclusive(true);
@@ -98,6 +99,7 @@ void TitleBar::retranslate() {
     setButton->setToolTip(tr("Main Menu"));
     lanMenu->setTitle(tr("Language"));
     setAction->setText(tr("Settings"));
+    searchAct->setText(tr("Search a Time Window..."));
     aboutAct->setText(tr("About"));
     updateMaximize();
     for (lanItem* item : lanItems) {

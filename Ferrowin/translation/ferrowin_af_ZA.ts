@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>&apos;n Uitvoer is aan die gang. Wag tot dit klaar is, of kanselleer dit.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Soek in &apos;n tydvenster</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Jy het nie toestemming om %1 te lees nie. Voeg jou gebruiker by die groep &quot;disk&quot; of gee leestoegang met &apos;n udev-reël, en meld weer aan; of begin die program met &apos;n beeld van die skyf: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Geen opnames is tussen %1 en %2 op die skyf %3 gevind nie.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Van:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Tot:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Soek</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Soek in &apos;n tydvenster</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Die einde van die soektog moet ná die begin kom.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Maksimeer</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Soek in &apos;n tydvenster...</translation>
     </message>
 </context>
 <context>

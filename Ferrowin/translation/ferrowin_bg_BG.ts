@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Тече износ. Изчакайте да завърши или го отменете.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Търсене в интервал от време</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Нямате право да четете %1. Добавете потребителя си в групата „disk“ или дайте достъп за четене с правило на udev и влезте отново; или стартирайте програмата с образ на диска: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Между %1 и %2 на диска %3 не са намерени записи.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>От:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>До:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Търсене</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отказ</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Търсене в интервал от време</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Краят на търсенето трябва да е след началото му.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Максимизиране</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Търсене в интервал от време...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Ein Export läuft. Warten Sie, bis er fertig ist, oder brechen Sie ihn ab.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Zeitraum durchsuchen</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Sie dürfen %1 nicht lesen. Fügen Sie Ihren Benutzer der Gruppe „disk“ hinzu oder geben Sie mit einer udev-Regel Lesezugriff, und melden Sie sich neu an; oder starten Sie das Programm mit einem Abbild des Datenträgers: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Zwischen %1 und %2 wurden auf dem Datenträger %3 keine Aufnahmen gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Von:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bis:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Zeitraum durchsuchen</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Das Ende der Suche muss nach ihrem Beginn liegen.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Zeitraum durchsuchen...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Hay una exportación en curso. Espere a que termine o cancélela.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Buscar en un intervalo</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>No tiene permiso para leer %1. Añada su usuario al grupo «disk» o dé acceso de lectura con una regla udev y vuelva a iniciar sesión; o inicie el programa con una imagen del disco: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>No se encontraron grabaciones entre %1 y %2 en el disco %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Desde:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Hasta:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Buscar en un intervalo</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>El final de la búsqueda debe ser posterior a su inicio.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Maximizar</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Buscar en un intervalo...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>یک برون‌بری در جریان است. صبر کنید تا تمام شود، یا آن را لغو کنید.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>جست‌وجو در بازهٔ زمانی</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>اجازهٔ خواندن %1 را ندارید. کاربر خود را به گروه «disk» بیفزایید یا با یک قاعدهٔ udev اجازهٔ خواندن بدهید و دوباره وارد شوید؛ یا برنامه را با تصویری از دیسک اجرا کنید: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>بین %1 و %2 روی دیسک %3 ضبطی پیدا نشد.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>از:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>تا:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>جست‌وجو</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>جست‌وجو در بازهٔ زمانی</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>پایان جست‌وجو باید پس از آغاز آن باشد.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>بزرگ کردن</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>جست‌وجو در بازهٔ زمانی...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Une exportation est en cours. Attendez qu&apos;elle se termine, ou annulez-la.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Rechercher dans une période</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Vous n&apos;avez pas le droit de lire %1. Ajoutez votre utilisateur au groupe « disk » ou donnez-lui l&apos;accès en lecture par une règle udev, puis reconnectez-vous ; ou lancez le programme avec une image du disque : Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Aucun enregistrement n&apos;a été trouvé entre %1 et %2 sur le disque %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>De :</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>À :</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Rechercher dans une période</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fin de la recherche doit venir après son début.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Agrandir</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Rechercher dans une période...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>ייצוא פועל כעת. המתינו לסיומו, או בטלו אותו.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>חיפוש בטווח זמן</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>אין לך הרשאה לקרוא את %1. הוסיפו את המשתמש לקבוצה &quot;disk&quot; או תנו הרשאת קריאה בכלל udev, והתחברו מחדש; או הפעילו את התוכנה עם תמונה של הדיסק: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>לא נמצאו הקלטות בין %1 ל־%2 בדיסק %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>מ־:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>עד:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>חיפוש</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>חיפוש בטווח זמן</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>סוף החיפוש חייב להיות אחרי תחילתו.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>הגדלה</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>חיפוש בטווח זמן...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>È in corso un&apos;esportazione. Attendere che finisca, oppure annullarla.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Cerca in un intervallo</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Non si ha il permesso di leggere %1. Aggiungere l&apos;utente al gruppo «disk» o dare accesso in lettura con una regola udev, poi accedere di nuovo; oppure avviare il programma con un&apos;immagine del disco: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Nessuna registrazione trovata tra %1 e %2 sul disco %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Da:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Cerca</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Cerca in un intervallo</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fine della ricerca deve venire dopo il suo inizio.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Ingrandisci</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Cerca in un intervallo...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>エクスポートの実行中です。終わるまで待つか、取り消してください。</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>期間を指定して検索</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>%1 を読む権限がありません。ユーザーを &quot;disk&quot; グループに加えるか、udev ルールで読み取りを許可してから再ログインしてください。または、ディスクのイメージを指定して起動してください: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>ディスク %3 の %1 から %2 までに録画は見つかりませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>開始:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>終了:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>期間を指定して検索</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>検索の終了は開始より後にしてください。</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>期間を指定して検索...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>내보내기가 진행 중입니다. 끝날 때까지 기다리거나 취소하십시오.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>시간 범위 검색</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>%1을(를) 읽을 권한이 없습니다. 사용자를 &quot;disk&quot; 그룹에 추가하거나 udev 규칙으로 읽기 권한을 준 다음 다시 로그인하십시오. 또는 디스크 이미지를 지정하여 프로그램을 시작하십시오: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>%3 디스크의 %1부터 %2까지 녹화를 찾지 못했습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>시작:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>끝:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>검색</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>시간 범위 검색</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>검색 끝은 시작보다 뒤여야 합니다.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>최대화</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>시간 범위 검색...</translation>
     </message>
 </context>
 <context>

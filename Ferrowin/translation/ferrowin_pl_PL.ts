@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Trwa eksport. Poczekaj na jego zakończenie albo go anuluj.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Szukaj w przedziale czasu</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Nie masz uprawnień do odczytu %1. Dodaj użytkownika do grupy „disk” lub nadaj dostęp do odczytu regułą udev i zaloguj się ponownie; albo uruchom program z obrazem dysku: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Między %1 a %2 na dysku %3 nie znaleziono nagrań.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Od:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Do:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Szukaj</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Szukaj w przedziale czasu</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Koniec wyszukiwania musi być później niż jego początek.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Maksymalizuj</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Szukaj w przedziale czasu...</translation>
     </message>
 </context>
 <context>

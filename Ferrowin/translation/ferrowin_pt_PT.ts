@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Está a decorrer uma exportação. Aguarde que termine ou cancele-a.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Procurar num intervalo</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Não tem permissão para ler %1. Adicione o seu utilizador ao grupo «disk» ou dê acesso de leitura com uma regra udev e volte a iniciar sessão; ou inicie o programa com uma imagem do disco: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Não foram encontradas gravações entre %1 e %2 no disco %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>De:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Até:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Procurar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Procurar num intervalo</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>O fim da procura tem de ser posterior ao seu início.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Maximizar</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Procurar num intervalo...</translation>
     </message>
 </context>
 <context>

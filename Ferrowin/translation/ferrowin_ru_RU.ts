@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Идёт экспорт. Дождитесь его окончания или отмените его.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Поиск за период</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Нет прав на чтение %1. Добавьте пользователя в группу «disk» или дайте доступ на чтение правилом udev и войдите в систему заново; либо запустите программу с образом диска: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>С %1 по %2 на диске %3 записи не найдены.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>С:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>По:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Поиск за период</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Конец поиска должен быть позже его начала.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Развернуть</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Поиск за период...</translation>
     </message>
 </context>
 <context>

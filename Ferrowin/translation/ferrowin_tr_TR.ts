@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Bir dışa aktarma sürüyor. Bitmesini bekleyin ya da iptal edin.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Zaman aralığında ara</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>%1 için okuma izniniz yok. Kullanıcınızı &quot;disk&quot; grubuna ekleyin ya da bir udev kuralıyla okuma izni verin ve yeniden oturum açın; veya programı diskin bir görüntüsüyle başlatın: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>%3 diskinde %1 ile %2 arasında kayıt bulunamadı.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Başlangıç:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bitiş:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Ara</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Zaman aralığında ara</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Aramanın bitişi başlangıcından sonra olmalıdır.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Büyüt</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Zaman aralığında ara...</translation>
     </message>
 </context>
 <context>

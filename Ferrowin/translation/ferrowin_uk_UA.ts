@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>Триває експорт. Дочекайтеся його завершення або скасуйте його.</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Пошук за період</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>Немає прав на читання %1. Додайте користувача до групи «disk» або надайте доступ на читання правилом udev і увійдіть знову; або запустіть програму з образом диска: Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>З %1 по %2 на диску %3 записів не знайдено.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>З:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>По:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Знайти</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Пошук за період</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Кінець пошуку має бути пізніше за його початок.</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Розгорнути</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Пошук за період...</translation>
     </message>
 </context>
 <context>

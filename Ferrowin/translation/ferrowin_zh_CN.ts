@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>正在导出。请等待导出结束,或取消导出。</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按时间段搜索</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>没有读取 %1 的权限。请把用户加入 &quot;disk&quot; 组,或用 udev 规则授予读权限,然后重新登录;也可以用硬盘镜像启动本程序:Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>在硬盘 %3 上 %1 至 %2 之间没有找到录像。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>从:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按时间段搜索</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜索结束时间必须晚于开始时间。</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>按时间段搜索...</translation>
     </message>
 </context>
 <context>

@@ -372,6 +372,10 @@
         <source>An export is running. Wait for it to end, or cancel it.</source>
         <translation>正在匯出。請等待匯出結束,或取消匯出。</translation>
     </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按時段搜尋</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -503,6 +507,37 @@
         <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
         <translation>沒有讀取 %1 的權限。請把使用者加入 &quot;disk&quot; 群組,或以 udev 規則授予讀取權限,然後重新登入;也可以用硬碟映像檔啟動本程式:Ferrowin disk.img</translation>
     </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>在硬碟 %3 上 %1 至 %2 之間找不到錄影。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>從:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按時段搜尋</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜尋結束時間必須晚於開始時間。</translation>
+    </message>
 </context>
 <context>
     <name>TitleBar</name>
@@ -545,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>按時段搜尋...</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 // The search button: disk choice, the store calls and their order, the list it
 // builds, the log lines, and that looking leaves the disk's bytes as they were.
+#include <QAction>
+#include <QDateTimeEdit>
 #include <QCryptographicHash>
 #include <QListView>
 #include <QProcess>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include "CustomizeMsgBox.h"
+#include "ExportBox.h"
+#include "TitleBar.h"
 #include "LayoutItem.h"
 #include "MainLayout.h"
 #include "PlayView.h"
@@ -73,6 +77,11 @@ QByteArray fingerprint(const QString& path) {
     return h.result();
 }
 
+void closeMessages() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<CustomizeMsgBox*>(w)) box->close();
+}
+
 void pressSearch(Ferrowin& w) { w.playListWidget()->findChild<QPushButton*>("searchFile")->click(); }
 
 }  // namespace
@@ -86,6 +95,7 @@ private slots:
     void searchKeepsAtMost1024Periods();
     void diskThatIsNotFormattedIsNotAdded();
     void givenPathThatDoesNotExistIsReported();
+    void timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty();
     void clearingAsksFirst_data();
     void clearingAsksFirst();
     void realStoreRefusesForeignDiskAndLeavesItUnchanged();
@@ -195,6 +205,41 @@ void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     QVERIFY2(w.playListWidget()->lastProblem.contains("No recordings were found"), qPrintable(w.playListWidget()->lastProblem));
     w.close();
     QCOMPARE(FakeStore::calls().mid(6), QStringList({"Stop", "Quit"}));
+}
+
+void SearchTest::timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty() {
+    TestDirs dirs;
+    FakeStore store;
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    w.show();
+    pressSearch(w);  // the whole disk: everything
+    QCOMPARE(FakeStore::searchWindow(), qMakePair(0u, 0xFFFFFFFFu));
+    closeMessages();
+
+    const QDateTime from(QDate(2019, 3, 1), QTime(8, 0)), to(QDate(2019, 3, 1), QTime(9, 30));
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(2, 1551427200, 1551430800) + searchItem(0, 0, 0));
+    whenShown<SearchBox>([&](SearchBox* box) {
+        box->fromEdit()->setDateTime(from);
+        box->toEdit()->setDateTime(to);
+        box->okButton()->click();
+    });
+    w.titleBarWidget()->searchAction()->trigger();
+    QCOMPARE(FakeStore::searchWindow(), qMakePair(uint32_t(from.toSecsSinceEpoch()), uint32_t(to.toSecsSinceEpoch())));
+    QCOMPARE(w.playListWidget()->entryTexts(), QStringList{DiskSearch::entryText(2, 1551427200, 1551430800)});
+    QVERIFY(w.playListWidget()->lastProblem.isEmpty());
+
+    // A window without recordings says so, with the window.
+    whenShown<SearchBox>([&](SearchBox* box) {
+        box->fromEdit()->setDateTime(from.addDays(1));
+        box->toEdit()->setDateTime(to.addDays(1));
+        box->okButton()->click();
+    });
+    w.titleBarWidget()->searchAction()->trigger();
+    QVERIFY2(w.playListWidget()->lastProblem.startsWith("No recordings were found between 2019-03-02 08:00:00 and "
+                                                        "2019-03-02 09:30:00"),
+             qPrintable(w.playListWidget()->lastProblem));
+    closeMessages();
+    w.close();
 }
 
 void SearchTest::givenPathThatDoesNotExistIsReported() {
