@@ -28,6 +28,40 @@ QLabel* label(const QString& text, QWidget* parent) {
     return l;
 }
 
+// The grid of a dialog's fields.
+QGridLayout* formGrid(QWidget* body) {
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(16, 12, 16, 6);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    return grid;
+}
+
+// The line that says why OK was refused; hidden until then.
+QLabel* problemLabel(QWidget* body, const char* objectName) {
+    auto* problem = new QLabel(body);
+    problem->setObjectName(objectName);
+    problem->setWordWrap(true);
+    problem->setStyleSheet("color:#ff7070;");
+    problem->hide();
+    return problem;
+}
+
+void showProblem(QDialog* dialog, QLabel* problem, const QString& text) {
+    problem->setText(text);
+    problem->show();
+    dialog->adjustSize();
+}
+
+// The fields above the buttons, under the title bar.
+void stackDialog(QDialog* dialog, QWidget* body, QLayout* buttons) {
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 25, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(body, 1);
+    outer->addLayout(buttons);
+}
+
 }  // namespace
 
 QDateTimeEdit* makeTimeEdit(QWidget* parent, const char* objectName, uint32_t value, uint32_t min, uint32_t max) {
@@ -50,10 +84,7 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     m_background = QColor("#262626");
 
     auto* body = new QWidget(this);
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(16, 12, 16, 6);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
+    QGridLayout* grid = formGrid(body);
     grid->addWidget(label(tr("Channel:"), body), 0, 0);
     grid->addWidget(label(QString::number(e.chlNo), body), 0, 1, 1, 2);
     // A period still being recorded (end 0) can be exported up to now.
@@ -81,22 +112,13 @@ ExportBox::ExportBox(QWidget* parent, const Export::Entry& e, const QString& fol
     grid->addWidget(label(tr("Save in:"), body), 4, 0);
     grid->addWidget(folder, 4, 1);
     grid->addWidget(browseBtn, 4, 2);
-    problem = new QLabel(body);
-    problem->setObjectName("ExportProblem");
-    problem->setWordWrap(true);
-    problem->setStyleSheet("color:#ff7070;");
-    problem->hide();
+    problem = problemLabel(body, "ExportProblem");
     grid->addWidget(problem, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = PromptButtons::okCancelRow(this, &okBtn, "ExportOk", tr("Export"), &cancelBtn, "ExportCancel",
                                                       tr("Cancel"), QMargins(10, 0, 10, 10));
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 25, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(body, 1);
-    outer->addLayout(buttons);
+    stackDialog(this, body, buttons);
 
     setupDialogTitleBar(tr("Export File"));
     connect(okBtn, &QPushButton::clicked, this, &ExportBox::onOkClicked);
@@ -121,12 +143,7 @@ void ExportBox::onOkClicked() {
         error = tr("The end of the export must come after its start.");
     else
         Export::prepareFolder(r.folder, &error);
-    if (!error.isEmpty()) {
-        problem->setText(error);
-        problem->show();
-        adjustSize();
-        return;
-    }
+    if (!error.isEmpty()) return showProblem(this, problem, error);
     m_answer = 0;
     close();
 }
@@ -149,10 +166,7 @@ SearchBox::SearchBox(QWidget* parent, uint32_t from, uint32_t to) : BaseWindow(p
     setFixedWidth(400);
     m_background = QColor("#262626");
     auto* body = new QWidget(this);
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(16, 12, 16, 6);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
+    QGridLayout* grid = formGrid(body);
     // Any time a recorder's clock can give.
     fromField = makeTimeEdit(body, "SearchFrom", from, 0, 0xFFFFFFFFu);
     toField = makeTimeEdit(body, "SearchTo", to, 0, 0xFFFFFFFFu);
@@ -160,20 +174,12 @@ SearchBox::SearchBox(QWidget* parent, uint32_t from, uint32_t to) : BaseWindow(p
     grid->addWidget(fromField, 0, 1);
     grid->addWidget(label(tr("To:"), body), 1, 0);
     grid->addWidget(toField, 1, 1);
-    problem = new QLabel(body);
-    problem->setObjectName("SearchProblem");
-    problem->setWordWrap(true);
-    problem->setStyleSheet("color:#ff7070;");
-    problem->hide();
+    problem = problemLabel(body, "SearchProblem");
     grid->addWidget(problem, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     QHBoxLayout* buttons = PromptButtons::okCancelRow(this, &okBtn, "SearchOk", tr("Search"), &cancelBtn, "SearchCancel",
                                                       tr("Cancel"), QMargins(10, 0, 10, 10));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 25, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(body, 1);
-    outer->addLayout(buttons);
+    stackDialog(this, body, buttons);
     setupDialogTitleBar(tr("Search a Time Window"));
     connect(okBtn, &QPushButton::clicked, this, &SearchBox::onOkClicked);
     connect(cancelBtn, &QPushButton::clicked, this, &SearchBox::onCancelClicked);
@@ -183,12 +189,7 @@ uint32_t SearchBox::from() const { return uint32_t(fromField->dateTime().toSecsS
 uint32_t SearchBox::to() const { return uint32_t(toField->dateTime().toSecsSinceEpoch()); }
 
 void SearchBox::onOkClicked() {
-    if (to() <= from()) {
-        problem->setText(tr("The end of the search must come after its start."));
-        problem->show();
-        adjustSize();
-        return;
-    }
+    if (to() <= from()) return showProblem(this, problem, tr("The end of the search must come after its start."));
     m_answer = 0;
     close();
 }
