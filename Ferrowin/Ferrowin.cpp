@@ -261,9 +261,14 @@ void Ferrowin::openDiskImage() {
 }
 
 void Ferrowin::openDisk(const QString& path) {
-    // Whatever plays or exports comes from the disk that is closed now.
+    // Whatever plays or exports comes from the disk that is closed now; a running loop
+    // ends first and gives its task back, then the disk changes.
     stopFlag = true;
     stopAllPlay();
+    if (loopDepth > 0) {
+        pendingDisk = path;
+        return;
+    }
     givenDisk = path;
     playList->openDisk(path);
 }
@@ -476,6 +481,13 @@ void Ferrowin::pollStoreTask(uint32_t task, const std::function<void(const uint8
     api.DestoryTask(task);
     --loopDepth;
     if (loopDepth == 0 && closePending) QTimer::singleShot(0, this, &QWidget::close);
+    if (loopDepth == 0 && !pendingDisk.isEmpty() && !closePending) {
+        QTimer::singleShot(0, this, [this] {
+            const QString path = pendingDisk;
+            pendingDisk.clear();
+            openDisk(path);
+        });
+    }
 }
 
 void Ferrowin::playEntry(const QString& text) {

@@ -182,6 +182,7 @@ private:
     qint64 lastEventsMs = -1;
     ExportProgress* exportProgress = nullptr;
     QString givenDisk;
+    QString pendingDisk;  // opened once the running loop has ended
     // Continuous capture: pictures still to take, and frames until the next (by frame).
     int captureLeft = 0;
     int framesToCapture = 0;

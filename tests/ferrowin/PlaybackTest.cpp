@@ -240,6 +240,7 @@ private slots:
     void packetOfRecord();
     void searchListsThePeriodsTheStoreReports();
     void playShowsPicturesInTimeAndStops();
+    void openingADiskWhilePlayingEndsThePlayFirst();
     void snapshotsAreSavedAndDecode_data();
     void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
@@ -538,6 +539,32 @@ int g_failAfter = 0;
 int32_t failingNextData(uint32_t task, void** data) {
     if (g_failAfter > 0 && --g_failAfter == 0) return -3;
     return KELVAR_GetTaskNextData(task, data);
+}
+
+void PlaybackTest::openingADiskWhilePlayingEndsThePlayFirst() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.show();
+    search(w);
+    LayoutItem* item = w.playViewWidget()->item(0);
+    bool attachedDuringPlay = false;
+    QList<Script::Step> steps = {[&] {
+        if (!item->playing()) return false;
+        w.openDisk(rec.image);
+        // The disk stays in the store while the play loop still holds its task.
+        attachedDuringPlay = w.playListWidget()->diskAttached;
+        return true;
+    }};
+    Script script(steps, [&] { w.playCtrlWidget()->stopButton()->click(); });
+    pressRow(w, 0);
+    w.playControl();  // returns once the loop has ended
+    QVERIFY(script.finished() && !script.timedOut);
+    QVERIFY(attachedDuringPlay);
+    QVERIFY(!item->playing());
+    // Then the disk is opened again and searched anew.
+    QTRY_COMPARE(w.playListWidget()->entryTexts().size(), 1);
+    QCOMPARE(w.playListWidget()->attachedPath, rec.image);
+    w.close();
 }
 
 void PlaybackTest::snapshotsAreSavedAndDecode_data() {
