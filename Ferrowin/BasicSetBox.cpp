@@ -91,16 +91,8 @@ BasicSetBox::BasicSetBox(QWidget* parent, int page) : BaseWindow(parent) {
     setLayout->addWidget(buildCapturePage());
     setLayout->addWidget(buildHotkeyPage());
 
-    okBtn = PromptButtons::ok(this, "OkBtn");
-    okBtn->setText(tr("Yes"));
-    cancelBtn = PromptButtons::cancel(this, "CancelBtn");
-    cancelBtn->setText(tr("No"));
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 20, 14);
-    buttons->setSpacing(10);
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
+    QHBoxLayout* buttons = PromptButtons::okCancelRow(this, &okBtn, "OkBtn", tr("Yes"), &cancelBtn, "CancelBtn", tr("No"),
+                                                      QMargins(20, 0, 20, 14));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 25, 0, 0);
@@ -148,20 +140,21 @@ QWidget* BasicSetBox::buildBasicPage() {
     basicRestore = new QPushButton(tr("Restore"), w);
     basicRestore->setObjectName("basicRestore");
 
+    // One choice a line: translated texts have the whole width.
     auto* layout = new QGridLayout(w);
-    layout->setContentsMargins(40, 20, 40, 10);
+    layout->setContentsMargins(40, 16, 40, 10);
     layout->setHorizontalSpacing(20);
-    layout->setVerticalSpacing(10);
-    layout->addWidget(sectionTitle(w, "StickOnTop", tr("Stick on Top:")), 0, 0, 1, 3);
-    layout->addWidget(stickWhenPlay, 1, 0);
-    layout->addWidget(neverStick, 1, 1);
-    layout->addWidget(alwaysStick, 1, 2);
-    layout->addWidget(sectionTitle(w, "LocateBy", tr("Locate by:")), 2, 0, 1, 3);
-    layout->addWidget(locateTimestamp, 3, 0);
-    layout->addWidget(locateFrame, 3, 1);
-    layout->addWidget(saveListExit, 4, 0, 1, 3);
-    layout->setRowStretch(5, 1);
-    layout->addWidget(basicRestore, 6, 2, Qt::AlignRight);
+    layout->setVerticalSpacing(8);
+    layout->addWidget(sectionTitle(w, "StickOnTop", tr("Stick on Top:")), 0, 0, 1, 2);
+    layout->addWidget(stickWhenPlay, 1, 0, 1, 2);
+    layout->addWidget(neverStick, 2, 0, 1, 2);
+    layout->addWidget(alwaysStick, 3, 0, 1, 2);
+    layout->addWidget(sectionTitle(w, "LocateBy", tr("Locate by:")), 4, 0, 1, 2);
+    layout->addWidget(locateTimestamp, 5, 0, 1, 2);
+    layout->addWidget(locateFrame, 6, 0, 1, 2);
+    layout->addWidget(saveListExit, 7, 0, 1, 2);
+    layout->setRowStretch(8, 1);
+    layout->addWidget(basicRestore, 9, 1, Qt::AlignRight);
     return w;
 }
 
@@ -177,16 +170,18 @@ QWidget* BasicSetBox::buildCapturePage() {
     picFormat->setFixedSize(102, 24);
     picFormat->setView(new QListView(picFormat));
     picFormat->addItem(tr("jpg"));
+    picFormat->addItem(tr("bmp"));
     savingPath = new QLineEdit(w);
     savingPath->setObjectName("SavingPath");
     savingPath->setReadOnly(true);
+    savingPath->setLayoutDirection(Qt::LeftToRight);
     savingPath->setFixedWidth(160);
     QMargins m = savingPath->textMargins();
     m.setLeft(m.left() + 5);
     savingPath->setTextMargins(m);
     selectPath = new QPushButton(tr("Browse"), w);
     selectPath->setObjectName("SelectPath");
-    selectPath->setFixedWidth(56);  // room for the translated text
+    selectPath->setMinimumWidth(56);  // wider when the translated text needs it
     modeBox = new QComboBox(w);
     modeBox->setObjectName("Mode");
     modeBox->setFixedSize(102, 24);
@@ -243,6 +238,7 @@ QWidget* BasicSetBox::buildHotkeyPage() {
     layout->setVerticalSpacing(12);
     for (const HotkeyRow& row : kHotkeyRows) {
         auto* label = new QLabel(row.label[0] ? tr(row.label) : QString(), w);
+        label->setWordWrap(true);  // long translations take a second line
         auto* edit = new CusLineEdit(w);
         hotkeyEdits.insert(row.key, edit);
         layout->addWidget(label, row.row, row.column);

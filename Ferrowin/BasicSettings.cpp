@@ -47,6 +47,7 @@ void loadBasicSet(const QString& path) {
     b.captureSet.captureMode = ini.value("captureMode").toInt();
     b.captureSet.interval = ini.value("interval").toInt();
     b.captureSet.maxCaptureNum = ini.value("maxCaptureNum").toInt();
+    b.captureSet.exportFormat = ini.value("exportFormat").toInt();
     ini.endGroup();
     ini.beginGroup("hotkeySet");
     for (const HotkeyKey& k : kHotkeyKeys) b.hotkeySet.*k.field = ini.value(k.key).toString();
@@ -71,6 +72,7 @@ bool saveBasicSet(const QString& path) {
     ini.setValue("captureMode", b.captureSet.captureMode);
     ini.setValue("interval", b.captureSet.interval);
     ini.setValue("maxCaptureNum", b.captureSet.maxCaptureNum);
+    ini.setValue("exportFormat", b.captureSet.exportFormat);
     ini.endGroup();
     ini.beginGroup("hotkeySet");
     for (const HotkeyKey& k : kHotkeyKeys) ini.setValue(k.key, b.hotkeySet.*k.field);

@@ -19,6 +19,7 @@ struct CaptureSetGroup {
     int captureMode = 0;
     int interval = 0;
     int maxCaptureNum = 0;
+    int exportFormat = 0;  // export file type: 0 AVI, 1 MP4, 2 Matroska
 };
 
 struct HotkeySetGroup {

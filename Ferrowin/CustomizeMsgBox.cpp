@@ -31,7 +31,7 @@ CustomizeMsgBox::CustomizeMsgBox(QWidget* parent) : BaseWindow(parent) {
     f2->setObjectName("f2");
     f2->setFixedHeight(38);
     auto* f2Layout = new QHBoxLayout(f2);
-    f2Layout->setContentsMargins(0, 0, 10, 10);
+    f2Layout->setContentsMargins(10, 0, 10, 10);
     f2Layout->setSpacing(10);
     f2Layout->addStretch();
     pButtonOk = PromptButtons::ok(f2, "pButtonOk");
@@ -57,6 +57,12 @@ void CustomizeMsgBox::setButtonMode(int mode) {
     pButtonOk->setText(tr("Yes"));
     pButtonCancel->setText(tr("No"));
     pButtonCancel->setVisible(mode != 0);
+    fitButtons();
+}
+
+void CustomizeMsgBox::fitButtons() {
+    PromptButtons::fitText(pButtonOk);
+    PromptButtons::fitText(pButtonCancel);
 }
 
 void CustomizeMsgBox::onOkClicked() {

@@ -15,6 +15,8 @@ public:
     QString text() const;
     // 0: only OK ("Yes"); 1: OK ("Yes") and Cancel ("No").
     void setButtonMode(int mode);
+    // Widens the buttons to their texts.
+    void fitButtons();
     QPushButton* okButton() const { return pButtonOk; }
     QPushButton* cancelButton() const { return pButtonCancel; }
 

@@ -8,9 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Export.h"
 #include "Kelvar.h"
 #include "Norlix.h"
 #include "Platform.h"
+
+Q_LOGGING_CATEGORY(lcSearch, "ferrowin.search", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFrames, "ferrowin.frames", QtInfoMsg)
 
 namespace DiskSearch {
 
@@ -27,7 +31,7 @@ uint32_t readU32(const uint8_t* p) {
 
 StoreApi kelvarApi() {
     return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
-                    KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly,         KELVAR_CreateRecLogSearch,
+                    KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly, KELVAR_RemoveHDD, KELVAR_CreateRecLogSearch,
                     KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask};
 }
 
@@ -59,7 +63,7 @@ DiskChoice chooseDisk(const QString& givenPath) {
     const std::string path = givenPath.toStdString();
     plat::FileIdentity id;
     if (!plat::IdentifyPath(path, &id)) {
-        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 does not exist.").arg(givenPath);
+        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 does not exist.").arg(Export::shownPath(givenPath));
         return choice;
     }
     choice.path = givenPath;
@@ -69,7 +73,7 @@ DiskChoice chooseDisk(const QString& givenPath) {
             if (!plat::IdentifyPath(d.devicePath, &diskId) || diskId != id) continue;
             if (d.mountedOrClaimed) {
                 choice.problem =
-                    QCoreApplication::translate("PlayList", "The disk %1 holds a mounted file system or is in use by the system.").arg(givenPath);
+                    QCoreApplication::translate("PlayList", "The disk %1 holds a mounted file system or is in use by the system.").arg(Export::shownPath(givenPath));
                 return choice;
             }
             choice.found = true;
@@ -91,7 +95,7 @@ DiskChoice chooseDisk(const QString& givenPath) {
         choice.found = true;
         choice.sectorLen = 512;
     } else {
-        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened.").arg(givenPath);
+        choice.problem = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened.").arg(Export::shownPath(givenPath));
     }
     return choice;
 }
@@ -103,10 +107,11 @@ bool canRead(const QString& path, QString* message) {
     const int err = plat::GetLastError().sysErrno;
     if (err == EACCES || err == EPERM)
         *message = QCoreApplication::translate("PlayList", "You have no permission to read %1. Add your user to the group \"disk\" "
-                               "or give it read access with a udev rule, then log in again.")
-                       .arg(path);
+                               "or give it read access with a udev rule, then log in again; or start the viewer "
+                               "with an image of the disk: Ferrowin disk.img")
+                       .arg(Export::shownPath(path));
     else
-        *message = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
+        *message = QCoreApplication::translate("PlayList", "The disk %1 cannot be opened: %2").arg(Export::shownPath(path), QString::fromLocal8Bit(strerror(err)));
     return false;
 }
 
@@ -139,9 +144,9 @@ bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_
 
 bool storeStart() { return storeApi().Start() == 0; }
 
-QStringList searchRecordings() {
+QStringList searchRecordings(uint32_t from, uint32_t to) {
     const uint16_t channels[4] = {0, 1, 2, 3};
-    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, -1);
+    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, from, to, 0, -1);
 
     QByteArray items(kMaxItems * static_cast<int>(kItemLen), '\0');
     int count = 0;
@@ -166,10 +171,10 @@ QStringList searchRecordings() {
     for (int i = 0; i < count; ++i) {
         const auto* item = reinterpret_cast<const uint8_t*>(items.constData()) + i * kItemLen;
         const QString text = entryText(readU16(item), readU32(item + 4), readU32(item + 8));
-        qDebug().noquote() << text;
+        qCDebug(lcSearch).noquote() << text;
         list << text;
     }
-    qDebug().noquote() << list;
+    qCDebug(lcSearch).noquote() << list;
     return list;
 }
 

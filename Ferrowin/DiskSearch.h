@@ -4,6 +4,7 @@
 // (and the order Initial, IsHDDFormat, AddHDDReadOnly, Start) is decided in one place.
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,7 @@ struct StoreApi {
     void (*Quit)();
     int32_t (*IsHDDFormat)(const char*, uint32_t, uint64_t);
     int32_t (*AddHDDReadOnly)(uint16_t, const char*, uint32_t, uint64_t);
+    int32_t (*RemoveHDD)(uint16_t);
     uint32_t (*CreateRecLogSearch)(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t);
     uint32_t (*CreatePlayback)(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t);
     int32_t (*GetTaskNextData)(uint32_t, void**);
@@ -56,11 +58,21 @@ bool storeInitial();
 // never changes the disk. False (and logged) when it is not a store disk.
 bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_t capacity);
 bool storeStart();
-// Searches the main-stream record logs of channels 0 to 3; at most 1024 periods.
-QStringList searchRecordings();
+// Searches the main-stream record logs of channels 0 to 3 for periods that touch the
+// time window (the whole disk by default); at most 1024 periods.
+QStringList searchRecordings(uint32_t from = 0, uint32_t to = 0xFFFFFFFFu);
 void storeStop();
 void storeQuit();
 
 void logLine(int level, const char* message);
+
+}  // namespace DiskSearch
+
+// Debug lines of the search (one per period) and of the play and export loops (one per
+// frame): off unless FERROWIN_DEBUG_FRAMES=1 or QT_LOGGING_RULES turns them on.
+Q_DECLARE_LOGGING_CATEGORY(lcSearch)
+Q_DECLARE_LOGGING_CATEGORY(lcFrames)
+
+namespace DiskSearch {
 
 }  // namespace DiskSearch

@@ -6,13 +6,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyleOption>
@@ -21,12 +24,20 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <memory>
+
+#include "KelvarFrame.h"
+
 #include "AppPaths.h"
 #include "BasicSetBox.h"
 #include "BasicSettings.h"
 #include "DiskSearch.h"
+#include "Export.h"
+#include "ExportBox.h"
 #include "Language.h"
 #include "LayoutItem.h"
+#include "MainLayout.h"
 #include "MsgBox.h"
 #include "PlayCtrl.h"
 #include "PlayList.h"
@@ -36,27 +47,6 @@
 #include "VideoName.h"
 
 namespace {
-
-// An entry text: "yyyy-MM-dd hh:mm:ss -  N  - yyyy-MM-dd hh:mm:ss".
-struct Entry {
-    uint16_t chlNo = 0;
-    uint32_t start = 0;
-    uint32_t end = 0;
-};
-
-Entry parseEntry(const QString& text) {
-    const QString format = "yyyy-MM-dd hh:mm:ss";
-    Entry e;
-    const QDateTime t1 = QDateTime::fromString(text.left(19), format);
-    const QDateTime t2 = QDateTime::fromString(text.right(19), format);
-    e.start = static_cast<uint32_t>(t1.toSecsSinceEpoch());
-    e.end = static_cast<uint32_t>(t2.toSecsSinceEpoch());
-    e.chlNo = static_cast<uint16_t>(text.mid(21, 5).simplified().remove(' ').toInt());
-    qDebug() << "time_1 = " << text.left(19) << "time_2 = " << text.right(19);
-    qDebug() << "timeT1 = " << e.start << "timeT2 = " << e.end;
-    qDebug() << "chlNo = " << e.chlNo;
-    return e;
-}
 
 // The version and program groups come with the installation. When play.ini lives in
 // the user's configuration directory, the installed one in the program directory
@@ -90,6 +80,7 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     // 2. Playlist, bars, view stack and the right-hand column.
     playList = new PlayList(this);
     playList->setDiskPath(diskPath);
+    givenDisk = diskPath;
     videoName = new VideoName(this);
     playCtrl = new PlayCtrl(this);
     translator = new QTranslator(this);
@@ -134,7 +125,10 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
 
     // 5. One play window fills the view.
     viewStack->addWidget(playView);
-    playView->setLayoutMode(0);
+    {
+        const int mode = QSettings(AppPaths::playIni(), QSettings::IniFormat).value("window/gridMode").toInt();
+        playView->setLayoutMode(mode >= 0 && mode <= 3 ? mode : 0);
+    }
     viewStack->setCurrentWidget(playView);
 
     // 6. Layouts.
@@ -153,7 +147,9 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     readSavedList();
     loadStartLanguage();
     loadSettings();
-    titleBar->setVersion(installedValue("version/number"));
+    // The installation's play.ini names the version; without one, the build's.
+    const QString version = installedValue("version/number");
+    titleBar->setVersion(version.isEmpty() ? QString(FERROWIN_VERSION) : version);
 
     // 11. Connections.
     for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
@@ -164,6 +160,7 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     connect(videoName, &VideoName::fullScreen, this, &Ferrowin::fullScreen);
     connect(fullVideoName, &VideoName::fullScreen, this, &Ferrowin::fullScreen);
     connect(titleBar->settingsAction(), &QAction::triggered, this, &Ferrowin::basicSet);
+    connect(titleBar->searchAction(), &QAction::triggered, this, &Ferrowin::searchTimeWindow);
     connect(playList, &PlayList::deleteCurOver, this, &Ferrowin::stopCurPlay);
     connect(playList, &PlayList::deleteAllOver, this, &Ferrowin::stopAllPlay);
     connect(playList, &PlayList::doubleClicked, this, &Ferrowin::doubleClickedAutoPlay);
@@ -173,6 +170,145 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     connect(this, &Ferrowin::stickChange, this, &Ferrowin::setStickOnTop);
     connect(playList, &PlayList::startDownload, this, &Ferrowin::downloadFile);
     connect(titleBar, &TitleBar::curlanCode, this, &Ferrowin::curSelectedLan);
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
+        connect(ctrl, &PlayCtrl::capture, this, &Ferrowin::snapshot);
+        connect(ctrl, &PlayCtrl::continuousCapture, this, &Ferrowin::continuousCapture);
+    }
+    for (int i = 0; i < PlayView::kMaxItems; ++i)
+        connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openDiskImage);
+    captureTimer = new QTimer(this);
+    connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
+    // Application-wide, so that they also work in full screen.
+    const auto shortcut = [this](void (Ferrowin::*slot)()) {
+        auto* key = new QShortcut(this);
+        key->setContext(Qt::ApplicationShortcut);
+        connect(key, &QShortcut::activated, this, slot);
+        return key;
+    };
+    captureShortcut = shortcut(&Ferrowin::snapshot);
+    continuousShortcut = shortcut(&Ferrowin::continuousCapture);
+    settingKeys = {{&HotkeySetGroup::playOrPause, shortcut(&Ferrowin::playOrStop)},
+                   {&HotkeySetGroup::stop, shortcut(&Ferrowin::stop)},
+                   {&HotkeySetGroup::normalAndFullScreen, shortcut(&Ferrowin::fullScreen)},
+                   {&HotkeySetGroup::openFile, shortcut(&Ferrowin::openDiskImage)},
+                   {&HotkeySetGroup::exit, shortcut(&Ferrowin::closeWindow)}};
+    applyHotkeys();
+}
+
+void Ferrowin::applyHotkeys() {
+    if (!captureShortcut) return;
+    const HotkeySetGroup& keys = settingsBlock().hotkeySet;
+    const auto sequence = [](const QString& text) {
+        const QKeySequence k(text, QKeySequence::PortableText);
+        return k.isEmpty() || k[0] == Qt::Key_unknown ? QKeySequence() : k;
+    };
+    // The settings' capture key, when it is a valid one; Ctrl+Alt+S otherwise.
+    const QKeySequence capture = sequence(keys.capture);
+    captureShortcut->setKey(capture.isEmpty() ? QKeySequence("Ctrl+Alt+S") : capture);
+    continuousShortcut->setKey(QKeySequence("Ctrl+Alt+C"));
+    // The keys of the hotkey page that name something the viewer does; an empty or
+    // invalid text binds nothing.
+    for (const auto& k : settingKeys) k.second->setKey(sequence(keys.*k.first));
+}
+
+void Ferrowin::playOrStop() {
+    LayoutItem* item = playView->currentItem();
+    if (item && item->playing())
+        stop();
+    else
+        playControl();
+}
+
+void Ferrowin::closeWindow() { titleBar->closeWindowButton()->click(); }
+
+QString Ferrowin::captureFolder(QString* error) const {
+    const QString folder = savePath.isEmpty() ? defaultSavePath() : savePath;
+    return Export::prepareFolder(folder, error) ? folder : QString();
+}
+
+QString Ferrowin::takeSnapshot() {
+    LayoutItem* item = playView->currentItem();
+    if (!item || !item->playing()) {
+        MsgBox::showMessage(this, tr("Remind"), tr("Play a recording first, then take the snapshot."), 0, false);
+        return QString();
+    }
+    QString error;
+    const QString folder = captureFolder(&error);
+    QString path;
+    if (!folder.isEmpty()) path = item->snapshot(folder, captureFormat == 1, &error);
+    if (path.isEmpty()) MsgBox::showMessage(this, tr("Remind"), error, 0, false);
+    return path;
+}
+
+void Ferrowin::snapshot() { takeSnapshot(); }
+
+void Ferrowin::searchTimeWindow() {
+    // Today so far, at first.
+    const QDateTime now = QDateTime::currentDateTime();
+    SearchBox box(this, uint32_t(QDateTime(now.date(), QTime(0, 0)).toSecsSinceEpoch()), uint32_t(now.toSecsSinceEpoch()));
+    if (MsgBox::runDialog(&box, tr("Search a Time Window"), 1, true) != 0) return;
+    playList->searchWindow(box.from(), box.to());
+}
+
+void Ferrowin::openDiskImage() {
+    QFileDialog dialog(this, tr("Open a recorder disk or disk image"),
+                       givenDisk.isEmpty() ? QDir::homePath() : QFileInfo(givenDisk).absolutePath(),
+                       tr("Disk images (*.img *.bin *.raw *.dd);;All files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    openDisk(dialog.selectedFiles().first());
+}
+
+void Ferrowin::openDisk(const QString& path) {
+    // Whatever plays or exports comes from the disk that is closed now; a running loop
+    // ends first and gives its task back, then the disk changes.
+    stopFlag = true;
+    stopAllPlay();
+    if (loopDepth > 0) {
+        pendingDisk = path;
+        return;
+    }
+    givenDisk = path;
+    playList->openDisk(path);
+}
+
+void Ferrowin::continuousCapture() {
+    if (captureLeft > 0) {
+        stopContinuousCapture(false);
+        return;
+    }
+    if (takeSnapshot().isEmpty()) return;
+    captureLeft = qMax(1, maxCaptureNum) - 1;
+    if (captureLeft == 0) return stopContinuousCapture(true);
+    framesToCapture = qMax(1, interval);
+    if (captureMode == 0) captureTimer->start(qMax(1, interval) * 1000);  // by frame: counted in playEntry
+}
+
+void Ferrowin::captureTick() {
+    if (captureLeft <= 0) return;
+    LayoutItem* item = playView->currentItem();
+    QString error;
+    const QString folder = captureFolder(&error);
+    if (!item || !item->playing() || folder.isEmpty() || item->snapshot(folder, captureFormat == 1, &error).isEmpty()) {
+        stopContinuousCapture(false);
+        return;
+    }
+    if (--captureLeft == 0) stopContinuousCapture(true);
+}
+
+void Ferrowin::stopContinuousCapture(bool completed) {
+    captureLeft = 0;
+    captureTimer->stop();
+    if (!completed) return;
+    // Shown once the last picture's own line has gone.
+    if (LayoutItem* item = playView->currentItem()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(item, &LayoutItem::captureCompleted, this, [item, once] {
+            disconnect(*once);
+            item->showInfo(tr("ContinousCapture Completed"));
+        });
+    }
 }
 
 Ferrowin::~Ferrowin() {
@@ -194,15 +330,23 @@ void Ferrowin::readSavedList() {
 void Ferrowin::loadStartLanguage() {
     QSettings ini(AppPaths::playIni(), QSettings::IniFormat);
     const QString code = ini.value("language/currentLanCode").toString();
-    const QString name = titleBar->language()->nameOf(code);
-    const QList<lanItem*> items = titleBar->languageItems();
-    const int pos = name.isEmpty() ? -1 : titleBar->language()->names.indexOf(name);
-    if (pos >= 0 && pos < items.size())
-        items[pos]->setChecked(true);
-    else if (!items.isEmpty())
-        items.first()->setChecked(true);
-    if (translator->load("ferrowin_" + code + ".qm", AppPaths::translationDir())) qApp->installTranslator(translator);
     playList->lanCode = code;
+    applyLanguage(code);
+}
+
+void Ferrowin::applyLanguage(const QString& code) {
+    // A file that does not load leaves the translator empty: the interface is English.
+    const bool loaded = translator->load("ferrowin_" + code + ".qm", AppPaths::translationDir());
+    if (loaded) qApp->installTranslator(translator);
+    const QString inUse = loaded ? code : QString("en_US");
+    // Hebrew and Persian are laid out from the right. The application's own reaction to
+    // the new translator (which would guess the direction again) runs first.
+    QCoreApplication::sendPostedEvents(qApp, QEvent::LanguageChange);
+    qApp->setLayoutDirection(QLocale(inUse).textDirection());
+    // The menu ticks the language in use, and nothing when it is not in the menu.
+    const int pos = titleBar->language()->names.indexOf(titleBar->language()->nameOf(inUse));
+    const QList<lanItem*> items = titleBar->languageItems();
+    for (int i = 0; i < items.size(); ++i) items[i]->setChecked(i == pos);
     retranslateAll();
 }
 
@@ -225,6 +369,7 @@ void Ferrowin::copySettings() {
     locateByTimestamp = b.basicSet.locateByTimestamp;
     locateByFrame = b.basicSet.locateByFrame;
     saveListWhenLeave = b.basicSet.saveListWhenLeave;
+    applyHotkeys();
 }
 
 bool Ferrowin::stickOnTopNow() const { return windowFlags() & Qt::WindowStaysOnTopHint; }
@@ -259,13 +404,9 @@ void Ferrowin::retranslateAll() {
 }
 
 void Ferrowin::curSelectedLan(QString lanCode, int) {
-    if (translator->load("ferrowin_" + lanCode + ".qm", AppPaths::translationDir())) qApp->installTranslator(translator);
     curLanCode = lanCode;
     playList->lanCode = lanCode;
-    // The menu shows the language in use, also when it was chosen another way.
-    const int pos = titleBar->language()->names.indexOf(titleBar->language()->nameOf(lanCode));
-    if (pos >= 0 && pos < titleBar->languageItems().size()) titleBar->languageItems()[pos]->setChecked(true);
-    retranslateAll();
+    applyLanguage(lanCode);
 }
 
 void Ferrowin::basicSet() {
@@ -321,35 +462,40 @@ void Ferrowin::pollStoreTask(uint32_t task, const std::function<void(const uint8
         // A stop or a close handled while events were processed ends the loop before
         // it asks the store again.
         if (stopFlag || (keepGoing && !keepGoing())) break;
-        qDebug() << "get frame data";
+        qCDebug(lcFrames) << "get frame data";
         void* record = nullptr;
         const int n = api.GetTaskNextData(task, &record);
         if (n > 0) {
-            qDebug() << "recv data len = " << n;
+            qCDebug(lcFrames) << "recv data len = " << n;
             onRecord(static_cast<const uint8_t*>(record), n);
         } else if (n == 0) {
-            qDebug() << "recv no data, ret = " << 0;
+            qCDebug(lcFrames) << "recv no data, ret = " << 0;
             // The store is still reading: give it a moment without holding up the window.
             QThread::msleep(2);
-        } else if (n == -1) {
-            qDebug() << "recv data finish = " << -1;
-            onRecord(nullptr, -1);
-            break;
         } else {
+            qCDebug(lcFrames) << "recv data finish = " << n;
+            onRecord(nullptr, n);
             break;
         }
     }
     api.DestoryTask(task);
     --loopDepth;
     if (loopDepth == 0 && closePending) QTimer::singleShot(0, this, &QWidget::close);
+    if (loopDepth == 0 && !pendingDisk.isEmpty() && !closePending) {
+        QTimer::singleShot(0, this, [this] {
+            const QString path = pendingDisk;
+            pendingDisk.clear();
+            openDisk(path);
+        });
+    }
 }
 
 void Ferrowin::playEntry(const QString& text) {
     if (closePending || playList->storeShutDown()) return;
     stopFlag = false;
-    qDebug().noquote() << text;
-    const Entry e = parseEntry(text);
-    if (!playList->entryTexts().contains(text)) return;
+    qCDebug(lcFrames).noquote() << text;
+    const Export::Entry e = Export::parseEntry(text);
+    if (!e.valid || !playList->entryTexts().contains(text)) return;
     const uint64_t generation = ++playGeneration;
     const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
     // The player answers "full" while it holds enough frames; the loop then waits for
@@ -363,47 +509,159 @@ void Ferrowin::playEntry(const QString& text) {
     pollStoreTask(
         task,
         [this, &waitFull](const uint8_t* rec, int n) {
-            if (n > 0) playView->inputData(rec, n, waitFull);
+            if (n <= 0) return;
+            playView->inputData(rec, n, waitFull);
+            // Continuous capture by frame counts the video frames handed to the player.
+            if (captureLeft > 0 && captureMode == 1 && rec[0] == KELVAR_MEDIA_VIDEO && --framesToCapture <= 0) {
+                framesToCapture = qMax(1, interval);
+                captureTick();
+            }
         },
         [this, generation] { return generation == playGeneration; });
 }
 
-QString Ferrowin::exportPath(const QString& entryText) const { return LayoutItem::exportFileName(savePath, entryText); }
+Export::Request Ferrowin::wholeEntryRequest(const QString& text) const {
+    const Export::Entry e = Export::parseEntry(text);
+    Export::Request r;
+    r.chlNo = e.chlNo;
+    r.start = e.start;
+    // A period still being recorded has no end yet: up to now.
+    r.end = e.end > e.start ? e.end : uint32_t(QDateTime::currentSecsSinceEpoch());
+    r.folder = savePath.isEmpty() ? defaultSavePath() : savePath;
+    r.format = Export::formatOf(settingsBlock().captureSet.exportFormat);
+    r.fromKeyFrameBefore = locateByFrame;
+    return r;
+}
 
-void Ferrowin::exportEntry(const QString& text) {
-    if (closePending || playList->storeShutDown()) return;
+Ferrowin::ExportResult Ferrowin::exportEntry(const QString& text) {
+    if (!Export::parseEntry(text).valid || !playList->entryTexts().contains(text)) return ExportResult();
+    return exportRange(wholeEntryRequest(text));
+}
+
+void Ferrowin::setExportStatus(const QString& text) {
+    playCtrl->setStatus(text);
+    fullPlayCtrl->setStatus(text);
+}
+
+Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
+    ExportResult result;
+    const auto fail = [&](const QString& error) {
+        result.error = error;
+        setExportStatus(tr("Export failed"));
+        MsgBox::showMessage(this, tr("Export File"), error, 0, false);
+        return result;
+    };
+    if (closePending || playList->storeShutDown()) return result;
+    if (exportProgress) {
+        // One export at a time: a second one would run inside the first one's loop.
+        exportProgress->raise();
+        result.error = tr("An export is running. Wait for it to end, or cancel it.");
+        MsgBox::showMessage(this, tr("Export File"), result.error, 0, false);
+        return result;
+    }
+    if (!playList->storeStarted) return fail(tr("No recorder disk is open. Search for recordings first."));
     stopFlag = false;
+    QString error;
+    if (!Export::prepareFolder(req.folder, &error)) return fail(error);
+    const QString path =
+        Export::reserveFile(req.folder, Export::baseName(req.chlNo, req.start, req.end), Export::suffix(req.format), &error);
+    if (path.isEmpty()) return fail(error);
+    Export::Writer writer;
+    if (!writer.open(path, req)) return fail(writer.error());
+    result.path = path;
+
     setCtrlBtnEnabled(true);
-    qDebug().noquote() << text;
-    const Entry e = parseEntry(text);
-    if (!playList->entryTexts().contains(text)) return;
-    LayoutItem* writer = playView->currentItem();
-    const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
-    playCtrl->setStatus(tr("Downloading..."));
-    fullPlayCtrl->setStatus(tr("Downloading..."));
-    const QString folder = savePath;
+    setExportStatus(tr("Downloading..."));
+    ExportProgress progress(this, path);
+    connect(&progress, &ExportProgress::cancelRequested, this, [this] { stopFlag = true; });
+    progress.show();
+    exportProgress = &progress;
+
+    // Whatever ends the export, the stop buttons go back to what the play windows need.
+    const auto done = [&] {
+        exportProgress = nullptr;
+        progress.hide();
+        if (!playView->anyPlaying(PlayView::kMaxItems)) setCtrlBtnEnabled(false);
+    };
+    const auto storeFailed = [&](int code) {
+        writer.abandon();
+        return fail(tr("The disk could not be read while exporting (store error %1); nothing was saved. "
+                       "Check the disk's cable and the log file.").arg(code));
+    };
+    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, 1, 0xFFFFFFFFu, req.start, req.end);
+    if (task == 0) {
+        done();
+        return storeFailed(0);
+    }
+    bool writeFailed = false;
+    int storeAnswer = -1;
+    const uint32_t span = req.end > req.start ? req.end - req.start : 1;
     pollStoreTask(task, [&](const uint8_t* rec, int n) {
-        if (!writer) return;
-        if (n > 0)
-            writer->writeRecord(rec, n, folder, text, stopFlag);
+        if (n <= 0) {
+            storeAnswer = n;
+            return;
+        }
+        if (!writer.add(rec, n)) {
+            writeFailed = true;
+            stopFlag = true;
+            return;
+        }
+        if (n >= int(KELVAR_FRAME_HEAD_LEN)) {
+            _stream_frame_head_ head;
+            memcpy(&head, rec, sizeof head);
+            const uint32_t done = head.dwTimeSec > req.start ? head.dwTimeSec - req.start : 0;
+            progress.setPercent(int(qMin<uint64_t>(100, uint64_t(done) * 100 / span)));
+        }
+    }, [&writer] { return !writer.pastEnd(); });
+    done();
+
+    if (writeFailed) return fail(writer.error());
+    if (storeAnswer < -1) return storeFailed(storeAnswer);
+    if (progress.cancelled()) {
+        writer.abandon();
+        result.cancelled = true;
+        setExportStatus(tr("Export cancelled"));
+        return result;
+    }
+    // The end of the period, or stop pressed: what was read makes a complete file.
+    if (!writer.finish()) return fail(writer.error());
+    result.ok = true;
+    setExportStatus(tr("Download completes!"));
+    MsgBox::showSaved(this, path);
+    return result;
+}
+
+void Ferrowin::downloadFile() {
+    if (exportProgress) {
+        exportProgress->raise();
+        MsgBox::showMessage(this, tr("Export File"), tr("An export is running. Wait for it to end, or cancel it."), 0, false);
+        return;
+    }
+    const QString entry = playList->currentEntryText();
+    if (entry.isEmpty() || !playList->entryTexts().contains(entry)) {
+        if (playList->entryTexts().isEmpty())
+            MsgBox::showMessage(this, tr("Export File"), tr("Search for recordings first, then choose one to export."), 0, false);
         else
-            writer->writeRecord(nullptr, 0, folder, text, true);
-    });
-    // However the loop ended (end of the stream, stop, a store error, a close), the
-    // file is complete and closed.
-    if (writer) writer->closeRecordFile();
-    playCtrl->setStatus(tr("Download completes!"));
-    fullPlayCtrl->setStatus(tr("Download completes!"));
+            MsgBox::showMessage(this, tr("Export File"), tr("Choose a recording in the list to export."), 0, false);
+        return;
+    }
+    const Export::Request whole = wholeEntryRequest(entry);
+    ExportBox box(this, Export::parseEntry(entry), whole.folder, whole.format);
+    if (MsgBox::runDialog(&box, tr("Export File"), 1, true) != 0) return;
+    Export::Request req = box.request();
+    req.fromKeyFrameBefore = locateByFrame;
+    // The folder and file type chosen are the ones offered next time.
+    BasicSetBlock& b = settingsBlock();
+    b.captureSet.savePath = req.folder;
+    b.captureSet.exportFormat = int(req.format);
+    savePath = req.folder;
+    saveBasicSet(AppPaths::basicSetIni());
+    exportRange(req);
 }
 
 void Ferrowin::playControl() {
     const QString entry = playList->currentEntryText();
     if (!entry.isEmpty()) playEntry(entry);
-}
-
-void Ferrowin::downloadFile() {
-    const QString entry = playList->currentEntryText();
-    if (!entry.isEmpty()) exportEntry(entry);
 }
 
 void Ferrowin::muteCtrl(bool isOpenSound) {
@@ -444,6 +702,7 @@ void Ferrowin::afterStop() {
         viewStack->setCurrentWidget(playView);
     }
     if (playView->anyPlaying(PlayView::kMaxItems)) return;
+    stopContinuousCapture(false);
     if (fullScreenOn) {
         leaveFullScreen();
     } else {
@@ -532,7 +791,21 @@ void Ferrowin::savePlayIni(const QString& path, bool saveList) {
     }
     ini.endGroup();
     if (!playList->lanCode.isEmpty()) ini.setValue("language/currentLanCode", playList->lanCode);
+    // Full screen is left out: the window comes back as the main window was.
+    ini.setValue("window/geometry", saveGeometry());
+    ini.setValue("window/gridMode", playView->layoutMode());
+    if (!givenDisk.isEmpty()) ini.setValue("disk/lastPath", givenDisk);
     ini.sync();
+}
+
+QString Ferrowin::rememberedDisk() {
+    const QString path = QSettings(AppPaths::playIni(), QSettings::IniFormat).value("disk/lastPath").toString();
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+bool Ferrowin::restoreWindowPlace() {
+    const QByteArray geometry = QSettings(AppPaths::playIni(), QSettings::IniFormat).value("window/geometry").toByteArray();
+    return !geometry.isEmpty() && restoreGeometry(geometry);
 }
 
 void Ferrowin::clearThumbnailDir(const QString& dir) {

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "BasicSettings.h"
+#include "Export.h"
+
 class QParallelAnimationGroup;
 class QPropertyAnimation;
 class QStackedWidget;
 class QTranslator;
+class ExportProgress;
 class PlayCtrl;
 class PlayList;
 class PlayView;
@@ -28,7 +32,26 @@ public:
     // Plays or exports an entry text of the playlist; the stream is pulled from the
     // store on the GUI thread until it ends or stopFlag is set.
     void playEntry(const QString& text);
-    void exportEntry(const QString& text);
+    // Exports a channel's time window. The file is named after channel, stream, start
+    // and end, never replaces another one, and is removed when the export fails or is
+    // cancelled; the user is told the outcome.
+    struct ExportResult {
+        bool ok = false;
+        bool cancelled = false;
+        QString path;
+        QString error;
+    };
+    ExportResult exportRange(const Export::Request& request);
+    // Exports a whole entry into the save folder with the last file type, no questions.
+    ExportResult exportEntry(const QString& text);
+    // The request of a whole entry into the save folder (the default one when unset).
+    Export::Request wholeEntryRequest(const QString& text) const;
+    // Saves the picture of the playing current window into the capture folder (JPEG or
+    // BMP as the settings say). The path, or empty after telling the user why not.
+    QString takeSnapshot();
+    bool continuousCaptureRunning() const { return captureLeft > 0; }
+    // The progress window of the export that runs, if any.
+    ExportProgress* runningExport() const { return exportProgress; }
     void afterStop();
     void waitProcessingEvents(int ms);
     void leaveFullScreen();
@@ -42,8 +65,6 @@ public:
                        const std::function<bool()>& keepGoing = nullptr);
     // Processes pending events when 20 ms have passed since the last time.
     void serviceEvents();
-    // The export file of an entry text in the save folder.
-    QString exportPath(const QString& entryText) const;
     QString saveFolder() const { return savePath; }
     bool loopRunning() const { return loopDepth > 0; }
 
@@ -58,7 +79,13 @@ public:
     bool isStopRequested() const { return stopFlag; }
     bool stickOnTopNow() const;
 
-    // Writes play.ini's playlist (when saveList is set) and language.
+    // The disk or image given on the command line last time (play.ini, disk/lastPath),
+    // when it is still there.
+    static QString rememberedDisk();
+    // Puts the window where play.ini says it was left; false when it says nothing.
+    bool restoreWindowPlace();
+    // Writes play.ini's playlist (when saveList is set), language, window place, grid
+    // mode and disk.
     void savePlayIni(const QString& path, bool saveList);
     // Empties the thumbnail folder without following symbolic links; the folder stays.
     static void clearThumbnailDir(const QString& dir);
@@ -80,6 +107,20 @@ public slots:
     void setCtrlBtnEnabled(bool isCtrlBtnEnabled);
     void setStickOnTop(bool isAnyVideoPlay);
     void curSelectedLan(QString lanCode, int index);
+    void snapshot();
+    // Asks for a disk image (or a disk's device file) and opens it in place of the
+    // disk searched so far.
+    void openDiskImage();
+    void openDisk(const QString& path);
+    // Asks for a time window and lists the periods that touch it.
+    void searchTimeWindow();
+    // The hotkeys' play/pause: stops what plays, or plays the selected entry.
+    void playOrStop();
+    // The hotkeys' exit: as the close button.
+    void closeWindow();
+    // Starts a continuous capture by the settings (every interval seconds or frames,
+    // maxCaptureNum pictures), or stops the one that runs.
+    void continuousCapture();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,12 +129,18 @@ protected:
 private:
     void readSavedList();
     void loadStartLanguage();
+    void applyLanguage(const QString& code);
     void loadSettings();
     void copySettings();
     void applyStickOnTop();
     void setTopMost(bool on);
     void retranslateAll();
     void animateBars(bool show);
+    void setExportStatus(const QString& text);
+    QString captureFolder(QString* error) const;
+    void captureTick();
+    void stopContinuousCapture(bool completed);
+    void applyHotkeys();
 
     TitleBar* titleBar;
     PlayList* playList;
@@ -133,4 +180,15 @@ private:
     // Counts plays started: a play loop ends once a newer play has started inside it.
     uint64_t playGeneration = 0;
     qint64 lastEventsMs = -1;
+    ExportProgress* exportProgress = nullptr;
+    QString givenDisk;
+    QString pendingDisk;  // opened once the running loop has ended
+    // Continuous capture: pictures still to take, and frames until the next (by frame).
+    int captureLeft = 0;
+    int framesToCapture = 0;
+    class QTimer* captureTimer = nullptr;
+    class QShortcut* captureShortcut = nullptr;
+    class QShortcut* continuousShortcut = nullptr;
+    // The hotkey page's keys that are bound, with the setting that names each.
+    QList<QPair<QString HotkeySetGroup::*, class QShortcut*>> settingKeys;
 };

@@ -11,33 +11,33 @@ struct LanguageRow {
     const char* name;
 };
 
-// Display names are translated in the title bar's context, where the menu shows them.
+// Each language is named in its own language, whatever language the interface is in.
 const LanguageRow kLanguages[] = {
-    {"zh_CN", QT_TRANSLATE_NOOP("TitleBar", "Chinese Simplified")},
-    {"en_US", QT_TRANSLATE_NOOP("TitleBar", "English")},
-    {"zh_HK", QT_TRANSLATE_NOOP("TitleBar", "Chinese Traditional")},
-    {"ru_RU", QT_TRANSLATE_NOOP("TitleBar", "Russian")},
-    {"ko_KR", QT_TRANSLATE_NOOP("TitleBar", "Korean")},
-    {"pl_PL", QT_TRANSLATE_NOOP("TitleBar", "Polish")},
-    {"fr_FR", QT_TRANSLATE_NOOP("TitleBar", "French")},
-    {"ja_JP", QT_TRANSLATE_NOOP("TitleBar", "Japanese")},
-    {"es_ES", QT_TRANSLATE_NOOP("TitleBar", "Spanish")},
-    {"pt_PT", QT_TRANSLATE_NOOP("TitleBar", "Portuguese")},
-    {"it_IT", QT_TRANSLATE_NOOP("TitleBar", "Italian")},
-    {"he_IL", QT_TRANSLATE_NOOP("TitleBar", "Hebrew")},
-    {"tr_TR", QT_TRANSLATE_NOOP("TitleBar", "Turkish")},
-    {"bg_BG", QT_TRANSLATE_NOOP("TitleBar", "Bulgaria")},
-    {"fa_IR", QT_TRANSLATE_NOOP("TitleBar", "Persian")},
-    {"de_DE", QT_TRANSLATE_NOOP("TitleBar", "German")},
-    {"af_ZA", QT_TRANSLATE_NOOP("TitleBar", "Dutch")},
-    {"uk_UA", QT_TRANSLATE_NOOP("TitleBar", "Ukraine")},
+    {"zh_CN", "简体中文"},
+    {"en_US", "English"},
+    {"zh_HK", "繁體中文"},
+    {"ru_RU", "Русский"},
+    {"ko_KR", "한국어"},
+    {"pl_PL", "Polski"},
+    {"fr_FR", "Français"},
+    {"ja_JP", "日本語"},
+    {"es_ES", "Español"},
+    {"pt_PT", "Português"},
+    {"it_IT", "Italiano"},
+    {"he_IL", "עברית"},
+    {"tr_TR", "Türkçe"},
+    {"bg_BG", "Български"},
+    {"fa_IR", "فارسی"},
+    {"de_DE", "Deutsch"},
+    {"af_ZA", "Afrikaans"},
+    {"uk_UA", "Українська"},
 };
 
 }  // namespace
 
 Language::Language(QObject* parent) : QObject(parent) {
     for (const LanguageRow& row : kLanguages) {
-        const QString name = QCoreApplication::translate("TitleBar", row.name);
+        const QString name = QString::fromUtf8(row.name);
         nameToCode.insert(name, row.code);
         codeToName.insert(row.code, name);
     }
@@ -45,7 +45,7 @@ Language::Language(QObject* parent) : QObject(parent) {
 
 QStringList Language::sourceNames() {
     QStringList list;
-    for (const LanguageRow& row : kLanguages) list << row.name;
+    for (const LanguageRow& row : kLanguages) list << QString::fromUtf8(row.name);
     return list;
 }
 

@@ -22,7 +22,7 @@ public:
     // code; codes starting with "qt" and codes not in the table are skipped. Sorted.
     void scanTranslations(const QString& dir);
 
-    // The table's display names in their source language (for translation lookups).
+    // The table's display names, each in its own language.
     static QStringList sourceNames();
 
     QMap<QString, QString> nameToCode;

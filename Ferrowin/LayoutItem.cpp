@@ -1,11 +1,16 @@
 #include "LayoutItem.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Export.h"
 #include "MainLayout.h"
 #include "StreamPacket.h"
 #include "VideoWidget.h"
@@ -14,8 +19,17 @@
 namespace {
 
 // Called by the player after each picture it paints, with a painter active on the
-// window's surface. The window draws nothing over the picture.
-void drawOverPicture(uint32_t, void*, void*) {}
+// window's surface: writes the window's information line over the picture.
+void drawOverPicture(uint32_t, void* dc, void* user) {
+    auto* painter = static_cast<QPainter*>(dc);
+    auto* surface = static_cast<VideoWidget*>(user);
+    if (!painter || !surface || surface->infoText.isEmpty()) return;
+    painter->save();
+    painter->setPen(QColor(213, 205, 0));
+    painter->setBackgroundMode(Qt::TransparentMode);
+    painter->drawText(QRect(10, 10, surface->width() - 10, 30), Qt::TextWordWrap, surface->infoText);
+    painter->restore();
+}
 
 const uint8_t* bytesOf(const QByteArray& a) { return reinterpret_cast<const uint8_t*>(a.constData()); }
 
@@ -42,11 +56,21 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(50);
     connect(refreshTimer, &QTimer::timeout, this, &LayoutItem::curItemrefresh);
+
+    // The information line goes on the third tick of a one-second timer.
+    infoTimer = new QTimer(this);
+    infoTimer->setInterval(1000);
+    connect(infoTimer, &QTimer::timeout, this, [this] {
+        if (++infoTicks < 3) return;
+        infoTimer->stop();
+        videoWidget->infoText.clear();
+        if (port != 0) ZR_Refresh(port);
+        emit captureCompleted();
+    });
 }
 
 LayoutItem::~LayoutItem() {
     // The player must not paint into a surface that is going away.
-    closeRecordFile();
     if (port != 0) {
         ZR_Stop(port);
         ZR_CloseRecFile(port);
@@ -100,34 +124,32 @@ bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const
     }
 }
 
-QString LayoutItem::exportFileName(const QString& folder, const QString& entryText) {
-    const QString date = entryText.left(10);
-    const QString time = entryText.mid(11, 8).replace(':', '-');
-    return folder + "/" + date + "-" + time + ".avi";
+QString LayoutItem::snapshot(const QString& folder, bool bmp, QString* error) {
+    if (port == 0) {
+        *error = tr("Nothing is playing in this window.");
+        return QString();
+    }
+    QString name = QDateTime::currentDateTime().toString("yyyy-MM-dd_hh:mm:ss.zzz");
+    name.remove(':').remove('.');
+    const QString ext = bmp ? ".bmp" : ".jpg";
+    QString path = QDir(folder).filePath(name + ext);
+    for (int n = 2; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QString("%1_%2%3").arg(name).arg(n).arg(ext));
+    const QByteArray local = QFile::encodeName(path);
+    if (ZR_Snapshot(port, local.constData(), 0) != ZR_OK) {
+        QFile::remove(path);
+        *error = tr("The picture could not be saved to %1: no picture has been shown yet, or the folder cannot "
+                    "be written to.").arg(Export::shownPath(path));
+        return QString();
+    }
+    showInfo(tr("Capture Completed: ") + Export::shownPath(path));
+    return path;
 }
 
-void LayoutItem::writeRecord(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish) {
-    if (finish) {
-        closeRecordFile();
-        return;
-    }
-    StreamPacket::Packet packet;
-    if (!StreamPacket::build(rec, len, true, &packet)) return;
-    if (recordHandle == 0) {
-        const QString path = exportFileName(folder, entryText);
-        const QByteArray latin1 = path.toLatin1();
-        qDebug() << entryText.left(10) << entryText.mid(11, 8) << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) << path << latin1;
-        ZR_OpenStreamRecord(latin1.constData(), &packet.info, &recordHandle);
-    }
-    if (recordHandle != 0)
-        ZR_InputRecordData(recordHandle, bytesOf(packet.record), uint32_t(packet.record.size()), &packet.info);
-}
-
-void LayoutItem::closeRecordFile() {
-    if (recordHandle == 0) return;
-    qDebug() << "ZR_CloseStreamRecord ";
-    ZR_CloseStreamRecord(recordHandle);
-    recordHandle = 0;
+void LayoutItem::showInfo(const QString& text) {
+    videoWidget->infoText = text;
+    infoTicks = 0;
+    infoTimer->start();
+    if (port != 0) ZR_Refresh(port);
 }
 
 void LayoutItem::stopPlay() {

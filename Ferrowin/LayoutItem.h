@@ -30,12 +30,12 @@ public:
     // Hands one stream frame record to the player, opening the port and starting the
     // display into drawWnd on the first one. False when the record was not taken.
     bool inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const WaitFull& waitFull);
-    // Passes one record to the export file (opened at the first record as
-    // folder/yyyy-MM-dd-hh-mm-ss.avi after the entry text); finish closes the file.
-    void writeRecord(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish);
-    void closeRecordFile();
-    // The export file name of an entry text.
-    static QString exportFileName(const QString& folder, const QString& entryText);
+    // Saves the picture on screen into the folder, named after the moment
+    // ("yyyy-MM-dd_hhmmsszzz", a counter added when taken): JPEG, or BMP when bmp is
+    // set. The path, or empty with the reason in error.
+    QString snapshot(const QString& folder, bool bmp, QString* error);
+    // Writes the text over the picture for about three seconds.
+    void showInfo(const QString& text);
     // Closes the port; the window goes back to idle.
     void stopPlay();
     // Shows the pictures in another native window (after full screen changed it).
@@ -51,12 +51,12 @@ public:
     QColor selectColor{230, 192, 19};
     QColor normalColor{0, 25, 30};
     uint32_t port = 0;
-    uint32_t recordHandle = 0;
 
 signals:
     void toolBarStatus(VideoWidget*, QPoint);
     void startPlayItem(LayoutItem*);
     void endPlayItem(LayoutItem*);
+    void captureCompleted();
 
 public slots:
     void curItemrefresh();
@@ -68,4 +68,6 @@ private:
     VideoWidget* videoWidget;
     MainLayout* placeholder;
     QTimer* refreshTimer;
+    QTimer* infoTimer;
+    int infoTicks = 0;
 };

@@ -23,7 +23,7 @@ MainLayout::MainLayout(const QString& programName, QWidget* parent) : QWidget(pa
     openFile->setFocusPolicy(Qt::NoFocus);
     openFile->setStyleSheet(
         "color:#999999;font-size:24px;background-color:rgba(255,255,255,0);border:1px solid "
-        "#999999;width:250px;height:80px;margin-top:40px;");
+        "#999999;min-width:250px;padding:0 16px;height:80px;margin-top:40px;");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,4 +36,4 @@ MainLayout::MainLayout(const QString& programName, QWidget* parent) : QWidget(pa
     retranslate();
 }
 
-void MainLayout::retranslate() { openFile->setText(tr("OpenFile")); }
+void MainLayout::retranslate() { openFile->setText(tr("Open Disk Image")); }

@@ -1,7 +1,15 @@
 #include "MsgBox.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
+
 #include "AboutMsgBox.h"
 #include "CustomizeMsgBox.h"
+#include "Export.h"
 #include "MyTitleBar.h"
 
 namespace MsgBox {
@@ -31,6 +39,23 @@ int showAbout(QWidget* parent, const QString& title, const QString& text, int bu
     auto* box = new AboutMsgBox(parent);
     box->setThirdLine(thirdLine);
     return run(box, title, text, buttonMode, modal);
+}
+
+void showSaved(QWidget* parent, const QString& file) {
+    auto* box = new CustomizeMsgBox(parent);
+    box->setObjectName("ExportSaved");
+    // A zero-width space after each separator and underscore lets a long path wrap.
+    QString shown = Export::shownPath(file);
+    for (const QChar c : {QDir::separator(), QChar('_')}) shown.replace(c, QString(c) + QChar(0x200B));
+    run(box, QCoreApplication::translate("MsgBox", "Export File"),
+        QCoreApplication::translate("MsgBox", "Saved as %1").arg(shown), 1, false);
+    box->okButton()->setText(QCoreApplication::translate("MsgBox", "Open Folder"));
+    box->cancelButton()->setText(QCoreApplication::translate("MsgBox", "Close"));
+    box->fitButtons();
+    const QString folder = QFileInfo(file).absolutePath();
+    QObject::connect(box->okButton(), &QPushButton::clicked, [folder] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
 }
 
 int runDialog(BaseWindow* dialog, const QString& title, int /*buttonMode*/, bool modal) {

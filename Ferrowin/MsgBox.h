@@ -14,6 +14,8 @@ int showMessage(QWidget* parent, const QString& title, const QString& text, int 
 // The About dialog, with a second label for the third line.
 int showAbout(QWidget* parent, const QString& title, const QString& text, int buttonMode, bool modal,
               const QString& thirdLine);
+// Says where an export was saved, with a button that opens its folder (not modal).
+void showSaved(QWidget* parent, const QString& file);
 // Runs an existing dialog with the title (10-point font). Not modal: shows it, -1.
 int runDialog(BaseWindow* dialog, const QString& title, int buttonMode, bool modal);
 

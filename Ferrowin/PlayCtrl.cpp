@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyleOption>
 
+#include <tuple>
+
 #include "StyleHelper.h"
 
 PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
@@ -34,12 +36,24 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     playBtn->setFocusPolicy(Qt::NoFocus);
     playBtn->setStyleSheet(StyleHelper::imageButton("Play", "/Skin/player/playButton/btn_play_nor.png",
                                                     "/Skin/player/playButton/btn_play_press.png"));
+    // The snapshot buttons: one picture, and a series.
+    for (auto [button, name, image] : {std::make_tuple(&captureBtn, "Capture", "capture"),
+                                       std::make_tuple(&burstBtn, "ContinuousCapture", "burst")}) {
+        *button = new QPushButton(centre);
+        (*button)->setObjectName(name);
+        (*button)->setFixedSize(24, 24);
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        (*button)->setStyleSheet(StyleHelper::imageButton(name, QString("/Skin/player/playButton/btn_%1_nor.png").arg(image),
+                                                          QString("/Skin/player/playButton/btn_%1_press.png").arg(image)));
+    }
     auto* centreLayout = new QHBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(20);
     centreLayout->addStretch();
     centreLayout->addWidget(stopBtn);
     centreLayout->addWidget(playBtn);
+    centreLayout->addWidget(captureBtn);
+    centreLayout->addWidget(burstBtn);
     centreLayout->addStretch();
 
     auto* right = new QWidget(this);
@@ -63,6 +77,8 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     connect(playBtn, &QPushButton::clicked, this, &PlayCtrl::startPlay);
     connect(stopBtn, &QPushButton::clicked, this, &PlayCtrl::stopPlay);
     connect(muteBtn, &QPushButton::clicked, this, &PlayCtrl::openOrCloseSound);
+    connect(captureBtn, &QPushButton::clicked, this, &PlayCtrl::capture);
+    connect(burstBtn, &QPushButton::clicked, this, &PlayCtrl::continuousCapture);
     setStopEnabled(false);
     setSoundState(false);
     retranslate();
@@ -104,6 +120,8 @@ void PlayCtrl::retranslate() {
     stopBtn->setToolTip(tr("Stop"));
     playBtn->setToolTip(tr("Play"));
     muteBtn->setToolTip(tr("Mute"));
+    captureBtn->setToolTip(tr("Snapshot"));
+    burstBtn->setToolTip(tr("Continuous Capture"));
     statusIsDefault = true;
     statusLabel->setText(tr("Download Status"));
 }

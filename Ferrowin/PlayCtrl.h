@@ -27,11 +27,15 @@ public:
     QPushButton* stopButton() const { return stopBtn; }
     QPushButton* playButton() const { return playBtn; }
     QPushButton* muteButton() const { return muteBtn; }
+    QPushButton* captureButton() const { return captureBtn; }
+    QPushButton* continuousButton() const { return burstBtn; }
 
 signals:
     void soundCtrl(bool isOpenSound);
     void startPlay();
     void stopPlay();
+    void capture();
+    void continuousCapture();
 
 public slots:
     void openOrCloseSound();
@@ -44,6 +48,8 @@ private:
     QPushButton* stopBtn;
     QPushButton* playBtn;
     QPushButton* muteBtn;
+    QPushButton* captureBtn;
+    QPushButton* burstBtn;
     PlayView* playView = nullptr;
     PlayList* playList = nullptr;
     bool soundOn = false;

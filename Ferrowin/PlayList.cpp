@@ -1,5 +1,7 @@
 #include "PlayList.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -8,7 +10,9 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
+#include "AppPaths.h"
 #include "DiskSearch.h"
+#include "Export.h"
 #include "MsgBox.h"
 #include "PlayListDelegate.h"
 #include "PlayListModel.h"
@@ -120,32 +124,88 @@ void PlayList::clearCurFileList() {
     emit deleteAllOver();
 }
 
-void PlayList::Opensearch() {
+void PlayList::showProblem(const QString& text) {
+    lastProblem = text;
+    MsgBox::showMessage(window(), tr("Remind"), text, 0, false);
+}
+
+void PlayList::Opensearch() { searchWindow(0, 0xFFFFFFFFu); }
+
+void PlayList::searchWindow(uint32_t from, uint32_t to) {
     if (storeClosed) return;
+    lastProblem.clear();
     const DiskSearch::DiskChoice disk = DiskSearch::chooseDisk(diskPath);
     if (!disk.problem.isEmpty()) {
-        MsgBox::showMessage(window(), tr("Remind"), disk.problem, 0, false);
+        showProblem(disk.problem);
         return;
     }
     if (!disk.found) {
         DiskSearch::logLine(400, "Disk index = 0 ");
+        showProblem(tr("No recorder disk was found. Connect the recorder's disk (it has no partitions and is not "
+                       "mounted), or start the viewer with the disk or an image of it, for example: "
+                       "Ferrowin /dev/sdc or Ferrowin disk.img"));
         return;
     }
     QString message;
     if (!DiskSearch::canRead(disk.path, &message)) {
         DiskSearch::logLine(300, message.toUtf8().constData());
-        MsgBox::showMessage(window(), tr("Remind"), message, 0, false);
+        showProblem(message);
         return;
     }
 
     if (!storeInitialised) {
-        if (!DiskSearch::storeInitial()) return;
+        if (!DiskSearch::storeInitial()) {
+            showProblem(tr("The recording store could not be started. The log file %1 tells more.")
+                            .arg(Export::shownPath(AppPaths::logFile())));
+            return;
+        }
         storeInitialised = true;
-        if (!DiskSearch::attachDisk(DiskSearch::kDiskIndex, disk.path, disk.sectorLen, disk.capacity)) return;
-        if (!DiskSearch::storeStart()) return;
+    }
+    if (!diskAttached) {
+        // A disk found not to be a recorder disk is looked at again on the next press.
+        if (!DiskSearch::attachDisk(DiskSearch::kDiskIndex, disk.path, disk.sectorLen, disk.capacity)) {
+            showProblem(tr("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is "
+                           "damaged. Nothing on it was changed.")
+                            .arg(Export::shownPath(disk.path)));
+            return;
+        }
+        diskAttached = true;
+        attachedPath = disk.path;
+    }
+    if (!storeStarted) {
+        if (!DiskSearch::storeStart()) {
+            showProblem(tr("The recording store could not be started. The log file %1 tells more.")
+                            .arg(Export::shownPath(AppPaths::logFile())));
+            return;
+        }
         storeStarted = true;
     }
-    appendEntries(DiskSearch::searchRecordings());
+    const QStringList found = DiskSearch::searchRecordings(from, to);
+    const bool wholeDisk = from == 0 && to == 0xFFFFFFFFu;
+    const QString format = "yyyy-MM-dd hh:mm:ss";
+    if (found.isEmpty() && wholeDisk)
+        showProblem(tr("No recordings were found on the disk %1.").arg(Export::shownPath(attachedPath)));
+    else if (found.isEmpty())
+        showProblem(tr("No recordings were found between %1 and %2 on the disk %3.")
+                        .arg(QDateTime::fromSecsSinceEpoch(from).toString(format),
+                             QDateTime::fromSecsSinceEpoch(to).toString(format), Export::shownPath(attachedPath)));
+    appendEntries(found);
+}
+
+void PlayList::openDisk(const QString& path) {
+    if (storeClosed) return;
+    if (diskAttached) {
+        DiskSearch::storeApi().RemoveHDD(DiskSearch::kDiskIndex);
+        diskAttached = false;
+        attachedPath.clear();
+    }
+    if (listModel->rowCount() > 0) {
+        listModel->clear();
+        emit deleteAllOver();
+    }
+    currentEntry.clear();
+    diskPath = path;
+    Opensearch();
 }
 
 void PlayList::shutdownStore() {

@@ -23,6 +23,9 @@ public:
 
     // The disk or image to search instead of discovering one (command line).
     void setDiskPath(const QString& path) { diskPath = path; }
+    // Opens another disk or image: the one in the store is taken out, the list emptied
+    // and the new one searched.
+    void openDisk(const QString& path);
     // Stops and quits the store when it was brought up; runs once.
     void shutdownStore();
     bool storeShutDown() const { return storeClosed; }
@@ -34,6 +37,11 @@ public:
     QStringList savedList;
     bool storeInitialised = false;
     bool storeStarted = false;
+    // The disk in the store, once a search attached it.
+    bool diskAttached = false;
+    QString attachedPath;
+    // What the last search told the user went wrong (empty when nothing did).
+    QString lastProblem;
 
 signals:
     void deleteCurOver();
@@ -45,10 +53,13 @@ signals:
 
 public slots:
     void Opensearch();
+    // The search limited to the periods that touch a time window.
+    void searchWindow(uint32_t from, uint32_t to);
     void getModelIndex(QModelIndex index);
     void clearCurFileList();
 
 protected:
+    void showProblem(const QString& text);
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "PlayListDelegate.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include "AppPaths.h"
+#include "Export.h"
 #include "PlayListModel.h"
 
 void PlayListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -22,13 +24,22 @@ void PlayListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         font.setPointSize(10);
         font.setWeight(QFont::Normal);
         painter->setFont(font);
+        // Times read left to right in every language.
+        painter->setLayoutDirection(Qt::LeftToRight);
         painter->setPen(QColor("#cccccc"));
         painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 10), QPoint(r.left() + 199, r.top() + 29)),
                           item->text.left(19), QTextOption());
         painter->setPen(QColor("#aaaaaa"));
         painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 30), QPoint(r.left() + 199, r.top() + 49)),
                           item->text.right(19), QTextOption());
-        painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 50), QPoint(r.left() + 169, r.top() + 69)), item->text3,
+        // The third line names the channel when the entry has no text of its own for it,
+        // so that periods of different channels can be told apart.
+        QString third = item->text3;
+        const Export::Entry entry = Export::parseEntry(item->text);
+        if (third.isEmpty() && entry.valid)
+            third = QCoreApplication::translate("ExportBox", "Channel:") + " " + QString::number(entry.chlNo);
+        painter->setLayoutDirection(option.direction);
+        painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 50), QPoint(r.left() + 169, r.top() + 69)), third,
                           QTextOption());
     }
     painter->restore();

@@ -84,9 +84,6 @@ bool PlayView::inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull
     return curItem->inputData(rec, len, drawWnd, waitFull);
 }
 
-void PlayView::writeData(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish) {
-    if (curItem) curItem->writeRecord(rec, len, folder, entryText, finish);
-}
 
 void PlayView::stopCurrent() {
     if (curItem) curItem->stopPlay();

@@ -32,8 +32,6 @@ public:
 
     // Feeds a stream frame record to the current window, which plays it into drawWnd.
     bool inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull& waitFull);
-    // Passes a record to the current window's export file.
-    void writeData(const uint8_t* rec, int len, const QString& folder, const QString& entryText, bool finish);
     void stopCurrent();
     void stopAll();
     void openCurrentSound();

@@ -1,8 +1,10 @@
 #include "PromptButtons.h"
 
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPushButton>
 
-#include "StyleHelper.h"
+#include "AppPaths.h"
 
 namespace PromptButtons {
 
@@ -12,7 +14,9 @@ QPushButton* make(QWidget* parent, const QString& name, const QString& normal, c
     b->setObjectName(name);
     b->setFixedSize(60, 28);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(StyleHelper::imageButton(name, normal, hover));
+    // Border images stretch with the button when a translated text needs more room.
+    b->setStyleSheet("#" + name + "{border-image:url(" + AppPaths::skin(normal) + ")} #" + name +
+                     ":hover {border-image:url(" + AppPaths::skin(hover) + ")}");
     return b;
 }
 }  // namespace
@@ -25,6 +29,29 @@ QPushButton* ok(QWidget* parent, const QString& objectName) {
 QPushButton* cancel(QWidget* parent, const QString& objectName) {
     return make(parent, objectName, "/Skin/player/promptBox/btn_cancel_nor.png",
                 "/Skin/player/promptBox/btn_cancel_pre.png");
+}
+
+QHBoxLayout* okCancelRow(QWidget* parent, QPushButton** okButton, const QString& okName, const QString& okText,
+                         QPushButton** cancelButton, const QString& cancelName, const QString& cancelText,
+                         const QMargins& margins) {
+    *okButton = ok(parent, okName);
+    (*okButton)->setText(okText);
+    fitText(*okButton);
+    *cancelButton = cancel(parent, cancelName);
+    (*cancelButton)->setText(cancelText);
+    fitText(*cancelButton);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(margins);
+    row->setSpacing(10);
+    row->addStretch();
+    row->addWidget(*okButton);
+    row->addWidget(*cancelButton);
+    return row;
+}
+
+void fitText(QPushButton* button) {
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 16;
+    button->setFixedWidth(qMax(60, needed));
 }
 
 }  // namespace PromptButtons

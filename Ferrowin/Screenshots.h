@@ -1,6 +1,8 @@
 // The program's screenshot mode (--screenshots DIR): grabs its own windows into PNG
-// files, the main window, its menus, the settings dialog's pages and the About box, in English
-// and in Chinese Simplified, then closes.
+// files (the main window, its menus, the settings dialog's pages, the About box, the
+// export dialog, the export progress and the message boxes) in English and in German,
+// Russian, Japanese, Hebrew and Chinese Simplified, then closes. FERROWIN_SCREENSHOT_LANGUAGES
+// (codes separated by blanks) chooses other languages.
 #pragma once
 
 #include <QString>

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "KelvarFrame.h"
 #include "ZRAVPlayer.h"
 
 namespace StreamPacket {
 
-constexpr int kHeadLen = 36;
+constexpr int kHeadLen = KELVAR_FRAME_HEAD_LEN;
 constexpr int kSubHeaderLen = 60;
 constexpr uint32_t kSubHeaderTag = 248;
 

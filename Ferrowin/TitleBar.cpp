@@ -63,6 +63,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     lanMenu = menu->addMenu(QString());
     lanMenu->setObjectName("LanguageMenu");
     setAction = menu->addAction(QString());
+    searchAct = menu->addAction(QString());
     aboutAct = menu->addAction(QString());
     lanGroup = new QActionGroup(this);
     lanGroup->setExclusive(true);
@@ -98,11 +99,12 @@ void TitleBar::retranslate() {
     setButton->setToolTip(tr("Main Menu"));
     lanMenu->setTitle(tr("Language"));
     setAction->setText(tr("Settings"));
+    searchAct->setText(tr("Search a Time Window..."));
     aboutAct->setText(tr("About"));
     updateMaximize();
     for (lanItem* item : lanItems) {
         const QString name = lan->names.value(item->index);
-        item->setText(tr(name.toUtf8().constData()));
+        item->setText(name);  // in its own language
     }
 }
 
@@ -124,7 +126,7 @@ void TitleBar::onClicked() {
 }
 
 void TitleBar::menuAbout() {
-    MsgBox::showAbout(window(), tr("About"), tr("Version:") + versionText, 0, true,
+    MsgBox::showAbout(window(), tr("About"), tr("Version:") + " " + versionText, 0, true,
                       tr("Copyright (C) Ferrowin developers. All rights reserved. 2026"));
 }
 

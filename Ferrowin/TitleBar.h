@@ -26,6 +26,8 @@ public:
     QMenu* mainMenu() const { return menu; }
     QAction* settingsAction() const { return setAction; }
     QAction* aboutAction() const { return aboutAct; }
+    QAction* searchAction() const { return searchAct; }
+    QPushButton* closeWindowButton() const { return closeButton; }
 
 signals:
     void clicked();
@@ -56,6 +58,7 @@ private:
     QMenu* lanMenu;
     QAction* setAction;
     QAction* aboutAct;
+    QAction* searchAct;
     QActionGroup* lanGroup;
     Language* lan;
     QList<lanItem*> lanItems;

@@ -8,6 +8,8 @@ class VideoWidget : public QWidget {
 public:
     explicit VideoWidget(QWidget* parent = nullptr);
     int index = 0;
+    // A line written over the picture (for example where a snapshot went); empty: none.
+    QString infoText;
 
 signals:
     void toolBarShow(VideoWidget* item, QPoint pos);

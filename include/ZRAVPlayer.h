@@ -105,7 +105,7 @@ ZRAV_API int32_t ZR_CloseSound(uint32_t dwPort);
 ZRAV_API int32_t ZR_Refresh(uint32_t dwPort);      /* repaints the current picture */
 ZRAV_API int32_t ZR_GetPictureSize(uint32_t dwPort, int32_t* pnWidth, int32_t* pnHeight);
 ZRAV_API int32_t ZR_ShowRect(uint32_t dwPort, const ZR_RECT* pRect); /* null shows the whole picture */
-ZRAV_API int32_t ZR_Snapshot(uint32_t dwPort, const char* szPath, int32_t nMode); /* JPEG of the current picture */
+ZRAV_API int32_t ZR_Snapshot(uint32_t dwPort, const char* szPath, int32_t nMode); /* the current picture: BMP for a path ending ".bmp", else JPEG */
 ZRAV_API int32_t ZR_GetPlayTime(uint32_t dwPort, uint32_t* pdwTime);
 ZRAV_API int32_t ZR_GetFileTotalTime(uint32_t dwPort, uint32_t* pdwTime);
 

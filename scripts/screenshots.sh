@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the viewer under Xvfb in its screenshot mode and saves pictures of the main
-# window, the settings dialog's pages and the About box, in English and in Chinese
-# Simplified; then a playing window and full screen, from a disk that the playback
-# test records from the sample streams.
+# window, its menus and every dialog (settings pages, About, export, export progress,
+# messages) in English, German, Russian, Japanese, Hebrew and Chinese Simplified
+# (FERROWIN_SCREENSHOT_LANGUAGES="CODE ..." for others); then a playing window and full
+# screen, from a disk that the playback test records from the sample streams.
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]     (defaults: screenshots, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ fi
 # Settings and log go to a scratch folder, so the build tree's files are left alone.
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-cp Ferrowin/play.ini "$data/play.ini"
+cp "$build/Ferrowin/install/play.ini" "$data/play.ini"
 mkdir -p "$out"
 FERROWIN_DATA_DIR="$data" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" "$program" --screenshots "$out"

@@ -5,398 +5,592 @@
     <name>AboutMsgBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Oor</translation>
     </message>
 </context>
 <context>
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>Maak lêer oop:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vinnig vorentoe:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stadig vorentoe:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Raam vorentoe:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>Speel/Pouse:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiekie:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Normaal/Volskerm:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlaat:</translation>
     </message>
     <message>
         <source>Basic</source>
-        <translation type="unfinished"></translation>
+        <translation>Algemeen</translation>
     </message>
     <message>
         <source>Capture</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiekies</translation>
     </message>
     <message>
         <source>Hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Sneltoetse</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanselleer</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Kennisgewing</translation>
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Bo-op terwyl dit speel</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Nooit bo-op</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Altyd bo-op</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgens tydstempel</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgens raam</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Stoor die lys by afsluit</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Herstel verstek</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bo-op:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>Posisioneer volgens:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Blaai</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgens tyd</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Volgens rame</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>Afvoer:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Formaat:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vouer:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aaneenlopende kiekies:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>Modus:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>Interval:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>sekondes</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aantal kiekies:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Maak vouer oop</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>Etiket</translation>
     </message>
 </context>
 <context>
     <name>CustomizeMsgBox</name>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Kennisgewing</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanselleer</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>Geen vouer is vir die uitvoer gekies nie.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Die vouer %1 kon nie geskep word nie.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>Die vouer %1 bestaan nie. Kies &apos;n ander vouer.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 is nie &apos;n vouer nie. Kies &apos;n ander vouer.</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>Jy het nie toestemming om in die vouer %1 te skryf nie. Kies &apos;n ander vouer.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>Die lêer %1 kon nie geskep word nie: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>Die vouer %1 bevat te veel uitvoere van hierdie tydperk.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die lêer %1 kon nie geskryf word nie: %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>Die gekose tyd bevat geen beeld waarmee &apos;n video kan begin nie; niks is gestoor nie.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>Die lêer %1 kon nie voltooi word nie: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>Kanaal:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Van:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Tot:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Lêertipe:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Blaai</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>Stoor in:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Voer uit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Voer lêer uit</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>Die einde van die uitvoer moet ná die begin kom.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>Kies die vouer vir uitvoere</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>Voer uit na %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Voer lêer uit</translation>
     </message>
 </context>
 <context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>Instellings</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Kennisgewing</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die instellings kon nie in %1 gestoor word nie.</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Besig om uit te voer...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation type="unfinished"></translation>
+        <translation>Uitvoer voltooi!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>Speel eers &apos;n opname, neem dan die kiekie.</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>Aaneenlopende kiekies voltooi</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Uitvoer het misluk</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Voer lêer uit</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>Geen opnemerskyf is oop nie. Soek eers na opnames.</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>Die skyf kon nie tydens die uitvoer gelees word nie (fout %1); niks is gestoor nie. Kontroleer die skyf se kabel en die loglêer.</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>Uitvoer gekanselleer</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>Soek eers na opnames, kies dan een om uit te voer.</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>Kies &apos;n opname in die lys om uit te voer.</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>Maak &apos;n opnemerskyf of skyfbeeld oop</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>Skyfbeelde (*.img *.bin *.raw *.dd);;Alle lêers (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>&apos;n Uitvoer is aan die gang. Wag tot dit klaar is, of kanselleer dit.</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Soek in &apos;n tydvenster</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>Niks speel in hierdie venster nie.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>Die beeld kon nie in %1 gestoor word nie: nog geen beeld is gewys nie, of daar kan nie in die vouer geskryf word nie.</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>Kiekie gestoor: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation type="unfinished"></translation>
+        <source>Open Disk Image</source>
+        <translation>Maak skyfbeeld oop</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>Voer lêer uit</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Gestoor as %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Maak vouer oop</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Maak toe</translation>
     </message>
 </context>
 <context>
     <name>PlayCtrl</name>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Speel</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation type="unfinished"></translation>
+        <translation>Klank af</translation>
     </message>
     <message>
         <source>Download Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Uitvoerstatus</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Kiekie</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>Aaneenlopende kiekies</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die skyf %1 bestaan nie.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die skyf %1 bevat &apos;n gekoppelde lêerstelsel of word deur die stelsel gebruik.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die skyf %1 kan nie oopgemaak word nie.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die skyf %1 kan nie oopgemaak word nie: %2</translation>
     </message>
     <message>
         <source>playList</source>
-        <translation type="unfinished"></translation>
+        <translation>Speellys</translation>
     </message>
     <message>
         <source>Clear File List</source>
-        <translation type="unfinished"></translation>
+        <translation>Maak lys skoon</translation>
     </message>
     <message>
         <source>Export File</source>
-        <translation type="unfinished"></translation>
+        <translation>Voer lêer uit</translation>
     </message>
     <message>
         <source>Search File</source>
-        <translation type="unfinished"></translation>
+        <translation>Soek opnames</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Kennisgewing</translation>
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die speellys sal skoongemaak word. Is jy seker?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>Geen opnemerskyf is gevind nie. Koppel die opnemer se skyf (dit het geen partisies nie en is nie gekoppel nie), of begin die program met die skyf of &apos;n beeld daarvan, byvoorbeeld: Ferrowin /dev/sdc of Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>Die opnamestoor kon nie begin word nie. Die loglêer %1 vertel meer.</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>Die skyf %1 is nie &apos;n opnemerskyf nie: dit is nie deur &apos;n opnemer geformateer nie, of sy kop is beskadig. Niks daarop is verander nie.</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>Geen opnames is op die skyf %1 gevind nie.</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>Jy het nie toestemming om %1 te lees nie. Voeg jou gebruiker by die groep &quot;disk&quot; of gee leestoegang met &apos;n udev-reël, en meld weer aan; of begin die program met &apos;n beeld van die skyf: Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Geen opnames is tussen %1 en %2 op die skyf %3 gevind nie.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Van:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Tot:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Soek</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Soek in &apos;n tydvenster</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Die einde van die soektog moet ná die begin kom.</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
     <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
-    <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimeer</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Maak toe</translation>
     </message>
     <message>
         <source>Main Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoofkieslys</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Taal</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Instellings</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Oor</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Weergawe:</translation>
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiereg (C) Ferrowin-ontwikkelaars. Alle regte voorbehou. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Herstel</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>Maksimeer</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Soek in &apos;n tydvenster...</translation>
     </message>
 </context>
 <context>
     <name>VideoName</name>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Volskerm</translation>
     </message>
 </context>
 </TS>

@@ -5,398 +5,592 @@
     <name>AboutMsgBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
 </context>
 <context>
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fast Forward:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Slow Forward:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Frame Forward:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>Play/Pause:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal/Full Screen:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit:</translation>
     </message>
     <message>
         <source>Basic</source>
-        <translation type="unfinished"></translation>
+        <translation>Basic</translation>
     </message>
     <message>
         <source>Capture</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture</translation>
     </message>
     <message>
         <source>Hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Hotkey</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Remind</translation>
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Stick on Top When Playing</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Never Stick on Top</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Always Stick on Top</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>Locate by Timestamp</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Locate by Frame</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Save File List When Exit</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stick on Top:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>Locate by:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>By Time</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>By Frame</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>Output Settings:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Format:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving Path:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>Continous Capture Setting:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>Interval:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>second</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>Max Capture Num:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Directory</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>Label</translation>
     </message>
 </context>
 <context>
     <name>CustomizeMsgBox</name>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Remind</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>No folder was chosen for the export.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>The folder %1 could not be created.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>The folder %1 does not exist. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 is not a folder. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>You have no permission to write into the folder %1. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>The file %1 could not be created: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>The folder %1 holds too many exports of this period.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>The file %1 could not be written: %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>The chosen time holds no picture that can start a video; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>The file %1 could not be completed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>Save in:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>The end of the export must come after its start.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>Choose the folder for exports</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>Exporting to %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Export File</translation>
     </message>
 </context>
 <context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>Setting</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Remind</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>The settings could not be saved to %1.</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation type="unfinished"></translation>
+        <translation>Download completes!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>Play a recording first, then take the snapshot.</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>ContinousCapture Completed</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>No recorder disk is open. Search for recordings first.</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>Export cancelled</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>Search for recordings first, then choose one to export.</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>Choose a recording in the list to export.</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>Open a recorder disk or disk image</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>Disk images (*.img *.bin *.raw *.dd);;All files (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>An export is running. Wait for it to end, or cancel it.</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Search a Time Window</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>Nothing is playing in this window.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>Capture Completed: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation type="unfinished"></translation>
+        <source>Open Disk Image</source>
+        <translation>Open Disk Image</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Saved as %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>PlayCtrl</name>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Play</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation type="unfinished"></translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>Download Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Download Status</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>Continuous Capture</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk %1 does not exist.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk %1 holds a mounted file system or is in use by the system.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk %1 cannot be opened.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk %1 cannot be opened: %2</translation>
     </message>
     <message>
         <source>playList</source>
-        <translation type="unfinished"></translation>
+        <translation>playList</translation>
     </message>
     <message>
         <source>Clear File List</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear File List</translation>
     </message>
     <message>
         <source>Export File</source>
-        <translation type="unfinished"></translation>
+        <translation>Export File</translation>
     </message>
     <message>
         <source>Search File</source>
-        <translation type="unfinished"></translation>
+        <translation>Search File</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Remind</translation>
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>The Playlist will be clear,are you sure?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>The recording store could not be started. The log file %1 tells more.</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>No recordings were found on the disk %1.</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>No recordings were found between %1 and %2 on the disk %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Search a Time Window</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>The end of the search must come after its start.</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
     <message>
-        <source>Chinese Simplified</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimize</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Main Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Main Menu</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Version:</translation>
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) Ferrowin developers. All rights reserved. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Search a Time Window...</translation>
     </message>
 </context>
 <context>
     <name>VideoName</name>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Full Screen</translation>
     </message>
 </context>
 </TS>

@@ -5,398 +5,592 @@
     <name>AboutMsgBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>درباره</translation>
     </message>
 </context>
 <context>
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>باز کردن پرونده:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>جلو بردن سریع:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>پخش آهسته:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>فریم بعدی:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>توقف:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>پخش/مکث:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>عکس:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>عادی/تمام‌صفحه:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>خروج:</translation>
     </message>
     <message>
         <source>Basic</source>
-        <translation type="unfinished"></translation>
+        <translation>عمومی</translation>
     </message>
     <message>
         <source>Capture</source>
-        <translation type="unfinished"></translation>
+        <translation>عکس‌برداری</translation>
     </message>
     <message>
         <source>Hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>میانبرها</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>تأیید</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>لغو</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>یادآوری</translation>
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>هنگام پخش همیشه رو</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>هرگز همیشه رو نباشد</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>همیشه رو</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>بر اساس مهر زمانی</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>بر اساس فریم</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>ذخیرهٔ فهرست هنگام خروج</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>بازگرداندن پیش‌فرض</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>همیشه رو:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>جابه‌جایی بر اساس:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>مرور</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>بر اساس زمان</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>بر اساس فریم‌ها</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>تنظیمات خروجی:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>قالب:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>پوشه:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>عکس‌برداری پیوسته:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>حالت:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>فاصله:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>ثانیه</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>تعداد عکس:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>باز کردن پوشه</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>برچسب</translation>
     </message>
 </context>
 <context>
     <name>CustomizeMsgBox</name>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>یادآوری</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>تأیید</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>لغو</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>پوشه‌ای برای برون‌بری انتخاب نشده است.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>پوشهٔ %1 ساخته نشد.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>پوشهٔ %1 وجود ندارد. پوشهٔ دیگری انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 پوشه نیست. پوشهٔ دیگری انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>اجازهٔ نوشتن در پوشهٔ %1 را ندارید. پوشهٔ دیگری انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>پروندهٔ %1 ساخته نشد: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>پوشهٔ %1 برون‌بری‌های زیادی از این بازه دارد.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>پروندهٔ %1 نوشته نشد: %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>در زمان انتخاب‌شده تصویری نیست که ویدیو بتواند با آن آغاز شود؛ چیزی ذخیره نشد.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>پروندهٔ %1 کامل نشد: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>کانال:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>از:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>تا:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>نوع پرونده:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>مرور</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>ذخیره در:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>برون‌بری</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>برون‌بری پرونده</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>پایان برون‌بری باید پس از آغاز آن باشد.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>انتخاب پوشهٔ برون‌بری</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>در حال برون‌بری به %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>برون‌بری پرونده</translation>
     </message>
 </context>
 <context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>تنظیمات</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>یادآوری</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>تنظیمات در %1 ذخیره نشد.</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>در حال برون‌بری...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation type="unfinished"></translation>
+        <translation>برون‌بری کامل شد!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>ابتدا یک ضبط را پخش کنید، سپس عکس بگیرید.</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>عکس‌برداری پیوسته کامل شد</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>برون‌بری ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>برون‌بری پرونده</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>هیچ دیسک ضبط‌کننده‌ای باز نیست. ابتدا ضبط‌ها را جست‌وجو کنید.</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>دیسک هنگام برون‌بری خوانده نشد (خطای %1)؛ چیزی ذخیره نشد. کابل دیسک و پروندهٔ گزارش را بررسی کنید.</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>برون‌بری لغو شد</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>ابتدا ضبط‌ها را جست‌وجو کنید، سپس یکی را برای برون‌بری انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>یک ضبط را در فهرست برای برون‌بری انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>باز کردن دیسک ضبط‌کننده یا تصویر دیسک</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>تصویرهای دیسک (*.img *.bin *.raw *.dd);;همهٔ پرونده‌ها (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>یک برون‌بری در جریان است. صبر کنید تا تمام شود، یا آن را لغو کنید.</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>جست‌وجو در بازهٔ زمانی</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>در این پنجره چیزی پخش نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>تصویر در %1 ذخیره نشد: هنوز تصویری نمایش داده نشده، یا نوشتن در پوشه ممکن نیست.</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>عکس ذخیره شد: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation type="unfinished"></translation>
+        <source>Open Disk Image</source>
+        <translation>باز کردن تصویر دیسک</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>برون‌بری پرونده</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>با نام %1 ذخیره شد</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>باز کردن پوشه</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>بستن</translation>
     </message>
 </context>
 <context>
     <name>PlayCtrl</name>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>توقف</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>پخش</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation type="unfinished"></translation>
+        <translation>بی‌صدا</translation>
     </message>
     <message>
         <source>Download Status</source>
-        <translation type="unfinished"></translation>
+        <translation>وضعیت برون‌بری</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>عکس</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>عکس‌برداری پیوسته</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>دیسک %1 وجود ندارد.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>دیسک %1 سامانهٔ پروندهٔ سوارشده دارد یا سیستم از آن استفاده می‌کند.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>دیسک %1 باز نمی‌شود.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>دیسک %1 باز نمی‌شود: %2</translation>
     </message>
     <message>
         <source>playList</source>
-        <translation type="unfinished"></translation>
+        <translation>فهرست پخش</translation>
     </message>
     <message>
         <source>Clear File List</source>
-        <translation type="unfinished"></translation>
+        <translation>پاک کردن فهرست</translation>
     </message>
     <message>
         <source>Export File</source>
-        <translation type="unfinished"></translation>
+        <translation>برون‌بری پرونده</translation>
     </message>
     <message>
         <source>Search File</source>
-        <translation type="unfinished"></translation>
+        <translation>جست‌وجوی ضبط‌ها</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>یادآوری</translation>
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>فهرست پخش پاک خواهد شد. مطمئن هستید؟</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>دیسک ضبط‌کننده‌ای پیدا نشد. دیسک ضبط‌کننده را وصل کنید (افراز ندارد و سوار نشده است)، یا برنامه را با دیسک یا تصویری از آن اجرا کنید، برای نمونه: Ferrowin /dev/sdc یا Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>انبارهٔ ضبط‌ها آغاز نشد. پروندهٔ گزارش %1 جزئیات بیشتری دارد.</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>دیسک %1 دیسک ضبط‌کننده نیست: با ضبط‌کننده قالب‌بندی نشده، یا سرآیند آن آسیب دیده است. چیزی روی آن تغییر نکرد.</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>روی دیسک %1 ضبطی پیدا نشد.</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>اجازهٔ خواندن %1 را ندارید. کاربر خود را به گروه «disk» بیفزایید یا با یک قاعدهٔ udev اجازهٔ خواندن بدهید و دوباره وارد شوید؛ یا برنامه را با تصویری از دیسک اجرا کنید: Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>بین %1 و %2 روی دیسک %3 ضبطی پیدا نشد.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>از:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>تا:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>جست‌وجو</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>جست‌وجو در بازهٔ زمانی</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>پایان جست‌وجو باید پس از آغاز آن باشد.</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
     <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
-    <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>کوچک کردن</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>بستن</translation>
     </message>
     <message>
         <source>Main Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>منوی اصلی</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>زبان</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>تنظیمات</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>درباره</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>نسخه:</translation>
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) توسعه‌دهندگان Ferrowin. همهٔ حقوق محفوظ است. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>بازگرداندن</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>بزرگ کردن</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>جست‌وجو در بازهٔ زمانی...</translation>
     </message>
 </context>
 <context>
     <name>VideoName</name>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>تمام‌صفحه</translation>
     </message>
 </context>
 </TS>

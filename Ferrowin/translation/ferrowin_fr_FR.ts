@@ -12,39 +12,39 @@
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir un fichier :</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Avance rapide :</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ralenti :</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Image suivante :</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêt :</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture/Pause :</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture :</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal/Plein écran :</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter :</translation>
     </message>
     <message>
         <source>Basic</source>
@@ -72,98 +72,102 @@
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Au premier plan pendant la lecture</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Jamais au premier plan</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours au premier plan</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>Par horodatage</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Par image</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer la liste en quittant</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation>Restaurer</translation>
+        <translation>Rétablir</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>Premier plan :</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>Positionner par :</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Parcourir</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Par durée</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Par images</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie :</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Format :</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier :</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture en rafale :</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode :</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervalle :</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>secondes</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre d&apos;images :</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>Étiquette</translation>
     </message>
 </context>
 <context>
@@ -182,6 +186,123 @@
     </message>
 </context>
 <context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>Aucun dossier n&apos;a été choisi pour l&apos;exportation.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>Le dossier %1 n&apos;existe pas. Choisissez un autre dossier.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 n&apos;est pas un dossier. Choisissez un autre dossier.</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>Vous n&apos;avez pas le droit d&apos;écrire dans le dossier %1. Choisissez un autre dossier.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être créé : %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>Le dossier %1 contient trop d&apos;exportations de cette période.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit : %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>La période choisie ne contient aucune image pouvant commencer une vidéo ; rien n&apos;a été enregistré.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être terminé : %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>Canal :</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>De :</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>À :</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Type de fichier :</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>Enregistrer dans :</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Exporter le fichier</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>La fin de l&apos;exportation doit venir après son début.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>Choisir le dossier des exportations</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>Exportation vers %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Exporter le fichier</translation>
+    </message>
+</context>
+<context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
@@ -193,22 +314,108 @@
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés dans %1.</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation>Export en cours...</translation>
+        <translation>Exportation...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation>Export terminé !</translation>
+        <translation>Exportation terminée !</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>Lancez d&apos;abord la lecture d&apos;un enregistrement, puis faites la capture.</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>Capture en rafale terminée</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Échec de l&apos;exportation</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Exporter le fichier</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>Aucun disque d&apos;enregistreur n&apos;est ouvert. Recherchez d&apos;abord les enregistrements.</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>Le disque n&apos;a pas pu être lu pendant l&apos;exportation (erreur %1) ; rien n&apos;a été enregistré. Vérifiez le câble du disque et le fichier journal.</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>Exportation annulée</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>Recherchez d&apos;abord les enregistrements, puis choisissez-en un à exporter.</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>Choisissez dans la liste un enregistrement à exporter.</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>Ouvrir un disque d&apos;enregistreur ou une image disque</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>Images disque (*.img *.bin *.raw *.dd);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Une exportation est en cours. Attendez qu&apos;elle se termine, ou annulez-la.</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Rechercher dans une période</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>Rien n&apos;est lu dans cette fenêtre.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>L&apos;image n&apos;a pas pu être enregistrée dans %1 : aucune image n&apos;a encore été affichée, ou le dossier n&apos;est pas accessible en écriture.</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>Capture terminée : </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation>Ouvrir un fichier</translation>
+        <source>Open Disk Image</source>
+        <translation>Ouvrir une image disque</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>Exporter le fichier</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>Enregistré sous %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir le dossier</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -227,30 +434,34 @@
     </message>
     <message>
         <source>Download Status</source>
-        <translation>État de l&apos;export</translation>
+        <translation>État de l&apos;exportation</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>Capture en rafale</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le disque %1 n&apos;existe pas.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le disque %1 contient un système de fichiers monté ou est utilisé par le système.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le disque %1 ne peut pas être ouvert.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Le disque %1 ne peut pas être ouvert : %2</translation>
     </message>
     <message>
         <source>playList</source>
@@ -262,7 +473,7 @@
     </message>
     <message>
         <source>Export File</source>
-        <translation>Exporter</translation>
+        <translation>Exporter le fichier</translation>
     </message>
     <message>
         <source>Search File</source>
@@ -274,83 +485,62 @@
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation>La liste de lecture va être vidée. Continuer ?</translation>
+        <translation>La liste de lecture va être vidée. Êtes-vous sûr ?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>Aucun disque d&apos;enregistreur n&apos;a été trouvé. Branchez le disque de l&apos;enregistreur (il n&apos;a pas de partitions et n&apos;est pas monté), ou lancez le programme avec le disque ou une image de celui-ci, par exemple : Ferrowin /dev/sdc ou Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>Le stockage des enregistrements n&apos;a pas pu démarrer. Le fichier journal %1 en dit plus.</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>Le disque %1 n&apos;est pas un disque d&apos;enregistreur : il n&apos;a pas été formaté par un enregistreur, ou son en-tête est endommagé. Rien n&apos;y a été modifié.</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>Aucun enregistrement n&apos;a été trouvé sur le disque %1.</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>Vous n&apos;avez pas le droit de lire %1. Ajoutez votre utilisateur au groupe « disk » ou donnez-lui l&apos;accès en lecture par une règle udev, puis reconnectez-vous ; ou lancez le programme avec une image du disque : Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>Aucun enregistrement n&apos;a été trouvé entre %1 et %2 sur le disque %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>De :</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>À :</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Rechercher dans une période</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fin de la recherche doit venir après son début.</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
-    <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
     <message>
         <source>Minimize</source>
         <translation>Réduire</translation>
@@ -381,7 +571,7 @@
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) Développeurs de Ferrowin. Tous droits réservés. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -390,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>Agrandir</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Rechercher dans une période...</translation>
     </message>
 </context>
 <context>

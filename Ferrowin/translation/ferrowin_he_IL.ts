@@ -5,398 +5,592 @@
     <name>AboutMsgBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>אודות</translation>
     </message>
 </context>
 <context>
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>פתיחת קובץ:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>הרצה קדימה:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>הילוך איטי:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>תמונה קדימה:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>עצירה:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>ניגון/השהיה:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>צילום מסך:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>רגיל/מסך מלא:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>יציאה:</translation>
     </message>
     <message>
         <source>Basic</source>
-        <translation type="unfinished"></translation>
+        <translation>כללי</translation>
     </message>
     <message>
         <source>Capture</source>
-        <translation type="unfinished"></translation>
+        <translation>צילום</translation>
     </message>
     <message>
         <source>Hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>מקשי קיצור</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>אישור</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>ביטול</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>הודעה</translation>
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>תמיד למעלה בזמן ניגון</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>אף פעם לא למעלה</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>תמיד למעלה</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>לפי חותמת זמן</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>לפי תמונה</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>שמירת רשימת הקבצים ביציאה</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>שחזור ברירות מחדל</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>תמיד למעלה:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>איתור לפי:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>עיון</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>לפי זמן</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>לפי תמונות</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>הגדרות פלט:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>תבנית:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>נתיב שמירה:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>הגדרות צילום רציף:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>מצב:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>מרווח:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>שניות</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>מספר תמונות:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>פתיחת תיקייה</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>תווית</translation>
     </message>
 </context>
 <context>
     <name>CustomizeMsgBox</name>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>הודעה</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>אישור</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>ביטול</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>לא נבחרה תיקייה לייצוא.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>לא ניתן ליצור את התיקייה %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>התיקייה %1 אינה קיימת. בחרו תיקייה אחרת.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 אינו תיקייה. בחרו תיקייה אחרת.</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>אין לך הרשאה לכתוב בתיקייה %1. בחרו תיקייה אחרת.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>לא ניתן ליצור את הקובץ %1: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>בתיקייה %1 יש יותר מדי ייצואים של פרק זמן זה.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>לא ניתן לכתוב את הקובץ %1: %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>בזמן שנבחר אין תמונה שממנה יכול וידאו להתחיל; דבר לא נשמר.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>לא ניתן להשלים את הקובץ %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>ערוץ:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>מ־:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>עד:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>סוג קובץ:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>עיון</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>שמירה ב־:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>ייצוא</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>ייצוא קובץ</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>סוף הייצוא חייב להיות אחרי תחילתו.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>בחירת תיקייה לייצוא</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>מייצא אל %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>ייצוא קובץ</translation>
     </message>
 </context>
 <context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>הגדרות</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>הודעה</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>לא ניתן לשמור את ההגדרות ב־%1.</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>מייצא...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation type="unfinished"></translation>
+        <translation>הייצוא הושלם!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>נגנו הקלטה קודם, ואז צלמו את התמונה.</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>הצילום הרציף הושלם</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>הייצוא נכשל</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>ייצוא קובץ</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>לא נפתח דיסק של מקליט. חפשו הקלטות קודם.</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>לא ניתן היה לקרוא את הדיסק בזמן הייצוא (שגיאה %1); דבר לא נשמר. בדקו את כבל הדיסק ואת קובץ היומן.</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>הייצוא בוטל</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>חפשו הקלטות קודם, ואז בחרו אחת לייצוא.</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>בחרו הקלטה ברשימה לייצוא.</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>פתיחת דיסק של מקליט או תמונת דיסק</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>תמונות דיסק (*.img *.bin *.raw *.dd);;כל הקבצים (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>ייצוא פועל כעת. המתינו לסיומו, או בטלו אותו.</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>חיפוש בטווח זמן</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>לא מתנגן דבר בחלון זה.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>לא ניתן לשמור את התמונה ב־%1: עדיין לא הוצגה תמונה, או שאין אפשרות לכתוב בתיקייה.</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>הצילום הושלם: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation type="unfinished"></translation>
+        <source>Open Disk Image</source>
+        <translation>פתיחת תמונת דיסק</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>ייצוא קובץ</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>נשמר בשם %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>פתיחת תיקייה</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>סגירה</translation>
     </message>
 </context>
 <context>
     <name>PlayCtrl</name>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>עצירה</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>ניגון</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation type="unfinished"></translation>
+        <translation>השתקה</translation>
     </message>
     <message>
         <source>Download Status</source>
-        <translation type="unfinished"></translation>
+        <translation>מצב הייצוא</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>צילום מסך</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>צילום רציף</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>הדיסק %1 אינו קיים.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>בדיסק %1 יש מערכת קבצים מעוגנת, או שהמערכת משתמשת בו.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>לא ניתן לפתוח את הדיסק %1.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>לא ניתן לפתוח את הדיסק %1: %2</translation>
     </message>
     <message>
         <source>playList</source>
-        <translation type="unfinished"></translation>
+        <translation>רשימת ניגון</translation>
     </message>
     <message>
         <source>Clear File List</source>
-        <translation type="unfinished"></translation>
+        <translation>ניקוי הרשימה</translation>
     </message>
     <message>
         <source>Export File</source>
-        <translation type="unfinished"></translation>
+        <translation>ייצוא קובץ</translation>
     </message>
     <message>
         <source>Search File</source>
-        <translation type="unfinished"></translation>
+        <translation>חיפוש הקלטות</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>הודעה</translation>
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>רשימת הניגון תנוקה. להמשיך?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>לא נמצא דיסק של מקליט. חברו את הדיסק של המקליט (אין בו מחיצות והוא אינו מעוגן), או הפעילו את התוכנה עם הדיסק או עם תמונה שלו, למשל: Ferrowin /dev/sdc או Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>לא ניתן להפעיל את מאגר ההקלטות. פרטים בקובץ היומן %1.</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>הדיסק %1 אינו דיסק של מקליט: הוא לא פורמט על ידי מקליט, או שהכותרת שלו פגומה. דבר בדיסק לא שונה.</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>לא נמצאו הקלטות בדיסק %1.</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>אין לך הרשאה לקרוא את %1. הוסיפו את המשתמש לקבוצה &quot;disk&quot; או תנו הרשאת קריאה בכלל udev, והתחברו מחדש; או הפעילו את התוכנה עם תמונה של הדיסק: Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>לא נמצאו הקלטות בין %1 ל־%2 בדיסק %3.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>מ־:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>עד:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>חיפוש</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>חיפוש בטווח זמן</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>סוף החיפוש חייב להיות אחרי תחילתו.</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
     <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
-    <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>מזעור</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>סגירה</translation>
     </message>
     <message>
         <source>Main Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>תפריט ראשי</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>שפה</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>הגדרות</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>אודות</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>גרסה:</translation>
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) מפתחי Ferrowin. כל הזכויות שמורות. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>שחזור</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>הגדלה</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>חיפוש בטווח זמן...</translation>
     </message>
 </context>
 <context>
     <name>VideoName</name>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>מסך מלא</translation>
     </message>
 </context>
 </TS>

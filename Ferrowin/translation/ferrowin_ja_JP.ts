@@ -12,39 +12,39 @@
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開く:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>早送り:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>スロー再生:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>コマ送り:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>停止:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>再生/一時停止:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>スナップショット:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>通常/全画面:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>終了:</translation>
     </message>
     <message>
         <source>Basic</source>
@@ -68,109 +68,113 @@
     </message>
     <message>
         <source>Remind</source>
-        <translation>確認</translation>
+        <translation>お知らせ</translation>
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>再生中は最前面に表示</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面に表示しない</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>常に最前面に表示</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>タイムスタンプで移動</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>フレームで移動</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>終了時にファイルリストを保存</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation>元に戻す</translation>
+        <translation>初期値に戻す</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面表示:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>移動方法:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>参照</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>時間ごと</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>フレームごと</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>出力設定:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>形式:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>連続キャプチャ設定:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>モード:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>間隔:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>秒</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプチャ枚数:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダを開く</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>ラベル</translation>
     </message>
 </context>
 <context>
     <name>CustomizeMsgBox</name>
     <message>
         <source>Remind</source>
-        <translation>確認</translation>
+        <translation>お知らせ</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -182,6 +186,123 @@
     </message>
 </context>
 <context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>エクスポート先のフォルダが選ばれていません。</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>フォルダ %1 を作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>フォルダ %1 は存在しません。別のフォルダを選んでください。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 はフォルダではありません。別のフォルダを選んでください。</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>フォルダ %1 に書き込む権限がありません。別のフォルダを選んでください。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>ファイル %1 を作成できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>フォルダ %1 にはこの期間のエクスポートが多すぎます。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>ファイル %1 に書き込めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>選んだ時間には動画を開始できる映像がありません。何も保存されませんでした。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>ファイル %1 を完成できませんでした: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>チャンネル:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>開始:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>終了:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>ファイル形式:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>参照</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>保存先:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>エクスポート</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>ファイルのエクスポート</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>エクスポートの終了は開始より後にしてください。</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>エクスポート先のフォルダを選択</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>%1 へエクスポート中</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>ファイルのエクスポート</translation>
+    </message>
+</context>
+<context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
@@ -189,11 +310,11 @@
     </message>
     <message>
         <source>Remind</source>
-        <translation>確認</translation>
+        <translation>お知らせ</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を %1 に保存できませんでした。</translation>
     </message>
     <message>
         <source>Downloading...</source>
@@ -201,14 +322,100 @@
     </message>
     <message>
         <source>Download completes!</source>
-        <translation>エクスポート完了！</translation>
+        <translation>エクスポート完了!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>まず録画を再生してから、スナップショットを撮ってください。</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>連続キャプチャ完了</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>エクスポート失敗</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>ファイルのエクスポート</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>レコーダーのディスクが開かれていません。まず録画を検索してください。</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>エクスポート中にディスクを読めませんでした (エラー %1)。何も保存されていません。ディスクのケーブルとログファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>エクスポートを取り消しました</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>まず録画を検索し、エクスポートするものを選んでください。</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>エクスポートする録画をリストから選んでください。</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>レコーダーのディスクまたはディスクイメージを開く</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>ディスクイメージ (*.img *.bin *.raw *.dd);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>エクスポートの実行中です。終わるまで待つか、取り消してください。</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>期間を指定して検索</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>このウィンドウでは何も再生していません。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>画像を %1 に保存できませんでした: まだ映像が表示されていないか、フォルダに書き込めません。</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>キャプチャ完了: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation>ファイルを開く</translation>
+        <source>Open Disk Image</source>
+        <translation>イメージを開く</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>ファイルのエクスポート</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>%1 として保存しました</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>フォルダを開く</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -229,28 +436,32 @@
         <source>Download Status</source>
         <translation>エクスポート状態</translation>
     </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>スナップショット</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>連続キャプチャ</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク %1 は存在しません。</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク %1 にはマウントされたファイルシステムがあるか、システムが使用中です。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク %1 を開けません。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク %1 を開けません: %2</translation>
     </message>
     <message>
         <source>playList</source>
@@ -258,11 +469,11 @@
     </message>
     <message>
         <source>Clear File List</source>
-        <translation>リストを消去</translation>
+        <translation>リストをクリア</translation>
     </message>
     <message>
         <source>Export File</source>
-        <translation>エクスポート</translation>
+        <translation>ファイルのエクスポート</translation>
     </message>
     <message>
         <source>Search File</source>
@@ -270,87 +481,66 @@
     </message>
     <message>
         <source>Remind</source>
-        <translation>確認</translation>
+        <translation>お知らせ</translation>
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation>再生リストを消去します。よろしいですか？</translation>
+        <translation>再生リストをクリアします。よろしいですか?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>レコーダーのディスクが見つかりません。レコーダーのディスク (パーティションがなく、マウントされていないもの) を接続するか、ディスクまたはそのイメージを指定して起動してください。例: Ferrowin /dev/sdc または Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>録画ストアを開始できませんでした。詳しくはログファイル %1 を見てください。</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>ディスク %1 はレコーダーのディスクではありません: レコーダーでフォーマットされていないか、ヘッダーが壊れています。ディスクには何も変更を加えていません。</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>ディスク %1 に録画は見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>%1 を読む権限がありません。ユーザーを &quot;disk&quot; グループに加えるか、udev ルールで読み取りを許可してから再ログインしてください。または、ディスクのイメージを指定して起動してください: Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>ディスク %3 の %1 から %2 までに録画は見つかりませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>開始:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>終了:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>期間を指定して検索</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>検索の終了は開始より後にしてください。</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
-    <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
@@ -381,7 +571,7 @@
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) Ferrowin 開発者. All rights reserved. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -390,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>期間を指定して検索...</translation>
     </message>
 </context>
 <context>

@@ -5,398 +5,592 @@
     <name>AboutMsgBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Hakkında</translation>
     </message>
 </context>
 <context>
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dosya aç:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Hızlı ileri:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Yavaş oynat:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kare ileri:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>Durdur:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>Oynat/Duraklat:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>Yakala:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal/Tam ekran:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Çıkış:</translation>
     </message>
     <message>
         <source>Basic</source>
-        <translation type="unfinished"></translation>
+        <translation>Genel</translation>
     </message>
     <message>
         <source>Capture</source>
-        <translation type="unfinished"></translation>
+        <translation>Yakalama</translation>
     </message>
     <message>
         <source>Hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Kısayollar</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamam</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>İptal</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Uyarı</translation>
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Oynatırken üstte tut</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Asla üstte tutma</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>Her zaman üstte</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>Zaman damgasına göre</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Kareye göre</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Çıkarken listeyi kaydet</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Varsayılana dön</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>Üstte tutma:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>Konumlandırma:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Gözat</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zamana göre</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Karelere göre</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>Çıktı:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>Biçim:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>Klasör:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sürekli yakalama:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kip:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aralık:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>saniye</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>Resim sayısı:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Klasör aç</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>Etiket</translation>
     </message>
 </context>
 <context>
     <name>CustomizeMsgBox</name>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Uyarı</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Tamam</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>İptal</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>Dışa aktarma için klasör seçilmedi.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>%1 klasörü oluşturulamadı.</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>%1 klasörü yok. Başka bir klasör seçin.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 bir klasör değil. Başka bir klasör seçin.</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>%1 klasörüne yazma izniniz yok. Başka bir klasör seçin.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>%1 dosyası oluşturulamadı: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>%1 klasöründe bu döneme ait çok fazla dışa aktarma var.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>%1 dosyası yazılamadı: %2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>Seçilen zamanda videonun başlayabileceği bir resim yok; hiçbir şey kaydedilmedi.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>%1 dosyası tamamlanamadı: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>Kanal:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Başlangıç:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bitiş:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Dosya türü:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Gözat</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>Kayıt yeri:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Dışa aktar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Dosyayı dışa aktar</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>Dışa aktarmanın bitişi başlangıcından sonra olmalıdır.</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>Dışa aktarma klasörünü seçin</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>%1 konumuna aktarılıyor</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Dosyayı dışa aktar</translation>
     </message>
 </context>
 <context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayarlar</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Uyarı</translation>
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayarlar %1 dosyasına kaydedilemedi.</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Dışa aktarılıyor...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation type="unfinished"></translation>
+        <translation>Dışa aktarma tamamlandı!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>Önce bir kaydı oynatın, sonra görüntüyü yakalayın.</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>Sürekli yakalama tamamlandı</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Dışa aktarma başarısız</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Dosyayı dışa aktar</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>Açık bir kayıt cihazı diski yok. Önce kayıtları arayın.</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>Dışa aktarma sırasında disk okunamadı (hata %1); hiçbir şey kaydedilmedi. Diskin kablosunu ve günlük dosyasını denetleyin.</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>Dışa aktarma iptal edildi</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>Önce kayıtları arayın, sonra dışa aktarmak için birini seçin.</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>Dışa aktarmak için listeden bir kayıt seçin.</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>Kayıt cihazı diski veya disk görüntüsü aç</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>Disk görüntüleri (*.img *.bin *.raw *.dd);;Tüm dosyalar (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>Bir dışa aktarma sürüyor. Bitmesini bekleyin ya da iptal edin.</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Zaman aralığında ara</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>Bu pencerede hiçbir şey oynatılmıyor.</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>Resim %1 konumuna kaydedilemedi: henüz bir resim gösterilmedi ya da klasöre yazılamıyor.</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>Yakalama tamamlandı: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation type="unfinished"></translation>
+        <source>Open Disk Image</source>
+        <translation>Disk görüntüsü aç</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>Dosyayı dışa aktar</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>%1 olarak kaydedildi</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Klasörü aç</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
     </message>
 </context>
 <context>
     <name>PlayCtrl</name>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Durdur</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Oynat</translation>
     </message>
     <message>
         <source>Mute</source>
-        <translation type="unfinished"></translation>
+        <translation>Sessiz</translation>
     </message>
     <message>
         <source>Download Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Dışa aktarma durumu</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Yakala</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>Sürekli yakalama</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 diski yok.</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 diskinde bağlı bir dosya sistemi var ya da sistem tarafından kullanılıyor.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 diski açılamıyor.</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 diski açılamıyor: %2</translation>
     </message>
     <message>
         <source>playList</source>
-        <translation type="unfinished"></translation>
+        <translation>Oynatma listesi</translation>
     </message>
     <message>
         <source>Clear File List</source>
-        <translation type="unfinished"></translation>
+        <translation>Listeyi temizle</translation>
     </message>
     <message>
         <source>Export File</source>
-        <translation type="unfinished"></translation>
+        <translation>Dosyayı dışa aktar</translation>
     </message>
     <message>
         <source>Search File</source>
-        <translation type="unfinished"></translation>
+        <translation>Kayıtları ara</translation>
     </message>
     <message>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Uyarı</translation>
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation type="unfinished"></translation>
+        <translation>Oynatma listesi temizlenecek. Emin misiniz?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>Kayıt cihazı diski bulunamadı. Kayıt cihazının diskini bağlayın (bölümü yoktur ve bağlı değildir) ya da programı disk veya diskin görüntüsüyle başlatın, örneğin: Ferrowin /dev/sdc veya Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>Kayıt deposu başlatılamadı. Ayrıntılar %1 günlük dosyasında.</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>%1 diski bir kayıt cihazı diski değil: bir kayıt cihazı tarafından biçimlendirilmemiş ya da başlığı bozuk. Diskte hiçbir şey değiştirilmedi.</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>%1 diskinde kayıt bulunamadı.</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>%1 için okuma izniniz yok. Kullanıcınızı &quot;disk&quot; grubuna ekleyin ya da bir udev kuralıyla okuma izni verin ve yeniden oturum açın; veya programı diskin bir görüntüsüyle başlatın: Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>%3 diskinde %1 ile %2 arasında kayıt bulunamadı.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>Başlangıç:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bitiş:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Ara</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>Zaman aralığında ara</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Aramanın bitişi başlangıcından sonra olmalıdır.</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
     <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
-    <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Simge durumuna küçült</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Kapat</translation>
     </message>
     <message>
         <source>Main Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Ana menü</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Dil</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayarlar</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Hakkında</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sürüm:</translation>
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) Ferrowin geliştiricileri. Tüm hakları saklıdır. 2026</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Geri yükle</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>Büyüt</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>Zaman aralığında ara...</translation>
     </message>
 </context>
 <context>
     <name>VideoName</name>
     <message>
         <source>Full Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Tam ekran</translation>
     </message>
 </context>
 </TS>

@@ -24,7 +24,7 @@
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation>单帧前进:</translation>
+        <translation>逐帧前进:</translation>
     </message>
     <message>
         <source>Stop:</source>
@@ -40,7 +40,7 @@
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation>常规/全屏:</translation>
+        <translation>正常/全屏:</translation>
     </message>
     <message>
         <source>Exit:</source>
@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>Basic</source>
-        <translation>基本</translation>
+        <translation>常规</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -56,7 +56,7 @@
     </message>
     <message>
         <source>Hotkey</source>
-        <translation>热键</translation>
+        <translation>快捷键</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation>始终置顶</translation>
+        <translation>总是置顶</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
@@ -152,11 +152,15 @@
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation>最大抓图数:</translation>
+        <translation>抓图数量:</translation>
     </message>
     <message>
         <source>Open Directory</source>
         <translation>打开目录</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
@@ -182,6 +186,123 @@
     </message>
 </context>
 <context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>未选择导出文件夹。</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>无法创建文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>文件夹 %1 不存在。请选择其他文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 不是文件夹。请选择其他文件夹。</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>没有写入文件夹 %1 的权限。请选择其他文件夹。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>无法创建文件 %1:%2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>文件夹 %1 中此时段的导出文件过多。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>无法写入文件 %1:%2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>所选时间内没有可作为视频开头的画面,未保存任何内容。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>无法完成文件 %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>从:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>文件类型:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>保存到:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>导出结束时间必须晚于开始时间。</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>选择导出文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>正在导出到 %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>导出文件</translation>
+    </message>
+</context>
+<context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
@@ -197,18 +318,104 @@
     </message>
     <message>
         <source>Downloading...</source>
-        <translation>正在下载...</translation>
+        <translation>正在导出...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation>下载完成！</translation>
+        <translation>导出完成!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>请先播放录像,再抓图。</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>连续抓图完成</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>导出失败</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>未打开录像机硬盘。请先搜索录像。</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>导出时无法读取硬盘(错误 %1),未保存任何内容。请检查硬盘连接线和日志文件。</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>导出已取消</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>请先搜索录像,再选择要导出的一条。</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>请在列表中选择要导出的录像。</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>打开录像机硬盘或硬盘镜像</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>硬盘镜像 (*.img *.bin *.raw *.dd);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>正在导出。请等待导出结束,或取消导出。</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按时间段搜索</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>此窗口没有在播放。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>无法将图片保存到 %1:尚未显示画面,或文件夹不可写。</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>抓图完成: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation>打开文件</translation>
+        <source>Open Disk Image</source>
+        <translation>打开硬盘镜像</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>导出文件</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>已保存为 %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -227,30 +434,34 @@
     </message>
     <message>
         <source>Download Status</source>
-        <translation>下载状态</translation>
+        <translation>导出状态</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>连续抓图</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation>磁盘 %1 不存在。</translation>
+        <translation>硬盘 %1 不存在。</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation>磁盘 %1 含有已挂载的文件系统或正被系统使用。</translation>
+        <translation>硬盘 %1 上有已挂载的文件系统,或正被系统使用。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation>无法打开磁盘 %1。</translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation>您没有读取 %1 的权限。请将您的用户加入 &quot;disk&quot; 组，或用 udev 规则授予读取权限，然后重新登录。</translation>
+        <translation>无法打开硬盘 %1。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation>无法打开磁盘 %1：%2</translation>
+        <translation>无法打开硬盘 %1:%2</translation>
     </message>
     <message>
         <source>playList</source>
@@ -258,7 +469,7 @@
     </message>
     <message>
         <source>Clear File List</source>
-        <translation>清空文件列表</translation>
+        <translation>清空列表</translation>
     </message>
     <message>
         <source>Export File</source>
@@ -266,7 +477,7 @@
     </message>
     <message>
         <source>Search File</source>
-        <translation>搜索文件</translation>
+        <translation>搜索录像</translation>
     </message>
     <message>
         <source>Remind</source>
@@ -274,83 +485,62 @@
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation>播放列表将被清空，确定吗？</translation>
+        <translation>播放列表将被清空,确定吗?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>未找到录像机硬盘。请连接录像机的硬盘(没有分区且未挂载),或用硬盘或其镜像启动本程序,例如:Ferrowin /dev/sdc 或 Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>无法启动录像存储。详情见日志文件 %1。</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>硬盘 %1 不是录像机硬盘:它未被录像机格式化,或其头部已损坏。硬盘上的内容未被改动。</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>硬盘 %1 上没有找到录像。</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>没有读取 %1 的权限。请把用户加入 &quot;disk&quot; 组,或用 udev 规则授予读权限,然后重新登录;也可以用硬盘镜像启动本程序:Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>在硬盘 %3 上 %1 至 %2 之间没有找到录像。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>从:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按时间段搜索</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜索结束时间必须晚于开始时间。</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
-    <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
@@ -381,7 +571,7 @@
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation>版权所有 (C) Ferrowin 开发者。保留所有权利。2026</translation>
+        <translation>Copyright (C) Ferrowin 开发者。保留所有权利。2026</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -390,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>按时间段搜索...</translation>
     </message>
 </context>
 <context>

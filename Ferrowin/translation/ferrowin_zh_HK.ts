@@ -12,51 +12,51 @@
     <name>BasicSetBox</name>
     <message>
         <source>Open File:</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟檔案:</translation>
     </message>
     <message>
         <source>Fast Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>快進:</translation>
     </message>
     <message>
         <source>Slow Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>慢放:</translation>
     </message>
     <message>
         <source>Frame Forward:</source>
-        <translation type="unfinished"></translation>
+        <translation>逐格前進:</translation>
     </message>
     <message>
         <source>Stop:</source>
-        <translation type="unfinished"></translation>
+        <translation>停止:</translation>
     </message>
     <message>
         <source>Play/Pause:</source>
-        <translation type="unfinished"></translation>
+        <translation>播放/暫停:</translation>
     </message>
     <message>
         <source>Capture:</source>
-        <translation type="unfinished"></translation>
+        <translation>擷圖:</translation>
     </message>
     <message>
         <source>Normal/Full Screen:</source>
-        <translation type="unfinished"></translation>
+        <translation>一般/全螢幕:</translation>
     </message>
     <message>
         <source>Exit:</source>
-        <translation type="unfinished"></translation>
+        <translation>結束:</translation>
     </message>
     <message>
         <source>Basic</source>
-        <translation>基本</translation>
+        <translation>一般</translation>
     </message>
     <message>
         <source>Capture</source>
-        <translation>抓圖</translation>
+        <translation>擷圖</translation>
     </message>
     <message>
         <source>Hotkey</source>
-        <translation>熱鍵</translation>
+        <translation>快速鍵</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -72,98 +72,102 @@
     </message>
     <message>
         <source>Stick on Top When Playing</source>
-        <translation type="unfinished"></translation>
+        <translation>播放時置頂</translation>
     </message>
     <message>
         <source>Never Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>永不置頂</translation>
     </message>
     <message>
         <source>Always Stick on Top</source>
-        <translation type="unfinished"></translation>
+        <translation>永遠置頂</translation>
     </message>
     <message>
         <source>Locate by Timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>按時間戳定位</translation>
     </message>
     <message>
         <source>Locate by Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>按畫格定位</translation>
     </message>
     <message>
         <source>Save File List When Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>結束時儲存檔案清單</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation>還原</translation>
+        <translation>還原預設值</translation>
     </message>
     <message>
         <source>Stick on Top:</source>
-        <translation type="unfinished"></translation>
+        <translation>置頂:</translation>
     </message>
     <message>
         <source>Locate by:</source>
-        <translation type="unfinished"></translation>
+        <translation>定位方式:</translation>
     </message>
     <message>
         <source>jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>jpg</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>瀏覽</translation>
     </message>
     <message>
         <source>By Time</source>
-        <translation type="unfinished"></translation>
+        <translation>按時間</translation>
     </message>
     <message>
         <source>By Frame</source>
-        <translation type="unfinished"></translation>
+        <translation>按畫格</translation>
     </message>
     <message>
         <source>Output Settings:</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出設定:</translation>
     </message>
     <message>
         <source>Format:</source>
-        <translation type="unfinished"></translation>
+        <translation>格式:</translation>
     </message>
     <message>
         <source>Saving Path:</source>
-        <translation type="unfinished"></translation>
+        <translation>儲存路徑:</translation>
     </message>
     <message>
         <source>Continous Capture Setting:</source>
-        <translation type="unfinished"></translation>
+        <translation>連續擷圖設定:</translation>
     </message>
     <message>
         <source>Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>模式:</translation>
     </message>
     <message>
         <source>Interval:</source>
-        <translation type="unfinished"></translation>
+        <translation>間隔:</translation>
     </message>
     <message>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>秒</translation>
     </message>
     <message>
         <source>Max Capture Num:</source>
-        <translation type="unfinished"></translation>
+        <translation>擷圖數量:</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>bmp</source>
+        <translation>bmp</translation>
     </message>
 </context>
 <context>
     <name>CusButton</name>
     <message>
         <source>Label</source>
-        <translation type="unfinished"></translation>
+        <translation>標籤</translation>
     </message>
 </context>
 <context>
@@ -182,6 +186,123 @@
     </message>
 </context>
 <context>
+    <name>Export</name>
+    <message>
+        <source>No folder was chosen for the export.</source>
+        <translation>未選擇匯出資料夾。</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>無法建立資料夾 %1。</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist. Choose another folder.</source>
+        <translation>資料夾 %1 不存在。請選擇其他資料夾。</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose another folder.</source>
+        <translation>%1 不是資料夾。請選擇其他資料夾。</translation>
+    </message>
+    <message>
+        <source>You have no permission to write into the folder %1. Choose another folder.</source>
+        <translation>沒有寫入資料夾 %1 的權限。請選擇其他資料夾。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be created: %2</source>
+        <translation>無法建立檔案 %1:%2</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds too many exports of this period.</source>
+        <translation>資料夾 %1 中此時段的匯出檔案過多。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>無法寫入檔案 %1:%2</translation>
+    </message>
+    <message>
+        <source>The chosen time holds no picture that can start a video; nothing was saved.</source>
+        <translation>所選時間內沒有可作為影片開頭的畫面,未儲存任何內容。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be completed: %2</source>
+        <translation>無法完成檔案 %1:%2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportBox</name>
+    <message>
+        <source>Channel:</source>
+        <translation>頻道:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>從:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>AVI (.avi)</source>
+        <translation>AVI (.avi)</translation>
+    </message>
+    <message>
+        <source>MP4 (.mp4)</source>
+        <translation>MP4 (.mp4)</translation>
+    </message>
+    <message>
+        <source>Matroska (.mkv)</source>
+        <translation>Matroska (.mkv)</translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>檔案類型:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>瀏覽</translation>
+    </message>
+    <message>
+        <source>Save in:</source>
+        <translation>儲存到:</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>匯出檔案</translation>
+    </message>
+    <message>
+        <source>The end of the export must come after its start.</source>
+        <translation>匯出結束時間必須晚於開始時間。</translation>
+    </message>
+    <message>
+        <source>Choose the folder for exports</source>
+        <translation>選擇匯出資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>Exporting to %1</source>
+        <translation>正在匯出到 %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>匯出檔案</translation>
+    </message>
+</context>
+<context>
     <name>Ferrowin</name>
     <message>
         <source>Setting</source>
@@ -193,22 +314,108 @@
     </message>
     <message>
         <source>The settings could not be saved to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>無法將設定儲存到 %1。</translation>
     </message>
     <message>
         <source>Downloading...</source>
-        <translation>正在下載...</translation>
+        <translation>正在匯出...</translation>
     </message>
     <message>
         <source>Download completes!</source>
-        <translation>下載完成！</translation>
+        <translation>匯出完成!</translation>
+    </message>
+    <message>
+        <source>Play a recording first, then take the snapshot.</source>
+        <translation>請先播放錄影,再擷圖。</translation>
+    </message>
+    <message>
+        <source>ContinousCapture Completed</source>
+        <translation>連續擷圖完成</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>匯出檔案</translation>
+    </message>
+    <message>
+        <source>No recorder disk is open. Search for recordings first.</source>
+        <translation>未開啟錄影機硬碟。請先搜尋錄影。</translation>
+    </message>
+    <message>
+        <source>The disk could not be read while exporting (store error %1); nothing was saved. Check the disk&apos;s cable and the log file.</source>
+        <translation>匯出時無法讀取硬碟(錯誤 %1),未儲存任何內容。請檢查硬碟連接線和記錄檔。</translation>
+    </message>
+    <message>
+        <source>Export cancelled</source>
+        <translation>匯出已取消</translation>
+    </message>
+    <message>
+        <source>Search for recordings first, then choose one to export.</source>
+        <translation>請先搜尋錄影,再選擇要匯出的一段。</translation>
+    </message>
+    <message>
+        <source>Choose a recording in the list to export.</source>
+        <translation>請在清單中選擇要匯出的錄影。</translation>
+    </message>
+    <message>
+        <source>Open a recorder disk or disk image</source>
+        <translation>開啟錄影機硬碟或硬碟映像檔</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.bin *.raw *.dd);;All files (*)</source>
+        <translation>硬碟映像檔 (*.img *.bin *.raw *.dd);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>An export is running. Wait for it to end, or cancel it.</source>
+        <translation>正在匯出。請等待匯出結束,或取消匯出。</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按時段搜尋</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutItem</name>
+    <message>
+        <source>Nothing is playing in this window.</source>
+        <translation>此視窗沒有在播放。</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: no picture has been shown yet, or the folder cannot be written to.</source>
+        <translation>無法將圖片儲存到 %1:尚未顯示畫面,或資料夾不可寫入。</translation>
+    </message>
+    <message>
+        <source>Capture Completed: </source>
+        <translation>擷圖完成: </translation>
     </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
-        <source>OpenFile</source>
-        <translation>開啟檔案</translation>
+        <source>Open Disk Image</source>
+        <translation>開啟硬碟映像檔</translation>
+    </message>
+</context>
+<context>
+    <name>MsgBox</name>
+    <message>
+        <source>Export File</source>
+        <translation>匯出檔案</translation>
+    </message>
+    <message>
+        <source>Saved as %1</source>
+        <translation>已儲存為 %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
     </message>
 </context>
 <context>
@@ -227,30 +434,34 @@
     </message>
     <message>
         <source>Download Status</source>
-        <translation>下載狀態</translation>
+        <translation>匯出狀態</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>擷圖</translation>
+    </message>
+    <message>
+        <source>Continuous Capture</source>
+        <translation>連續擷圖</translation>
     </message>
 </context>
 <context>
     <name>PlayList</name>
     <message>
         <source>The disk %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>硬碟 %1 不存在。</translation>
     </message>
     <message>
         <source>The disk %1 holds a mounted file system or is in use by the system.</source>
-        <translation type="unfinished"></translation>
+        <translation>硬碟 %1 上有已掛載的檔案系統,或正被系統使用。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again.</source>
-        <translation type="unfinished"></translation>
+        <translation>無法開啟硬碟 %1。</translation>
     </message>
     <message>
         <source>The disk %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>無法開啟硬碟 %1:%2</translation>
     </message>
     <message>
         <source>playList</source>
@@ -258,7 +469,7 @@
     </message>
     <message>
         <source>Clear File List</source>
-        <translation>清空檔案清單</translation>
+        <translation>清除清單</translation>
     </message>
     <message>
         <source>Export File</source>
@@ -266,7 +477,7 @@
     </message>
     <message>
         <source>Search File</source>
-        <translation>搜尋檔案</translation>
+        <translation>搜尋錄影</translation>
     </message>
     <message>
         <source>Remind</source>
@@ -274,83 +485,62 @@
     </message>
     <message>
         <source>The Playlist will be clear,are you sure?</source>
-        <translation>播放清單將被清空，確定嗎？</translation>
+        <translation>播放清單將被清除,確定嗎?</translation>
+    </message>
+    <message>
+        <source>No recorder disk was found. Connect the recorder&apos;s disk (it has no partitions and is not mounted), or start the viewer with the disk or an image of it, for example: Ferrowin /dev/sdc or Ferrowin disk.img</source>
+        <translation>找不到錄影機硬碟。請連接錄影機的硬碟(沒有分割區且未掛載),或以硬碟或其映像檔啟動本程式,例如:Ferrowin /dev/sdc 或 Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>The recording store could not be started. The log file %1 tells more.</source>
+        <translation>無法啟動錄影儲存。詳情見記錄檔 %1。</translation>
+    </message>
+    <message>
+        <source>The disk %1 is not a recorder disk: it is not formatted by a recorder, or its head is damaged. Nothing on it was changed.</source>
+        <translation>硬碟 %1 不是錄影機硬碟:它未經錄影機格式化,或其標頭已損壞。硬碟上的內容未被改動。</translation>
+    </message>
+    <message>
+        <source>No recordings were found on the disk %1.</source>
+        <translation>硬碟 %1 上找不到錄影。</translation>
+    </message>
+    <message>
+        <source>You have no permission to read %1. Add your user to the group &quot;disk&quot; or give it read access with a udev rule, then log in again; or start the viewer with an image of the disk: Ferrowin disk.img</source>
+        <translation>沒有讀取 %1 的權限。請把使用者加入 &quot;disk&quot; 群組,或以 udev 規則授予讀取權限,然後重新登入;也可以用硬碟映像檔啟動本程式:Ferrowin disk.img</translation>
+    </message>
+    <message>
+        <source>No recordings were found between %1 and %2 on the disk %3.</source>
+        <translation>在硬碟 %3 上 %1 至 %2 之間找不到錄影。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBox</name>
+    <message>
+        <source>From:</source>
+        <translation>從:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>到:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Search a Time Window</source>
+        <translation>按時段搜尋</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜尋結束時間必須晚於開始時間。</translation>
     </message>
 </context>
 <context>
     <name>TitleBar</name>
-    <message>
-        <source>Chinese Simplified</source>
-        <translation>简体中文</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Chinese Traditional</source>
-        <translation>繁體中文</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>Korean</source>
-        <translation>한국어</translation>
-    </message>
-    <message>
-        <source>Polish</source>
-        <translation>Polski</translation>
-    </message>
-    <message>
-        <source>French</source>
-        <translation>Français</translation>
-    </message>
-    <message>
-        <source>Japanese</source>
-        <translation>日本語</translation>
-    </message>
-    <message>
-        <source>Spanish</source>
-        <translation>Español</translation>
-    </message>
-    <message>
-        <source>Portuguese</source>
-        <translation>Português</translation>
-    </message>
-    <message>
-        <source>Italian</source>
-        <translation>Italiano</translation>
-    </message>
-    <message>
-        <source>Hebrew</source>
-        <translation>עברית</translation>
-    </message>
-    <message>
-        <source>Turkish</source>
-        <translation>Türkçe</translation>
-    </message>
-    <message>
-        <source>Bulgaria</source>
-        <translation>Български</translation>
-    </message>
-    <message>
-        <source>Persian</source>
-        <translation>فارسی</translation>
-    </message>
-    <message>
-        <source>German</source>
-        <translation>Deutsch</translation>
-    </message>
-    <message>
-        <source>Dutch</source>
-        <translation>Nederlands</translation>
-    </message>
-    <message>
-        <source>Ukraine</source>
-        <translation>Українська</translation>
-    </message>
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
@@ -381,7 +571,7 @@
     </message>
     <message>
         <source>Copyright (C) Ferrowin developers. All rights reserved. 2026</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright (C) Ferrowin 開發者。保留所有權利。2026</translation>
     </message>
     <message>
         <source>Restore</source>
@@ -390,6 +580,10 @@
     <message>
         <source>Maximize</source>
         <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Search a Time Window...</source>
+        <translation>按時段搜尋...</translation>
     </message>
 </context>
 <context>

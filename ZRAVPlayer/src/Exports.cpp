@@ -166,7 +166,7 @@ ZRAV_API int32_t ZR_ShowRect(uint32_t dwPort, const ZR_RECT* pRect) {
 }
 
 ZRAV_API int32_t ZR_Snapshot(uint32_t dwPort, const char* szPath, int32_t nMode) {
-    (void)nMode;  // one picture format: JPEG
+    (void)nMode;  // the picture format follows the path: BMP for ".bmp", else JPEG
     try {
         return WithPort(dwPort, [&](zr::PlayPort& p) { return p.Snapshot(szPath); });
     } catch (...) {

@@ -476,7 +476,10 @@ int32_t PlayPort::Snapshot(const char* path) {
     sws_freeContext(sws);
     av_frame_free(&copy);
     if (!ok) return ZR_ERR_FAIL;
-    return img.save(QString::fromLocal8Bit(path), "JPEG", 90) ? ZR_OK : ZR_ERR_FAIL;
+    // JPEG, or BMP for a path ending in ".bmp".
+    const QString file = QString::fromLocal8Bit(path);
+    const bool bmp = file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    return img.save(file, bmp ? "BMP" : "JPEG", 90) ? ZR_OK : ZR_ERR_FAIL;
 }
 
 int32_t PlayPort::GetPlayTime(uint32_t* ms) {

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "Ferrowin.h"
@@ -57,6 +59,7 @@ class ChromeTest : public QObject {
 private slots:
     void languageSwitchRetranslatesEveryVisibleText();
     void languageMenuListsTranslationFiles();
+    void everyTranslationIsFinished();
     void titleBarDragMovesTheWindow();
     void stripResizesDownToTheMinimum();
     void maximisedWindowDoesNotMoveAndDoubleClickRestores();
@@ -72,14 +75,14 @@ void ChromeTest::languageSwitchRetranslatesEveryVisibleText() {
     QVERIFY(english.size() > 25);
 
     // Choose Chinese Simplified from the language menu.
-    const int pos = w.titleBarWidget()->language()->names.indexOf("Chinese Simplified");
+    const int pos = w.titleBarWidget()->language()->names.indexOf(QString::fromUtf8("简体中文"));
     QVERIFY(pos >= 0);
     w.titleBarWidget()->languageItems()[pos]->trigger();
     QCOMPARE(w.currentLanguage(), QString("zh_CN"));
     const QMap<QString, QString> chinese = visibleTexts(w);
     QCOMPARE(chinese.keys(), english.keys());
     for (auto it = english.cbegin(); it != english.cend(); ++it) {
-        if (it.value() == "English") continue;  // the name of English is English in every language
+        if (it.key().contains("LanguageMenu/")) continue;  // each language keeps its own name
         QVERIFY2(chinese.value(it.key()) != it.value(), qPrintable(it.key() + " stays " + it.value()));
     }
     QCOMPARE(chinese.value(english.key("Settings")), QString::fromUtf8("设置"));
@@ -101,17 +104,65 @@ void ChromeTest::languageMenuListsTranslationFiles() {
     }
     Ferrowin w;
     TitleBar* bar = w.titleBarWidget();
-    QCOMPARE(bar->language()->names, QStringList({"Bulgaria", "Chinese Simplified", "Chinese Simplified",
-                                                  "Chinese Traditional", "Dutch", "English"}));
+    // Each language is named in its own language; qt_zh_CN.qm counts as zh_CN too.
+    const QStringList names = {"Afrikaans", "English", "Български", "简体中文", "简体中文", "繁體中文"};
+    QCOMPARE(bar->language()->names, names);
     QCOMPARE(bar->languageItems().size(), 6);
-    QCOMPARE(bar->languageItems()[4]->text(), QString("Dutch"));
+    for (int i = 0; i < names.size(); ++i) QCOMPARE(bar->languageItems()[i]->text(), names[i]);
+    // The interface is English (no language chosen yet): English is ticked.
+    const auto ticked = [bar] {
+        QList<int> on;
+        for (int i = 0; i < bar->languageItems().size(); ++i)
+            if (bar->languageItems()[i]->isChecked()) on << i;
+        return on;
+    };
+    QCOMPARE(ticked(), QList<int>{1});
     QSignalSpy chosen(bar, &TitleBar::curlanCode);
-    bar->languageItems()[4]->trigger();
+    bar->languageItems()[0]->trigger();
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen[0][0].toString(), QString("af_ZA"));
-    QCOMPARE(chosen[0][1].toInt(), 4);
-    QVERIFY(bar->languageItems()[4]->isChecked());
-    QVERIFY(!bar->languageItems()[0]->isChecked());
+    QCOMPARE(chosen[0][1].toInt(), 0);
+    // These files are empty and do not load: the interface stays English, and says so.
+    QCOMPARE(ticked(), QList<int>{1});
+    QCOMPARE(w.currentLanguage(), QString("af_ZA"));
+}
+
+// Every text of every shipped language is translated, and a translation keeps the
+// place markers (%1, %2) of its source, so no message loses its path or reason.
+void ChromeTest::everyTranslationIsFinished() {
+    const QDir dir(FERROWIN_SOURCE_DIR "/translation");
+    const QStringList files = dir.entryList({"ferrowin_*.ts"}, QDir::Files);
+    QCOMPARE(files.size(), 18);
+    const QRegularExpression marker("%[0-9]");
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QString context, source;
+        int messages = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString type = xml.attributes().value("type").toString();
+                const QString text = xml.readElementText();
+                const QString where = name + " " + context + ": " + source;
+                QVERIFY2(type.isEmpty() && !text.isEmpty(), qPrintable(where + " is not translated"));
+                QStringList want, got;
+                for (auto it = marker.globalMatch(source); it.hasNext();) want << it.next().captured();
+                for (auto it = marker.globalMatch(text); it.hasNext();) got << it.next().captured();
+                want.sort();
+                got.sort();
+                QVERIFY2(want == got, qPrintable(where + " -> " + text));
+                ++messages;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(name + ": " + xml.errorString()));
+        QVERIFY2(messages > 100, qPrintable(name));
+    }
 }
 
 void ChromeTest::titleBarDragMovesTheWindow() {

@@ -1,18 +1,27 @@
 // Playing and exporting recordings of a real store disk: the image is recorded in the
 // test through the store's exports from the sample streams, then searched, played and
 // exported by the viewer with the real player library.
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
 
+#include "CustomizeMsgBox.h"
+#include "Export.h"
+#include "ExportBox.h"
 #include "FrameSource.h"
 #include "Ferrowin.h"
 #include "Kelvar.h"
@@ -64,11 +73,7 @@ bool record(const QString& dir, uint32_t seconds, uint32_t fps, bool audio, Reco
 
 // The video frames an export of the entry holds: from the first key frame of the
 // period to its end.
-int framesInAvi(const Recording& r, const QString& entry) {
-    const auto secs = [](const QString& t) {
-        return uint32_t(QDateTime::fromString(t, "yyyy-MM-dd hh:mm:ss").toSecsSinceEpoch());
-    };
-    const uint32_t start = secs(entry.left(19)), end = secs(entry.right(19));
+int framesInWindow(const Recording& r, uint32_t start, uint32_t end) {
     int n = 0;
     bool started = false;
     for (const auto& f : r.video) {
@@ -77,6 +82,11 @@ int framesInAvi(const Recording& r, const QString& entry) {
         if (started) ++n;
     }
     return n;
+}
+
+int framesInAvi(const Recording& r, const QString& entry) {
+    const Export::Entry e = Export::parseEntry(entry);
+    return framesInWindow(r, e.start, e.end);
 }
 
 // ---- Pictures ------------------------------------------------------------------------
@@ -230,8 +240,13 @@ private slots:
     void packetOfRecord();
     void searchListsThePeriodsTheStoreReports();
     void playShowsPicturesInTimeAndStops();
-    void exportWritesThePeriodIntoTheSaveFolder();
-    void longRecordingExportsQuicklyAndStopClosesTheFile();
+    void openingADiskWhilePlayingEndsThePlayFirst();
+    void snapshotsAreSavedAndDecode_data();
+    void snapshotsAreSavedAndDecode();
+    void exportAsksWhereAndNamesChannelAndTimes();
+    void exportsNeverReplaceAndKeepTheirWindowAndType();
+    void failedExportsSayWhyAndLeaveNoFile();
+    void longRecordingExportsQuicklyStopKeepsCancelRemoves();
 
 private:
     QTemporaryDir recDir;
@@ -504,37 +519,339 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
     w.close();
 }
 
-void PlaybackTest::exportWritesThePeriodIntoTheSaveFolder() {
+// The shown message box of the given object name, if any.
+CustomizeMsgBox* shownBox(const char* name = nullptr) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<CustomizeMsgBox*>(w))
+            if (box->isVisible() && (!name || box->objectName() == name)) return box;
+    return nullptr;
+}
+
+void closeBoxes() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<CustomizeMsgBox*>(w)) box->close();
+}
+
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+// The store answers with an error after this many records (0: never).
+int g_failAfter = 0;
+int32_t failingNextData(uint32_t task, void** data) {
+    if (g_failAfter > 0 && --g_failAfter == 0) return -3;
+    return KELVAR_GetTaskNextData(task, data);
+}
+
+void PlaybackTest::openingADiskWhilePlayingEndsThePlayFirst() {
     TestDirs dirs;
-    QTemporaryDir saveDir;
-    writeSaveFolder(dirs, saveDir.path());
     Ferrowin w(rec.image);
     w.show();
     search(w);
-    const QStringList entries = w.playListWidget()->entryTexts();
-    QCOMPARE(entries.size(), 1);
+    LayoutItem* item = w.playViewWidget()->item(0);
+    bool attachedDuringPlay = false;
+    QList<Script::Step> steps = {[&] {
+        if (!item->playing()) return false;
+        w.openDisk(rec.image);
+        // The disk stays in the store while the play loop still holds its task.
+        attachedDuringPlay = w.playListWidget()->diskAttached;
+        return true;
+    }};
+    Script script(steps, [&] { w.playCtrlWidget()->stopButton()->click(); });
     pressRow(w, 0);
-    w.playListWidget()->findChild<QPushButton*>("selectFile")->click();  // runs the export to its end
-    QVERIFY(!w.loopRunning());
-    const QString file = saveDir.path() + "/" + entries[0].left(10) + "-" + entries[0].mid(11, 8).replace(':', '-') + ".avi";
-    QCOMPARE(w.exportPath(entries[0]), file);
-    QVERIFY2(QFile::exists(file), qPrintable(file));
-    QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
-    QCOMPARE(w.playViewWidget()->currentItem()->recordHandle, 0u);
-    QCOMPARE(videoPackets(file), framesInAvi(rec, entries[0]));
-    // The store leaves out the sound of the first second of a play; the sound that
-    // follows still gets its stream.
-    const QStringList kinds = ffprobe({"-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", file}).split('\n');
-    QCOMPARE(kinds.value(0), QString("h264,video"));
-    QCOMPARE(kinds.value(1), QString("pcm_mulaw,audio"));
-    const int audioPackets = ffprobe({"-select_streams", "a:0", "-count_packets", "-show_entries",
-                                      "stream=nb_read_packets", "-of", "csv=p=0", file})
-                                 .toInt();
-    QVERIFY(audioPackets > 0);
+    w.playControl();  // returns once the loop has ended
+    QVERIFY(script.finished() && !script.timedOut);
+    QVERIFY(attachedDuringPlay);
+    QVERIFY(!item->playing());
+    // Then the disk is opened again and searched anew.
+    QTRY_COMPARE(w.playListWidget()->entryTexts().size(), 1);
+    QCOMPARE(w.playListWidget()->attachedPath, rec.image);
     w.close();
 }
 
-void PlaybackTest::longRecordingExportsQuicklyAndStopClosesTheFile() {
+void PlaybackTest::snapshotsAreSavedAndDecode_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("jpg") << 0 << "mjpeg";
+    QTest::newRow("bmp") << 1 << "bmp";
+}
+
+void PlaybackTest::snapshotsAreSavedAndDecode() {
+    QFETCH(int, format);
+    QFETCH(QString, codec);
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    {
+        QSettings ini(dirs.basicSetIni(), QSettings::IniFormat);
+        ini.setValue("captureSet/savePath", saveDir.path());
+        ini.setValue("captureSet/captureFormat", format);
+        ini.setValue("captureSet/captureMode", 0);
+        ini.setValue("captureSet/interval", 1);
+        ini.setValue("captureSet/maxCaptureNum", 3);
+    }
+    Ferrowin w(rec.image);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    LayoutItem* item = w.playViewWidget()->item(0);
+    // Nothing plays yet: the snapshot button says what to do instead of doing nothing.
+    w.playCtrlWidget()->captureButton()->click();
+    QVERIFY(shownBox() && shownBox()->text().contains("Play a recording first"));
+    closeBoxes();
+
+    QString single, info;
+    bool continuousStarted = false;
+    QList<Script::Step> steps = {
+        [&] {
+            uint32_t t = 0;
+            if (!item->playing() || ZR_GetPlayTime(item->port, &t) != ZR_OK || t == 0) return false;
+            single = w.takeSnapshot();
+            info = item->surface()->infoText.remove(QChar(0x200E));  // marks keep the path left to right
+            return true;
+        },
+        [&] {
+            w.playCtrlWidget()->continuousButton()->click();
+            continuousStarted = w.continuousCaptureRunning();
+            return true;
+        },
+        [&] { return !w.continuousCaptureRunning(); },
+        [&] {
+            w.playCtrlWidget()->stopButton()->click();
+            return true;
+        },
+    };
+    Script script(steps, [&] { w.playCtrlWidget()->stopButton()->click(); });
+    pressRow(w, 0);
+    w.playControl();
+    QTRY_VERIFY(script.finished() || script.timedOut);
+    QVERIFY(!script.timedOut);
+    QVERIFY2(!single.isEmpty(), "no snapshot");
+    QCOMPARE(QFileInfo(single).absolutePath(), saveDir.path());
+    QVERIFY(QRegularExpression(QString("^\\d{4}-\\d{2}-\\d{2}_\\d{9}\\.") + (format ? "bmp" : "jpg") + "$")
+                .match(QFileInfo(single).fileName())
+                .hasMatch());
+    QCOMPARE(info, "Capture Completed: " + single);
+    QVERIFY(continuousStarted);
+    // One snapshot, then three of the continuous capture; every one a picture of the stream.
+    const QStringList files = filesIn(saveDir.path());
+    QCOMPARE(files.size(), 4);
+    for (const QString& f : files)
+        QCOMPARE(ffprobe({"-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", saveDir.path() + "/" + f}),
+                 codec + ",640,360");
+    w.close();
+}
+
+void PlaybackTest::exportAsksWhereAndNamesChannelAndTimes() {
+    // A fresh start: no save folder yet. The dialog offers the Videos folder of the
+    // user's home, never "/", creates it and remembers the choice.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    TestDirs dirs;
+    {
+        Ferrowin w(rec.image);
+        w.show();
+        search(w);
+        const QStringList entries = w.playListWidget()->entryTexts();
+        QCOMPARE(entries.size(), 1);
+        pressRow(w, 0);
+        QString offered;
+        whenShown<ExportBox>([&](ExportBox* box) {
+            offered = box->folderEdit()->text();
+            box->okButton()->click();
+        });
+        w.playListWidget()->findChild<QPushButton*>("selectFile")->click();  // runs the export to its end
+        QVERIFY(!w.loopRunning());
+        const QString folder = home.path() + "/Videos/REDadevo";
+        QCOMPARE(offered, folder);
+        const Export::Entry e = Export::parseEntry(entries[0]);
+        const QString name = QString("ch01_main_%1_%2.avi")
+                                 .arg(QDateTime::fromSecsSinceEpoch(e.start).toString("yyyyMMdd-hhmmss"),
+                                      QDateTime::fromSecsSinceEpoch(e.end).toString("yyyyMMdd-hhmmss"));
+        QCOMPARE(filesIn(folder), QStringList{name});
+        QVERIFY(QDir("/").entryList({"ch*_main_*", "*.avi"}, QDir::Files).isEmpty());
+        QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
+        CustomizeMsgBox* saved = shownBox("ExportSaved");
+        QVERIFY(saved);
+        QVERIFY(saved->text().remove(QChar(0x200B)).remove(QChar(0x200E)).contains(folder + "/" + name));
+        QCOMPARE(videoPackets(folder + "/" + name), framesInAvi(rec, entries[0]));
+        // The sound that follows the first second of a play gets its stream.
+        const QStringList kinds =
+            ffprobe({"-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", folder + "/" + name}).split('\n');
+        QCOMPARE(kinds.value(0), QString("h264,video"));
+        QCOMPARE(kinds.value(1), QString("pcm_mulaw,audio"));
+        QCOMPARE(QSettings(dirs.basicSetIni(), QSettings::IniFormat).value("captureSet/savePath").toString(), folder);
+        closeBoxes();
+        w.close();
+    }
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+void PlaybackTest::exportsNeverReplaceAndKeepTheirWindowAndType() {
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    Ferrowin w(rec.image);
+    w.show();
+    search(w);
+    const QString entry = w.playListWidget()->entryTexts().value(0);
+    Export::Request req = w.wholeEntryRequest(entry);
+    req.folder = saveDir.path();
+
+    // The same period twice: a second file beside the first, which stays as it was.
+    const Ferrowin::ExportResult first = w.exportRange(req);
+    QVERIFY2(first.ok, qPrintable(first.error));
+    // Nothing plays: once the export is over, its stop button is off again.
+    QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
+    const QByteArray firstBytes = [&] { QFile f(first.path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const Ferrowin::ExportResult second = w.exportRange(req);
+    QVERIFY2(second.ok, qPrintable(second.error));
+    QVERIFY(second.path != first.path);
+    QVERIFY2(second.path.endsWith(" (2).avi"), qPrintable(second.path));
+    QFile f(first.path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), firstBytes);
+    // Another channel of the same period gets a name of its own.
+    QVERIFY(Export::baseName(0, req.start, req.end) != Export::baseName(1, req.start, req.end));
+
+    // Seconds 5 to 10 of the period as MP4 and Matroska: by time stamp, from the first
+    // key picture of the window to its end; by frame, from the key frame before it.
+    Export::Request part = req;
+    part.start = req.start + 5;
+    part.end = req.start + 10;
+    const int exact = framesInWindow(rec, part.start, part.end);
+    QVERIFY(exact > 3 * 25 && exact <= 6 * 25);
+    for (Export::Format format : {Export::Format::Mp4, Export::Format::Mkv}) {
+        part.format = format;
+        part.fromKeyFrameBefore = format == Export::Format::Mkv;
+        const Ferrowin::ExportResult r = w.exportRange(part);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(r.path.endsWith("." + Export::suffix(format)));
+        const int frames = videoPackets(r.path);
+        if (part.fromKeyFrameBefore)
+            QVERIFY2(frames >= exact && frames <= 6 * 25 + 5 * 25, qPrintable(QString("%1 / %2").arg(frames).arg(exact)));
+        else
+            QCOMPARE(frames, exact);
+        QCOMPARE(ffprobe({"-show_entries", "format=format_name", "-of", "csv=p=0", r.path}).contains(
+                     format == Export::Format::Mp4 ? "mp4" : "matroska"),
+                 true);
+    }
+    closeBoxes();
+    w.close();
+}
+
+void PlaybackTest::failedExportsSayWhyAndLeaveNoFile() {
+    TestDirs dirs;
+    QTemporaryDir parent;
+    const QString removed = parent.path() + "/gone";
+    QVERIFY(QDir().mkpath(removed));
+    writeSaveFolder(dirs, removed);
+    Ferrowin w(rec.image);
+    w.show();
+    search(w);
+    pressRow(w, 0);
+    QVERIFY(QDir(removed).removeRecursively());
+
+    // The remembered folder was removed: the dialog says so and keeps asking.
+    QString problem;
+    whenShown<ExportBox>([&](ExportBox* box) {
+        box->okButton()->click();
+        problem = box->findChild<QLabel*>("ExportProblem")->text();
+        box->onCancelClicked();
+    });
+    w.playListWidget()->findChild<QPushButton*>("selectFile")->click();
+    QVERIFY2(problem.contains("does not exist"), qPrintable(problem));
+    QVERIFY(!QFileInfo::exists(removed));
+
+    // Exported without the dialog: an error message, the status says it failed.
+    const QString entry = w.playListWidget()->entryTexts().value(0);
+    Ferrowin::ExportResult r = w.exportEntry(entry);
+    QVERIFY(!r.ok);
+    QVERIFY(shownBox() && shownBox()->text().contains("does not exist"));
+    QCOMPARE(w.playCtrlWidget()->status(), QString("Export failed"));
+    QVERIFY(!QFileInfo::exists(removed));
+    QVERIFY(filesIn(parent.path()).isEmpty());
+    closeBoxes();
+
+    // A folder that cannot be written to.
+    const QString readOnly = parent.path() + "/ro";
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(readOnly).isWritable()) {  // root writes anywhere
+        Export::Request req = w.wholeEntryRequest(entry);
+        req.folder = readOnly;
+        r = w.exportRange(req);
+        QVERIFY(!r.ok && r.error.contains("permission"));
+        closeBoxes();
+    }
+
+    // The disk filling up in the middle of the export (a file size limit stands in for
+    // it): the reason is shown and the partial file removed.
+    {
+        QTemporaryDir full;
+        Export::Request req = w.wholeEntryRequest(entry);
+        req.folder = full.path();
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        r = w.exportRange(req);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains("could not be"), qPrintable(r.error));
+        QCOMPARE(filesIn(full.path()), QStringList());
+        QVERIFY(shownBox() && shownBox()->text() == r.error);
+        closeBoxes();
+    }
+
+    // A second export asked for while one runs is refused; the first goes on.
+    {
+        QTemporaryDir out2;
+        Export::Request req = w.wholeEntryRequest(entry);
+        req.folder = out2.path();
+        Ferrowin::ExportResult inner;
+        QTimer again;
+        QObject::connect(&again, &QTimer::timeout, &w, [&] {
+            if (!w.runningExport()) return;
+            again.stop();
+            inner = w.exportRange(req);
+        });
+        again.start(1);
+        r = w.exportRange(req);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!inner.ok && inner.error.contains("An export is running"));
+        QCOMPARE(filesIn(out2.path()).size(), 1);
+        closeBoxes();
+    }
+
+    // The store failing in the middle of the export: the partial file is removed.
+    Export::Request req = w.wholeEntryRequest(entry);
+    QTemporaryDir out;
+    req.folder = out.path();
+    g_failAfter = 100;
+    DiskSearch::storeApi().GetTaskNextData = failingNextData;
+    r = w.exportRange(req);
+    DiskSearch::resetStoreApi();
+    g_failAfter = 0;
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("could not be read"), qPrintable(r.error));
+    QCOMPARE(filesIn(out.path()), QStringList());
+    closeBoxes();
+
+    // The store refusing to read the period at all: the same, at once.
+    DiskSearch::storeApi().CreatePlayback = [](uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) { return uint32_t(0); };
+    r = w.exportRange(req);
+    DiskSearch::resetStoreApi();
+    QVERIFY(!r.ok && r.error.contains("could not be read"));
+    QCOMPARE(filesIn(out.path()), QStringList());
+    QVERIFY(!w.runningExport());
+    closeBoxes();
+    w.close();
+}
+
+void PlaybackTest::longRecordingExportsQuicklyStopKeepsCancelRemoves() {
     QTemporaryDir longDir;
     Recording hour;
     QString err;
@@ -553,38 +870,55 @@ void PlaybackTest::longRecordingExportsQuicklyAndStopClosesTheFile() {
     QCOMPARE(entries.size(), 1);
     const auto secs = [](const QString& t) { return QDateTime::fromString(t, "yyyy-MM-dd hh:mm:ss").toSecsSinceEpoch(); };
     QVERIFY2(secs(entries[0].right(19)) - secs(entries[0].left(19)) >= 3590, qPrintable(entries[0]));
-    pressRow(w, 0);
-    QPushButton* exportButton = w.playListWidget()->findChild<QPushButton*>("selectFile");
 
-    // Stop pressed while the export runs: the file is closed and readable, and shorter.
-    // Stop is pressed once the file holds some of the recording.
-    const QString file = w.exportPath(entries[0]);
+    // Stop pressed while the export runs: the file is complete and readable, and shorter.
+    // The progress window counts up meanwhile.
     QString statusDuring;
+    int percentDuring = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-        if (QFileInfo(file).size() < (1 << 20)) return;
+        ExportProgress* progress = w.runningExport();
+        if (!progress || progress->percent() < 20) return;
         watch.stop();
         statusDuring = w.playCtrlWidget()->status();
+        percentDuring = progress->percent();
         w.playCtrlWidget()->stopButton()->click();
     });
     watch.start(1);
-    exportButton->click();
+    Ferrowin::ExportResult r = w.exportEntry(entries[0]);
+    QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(statusDuring, QString("Downloading..."));
+    QVERIFY(percentDuring >= 20 && percentDuring < 100);
     QCOMPARE(w.playCtrlWidget()->status(), QString("Download completes!"));
-    QCOMPARE(w.playViewWidget()->currentItem()->recordHandle, 0u);
-    QVERIFY(QFile::exists(file));
-    const int partial = videoPackets(file);
+    const int partial = videoPackets(r.path);
     const int whole = framesInAvi(hour, entries[0]);
     QVERIFY(whole > 3000);
     QVERIFY2(partial > 0 && partial < whole, qPrintable(QString("%1 of %2").arg(partial).arg(whole)));
+    closeBoxes();
+
+    // Cancel in the progress window: nothing is left of that export.
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        ExportProgress* progress = w.runningExport();
+        if (!progress || progress->percent() < 10) return;
+        watch.stop();
+        progress->cancelButton()->click();
+    });
+    watch.start(1);
+    r = w.exportEntry(entries[0]);
+    QVERIFY(r.cancelled && !r.ok);
+    QCOMPARE(w.playCtrlWidget()->status(), QString("Export cancelled"));
+    QVERIFY(!QFileInfo::exists(r.path));
+    QCOMPARE(filesIn(saveDir.path()).size(), 1);
 
     // The whole hour, timed.
     QElapsedTimer exporting;
     exporting.start();
-    exportButton->click();
+    r = w.exportEntry(entries[0]);
     const qint64 ms = exporting.elapsed();
-    qInfo("exported an hour (%d frames, %lld bytes) in %lld ms", hour.videoFrames, QFileInfo(file).size(), ms);
-    QCOMPARE(videoPackets(file), whole);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    qInfo("exported an hour (%d frames, %lld bytes) in %lld ms", hour.videoFrames, QFileInfo(r.path).size(), ms);
+    QCOMPARE(videoPackets(r.path), whole);
+    closeBoxes();
     w.close();
 }
 

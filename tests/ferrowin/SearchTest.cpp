@@ -1,5 +1,7 @@
 // The search button: disk choice, the store calls and their order, the list it
 // builds, the log lines, and that looking leaves the disk's bytes as they were.
+#include <QAction>
+#include <QDateTimeEdit>
 #include <QCryptographicHash>
 #include <QListView>
 #include <QProcess>
@@ -11,6 +13,11 @@
 #include <unistd.h>
 
 #include "CustomizeMsgBox.h"
+#include "ExportBox.h"
+#include "TitleBar.h"
+#include "LayoutItem.h"
+#include "MainLayout.h"
+#include "PlayView.h"
 #include "Kelvar.h"
 #include "Ferrowin.h"
 #include "Norlix.h"
@@ -70,6 +77,11 @@ QByteArray fingerprint(const QString& path) {
     return h.result();
 }
 
+void closeMessages() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<CustomizeMsgBox*>(w)) box->close();
+}
+
 void pressSearch(Ferrowin& w) { w.playListWidget()->findChild<QPushButton*>("searchFile")->click(); }
 
 }  // namespace
@@ -83,6 +95,7 @@ private slots:
     void searchKeepsAtMost1024Periods();
     void diskThatIsNotFormattedIsNotAdded();
     void givenPathThatDoesNotExistIsReported();
+    void timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty();
     void clearingAsksFirst_data();
     void clearingAsksFirst();
     void realStoreRefusesForeignDiskAndLeavesItUnchanged();
@@ -138,6 +151,19 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
     QCOMPARE(FakeStore::calls().first(), QString("CreateRecLogSearch"));
     QVERIFY(!FakeStore::calls().contains("AddHDDReadOnly"));
     QVERIFY(logText().contains("KELVAR_IsHDDFormat") == false);  // level 700 lines are below the log level
+
+    // Another image opened from the empty play window: the first disk leaves the
+    // store, the list is emptied and the new disk searched.
+    FakeStore::calls().clear();
+    fill();
+    QTemporaryDir otherDir;
+    const QString other = makeImage(otherDir, 2 << 20);
+    QVERIFY(other != image);
+    w.openDisk(other);
+    QCOMPARE(FakeStore::calls().mid(0, 4), QStringList({"RemoveHDD", "IsHDDFormat", "AddHDDReadOnly", "CreateRecLogSearch"}));
+    QCOMPARE(w.playListWidget()->entryTexts(), expected);
+    QCOMPARE(w.playListWidget()->attachedPath, other);
+    QVERIFY(w.playViewWidget()->item(0)->emptyPanel()->openButton()->isEnabled());
 }
 
 void SearchTest::searchKeepsAtMost1024Periods() {
@@ -167,13 +193,53 @@ void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     QVERIFY(!w.playListWidget()->storeStarted);
     QVERIFY(w.playListWidget()->entryTexts().isEmpty());
     QVERIFY(logText().contains("<ERROR><PlayList::Opensearch>:KELVAR_IsHDDFormat failed!"));
+    QVERIFY2(w.playListWidget()->lastProblem.contains("is not a recorder disk"), qPrintable(w.playListWidget()->lastProblem));
 
-    // The next press searches the store without a disk.
+    // The next press looks at the disk again; once it is a store disk it is searched.
     FakeStore::calls().clear();
+    FakeStore::formatAnswer() = 0;
     pressSearch(w);
-    QCOMPARE(FakeStore::calls(), QStringList({"CreateRecLogSearch", "GetTaskNextData", "DestoryTask"}));
+    QCOMPARE(FakeStore::calls(), QStringList({"IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
+                                              "GetTaskNextData", "DestoryTask"}));
+    // It found nothing, and says so.
+    QVERIFY2(w.playListWidget()->lastProblem.contains("No recordings were found"), qPrintable(w.playListWidget()->lastProblem));
     w.close();
-    QCOMPARE(FakeStore::calls().mid(3), QStringList({"Quit"}));
+    QCOMPARE(FakeStore::calls().mid(6), QStringList({"Stop", "Quit"}));
+}
+
+void SearchTest::timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty() {
+    TestDirs dirs;
+    FakeStore store;
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    w.show();
+    pressSearch(w);  // the whole disk: everything
+    QCOMPARE(FakeStore::searchWindow(), qMakePair(0u, 0xFFFFFFFFu));
+    closeMessages();
+
+    const QDateTime from(QDate(2019, 3, 1), QTime(8, 0)), to(QDate(2019, 3, 1), QTime(9, 30));
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(2, 1551427200, 1551430800) + searchItem(0, 0, 0));
+    whenShown<SearchBox>([&](SearchBox* box) {
+        box->fromEdit()->setDateTime(from);
+        box->toEdit()->setDateTime(to);
+        box->okButton()->click();
+    });
+    w.titleBarWidget()->searchAction()->trigger();
+    QCOMPARE(FakeStore::searchWindow(), qMakePair(uint32_t(from.toSecsSinceEpoch()), uint32_t(to.toSecsSinceEpoch())));
+    QCOMPARE(w.playListWidget()->entryTexts(), QStringList{DiskSearch::entryText(2, 1551427200, 1551430800)});
+    QVERIFY(w.playListWidget()->lastProblem.isEmpty());
+
+    // A window without recordings says so, with the window.
+    whenShown<SearchBox>([&](SearchBox* box) {
+        box->fromEdit()->setDateTime(from.addDays(1));
+        box->toEdit()->setDateTime(to.addDays(1));
+        box->okButton()->click();
+    });
+    w.titleBarWidget()->searchAction()->trigger();
+    QVERIFY2(w.playListWidget()->lastProblem.startsWith("No recordings were found between 2019-03-02 08:00:00 and "
+                                                        "2019-03-02 09:30:00"),
+             qPrintable(w.playListWidget()->lastProblem));
+    closeMessages();
+    w.close();
 }
 
 void SearchTest::givenPathThatDoesNotExistIsReported() {
@@ -241,8 +307,15 @@ void SearchTest::realStoreRefusesForeignDiskAndLeavesItUnchanged() {
         pressSearch(w);
         QVERIFY2(logText().contains("<ERROR><PlayList::Opensearch>:KELVAR_IsHDDFormat failed!"), qPrintable(logText()));
         QVERIFY(w.playListWidget()->entryTexts().isEmpty());
-        pressSearch(w);  // searches the store without a disk: still nothing
+        // The user is told, in a message box, what the disk is not.
+        CustomizeMsgBox* box = nullptr;
+        QTRY_VERIFY((box = w.findChild<CustomizeMsgBox*>()) && box->isVisible());
+        QCOMPARE(box->text().remove(QChar(0x200E)), QString("The disk %1 is not a recorder disk: it is not formatted by a recorder, or its "
+                                      "head is damaged. Nothing on it was changed.").arg(image));
+        box->close();
+        pressSearch(w);  // looks at the disk again: still nothing, and said again
         QVERIFY(w.playListWidget()->entryTexts().isEmpty());
+        QVERIFY(w.playListWidget()->lastProblem.contains("is not a recorder disk"));
         w.close();
     }
     QCOMPARE(sha256(image), before);

@@ -13,6 +13,7 @@
 #include "BasicSettings.h"
 #include "CusButton.h"
 #include "CusLineEdit.h"
+#include "CustomizeMsgBox.h"
 #include "Ferrowin.h"
 #include "MyTitleBar.h"
 #include "TestEnv.h"
@@ -40,7 +41,8 @@ Keys fullFile() {
            {"basicSet/locateByTimestamp", "true"},  {"basicSet/saveListWhenLeave", "true"},
            {"basicSet/hardwareDecode", "false"},    {"captureSet/captureFormat", "0"},
            {"captureSet/savePath", "/srv/exports"}, {"captureSet/captureMode", "1"},
-           {"captureSet/interval", "7"},            {"captureSet/maxCaptureNum", "9"}};
+           {"captureSet/interval", "7"},            {"captureSet/maxCaptureNum", "9"},
+           {"captureSet/exportFormat", "2"}};
     int n = 1;
     for (const HotkeyKey& h : kHotkeyKeys) k.insert(QString("hotkeySet/") + h.key, QString("Ctrl+F%1").arg(n++));
     return k;
@@ -81,6 +83,7 @@ private slots:
     void restoreButtons();
     void reopensOnTheLastPage();
     void escapeEndsTheDialogLikeCancel();
+    void hotkeysOfTheSettingsAct();
 };
 
 void SettingsTest::withoutFileShowsDefaultsAndOkStoresThem() {
@@ -106,7 +109,7 @@ void SettingsTest::withoutFileShowsDefaultsAndOkStoresThem() {
     QCOMPARE(k.value("basicSet/hardwareDecode"), QString("false"));
     QCOMPARE(k.value("captureSet/interval"), QString("1"));
     QCOMPARE(k.value("captureSet/maxCaptureNum"), QString("1"));
-    QCOMPARE(k.size(), 7 + 5 + 18);
+    QCOMPARE(k.size(), 7 + 6 + 18);
 }
 
 void SettingsTest::everyWidgetShowsItsKeyAndOkWritesItBack() {
@@ -216,6 +219,31 @@ void SettingsTest::escapeEndsTheDialogLikeCancel() {
     });
     // basicSet() returned: the dialog's run ended, and nothing of the restore was kept.
     QCOMPARE(readKeys(dirs.basicSetIni()), fullFile());
+}
+
+// The keys of the hotkey page that name something the viewer does are bound to it.
+void SettingsTest::hotkeysOfTheSettingsAct() {
+    TestDirs dirs;
+    {
+        QSettings ini(dirs.basicSetIni(), QSettings::IniFormat);
+        ini.setValue("hotkeySet/capture", "F6");
+        ini.setValue("hotkeySet/exit", "Ctrl+Q");
+    }
+    Ferrowin w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The capture key with nothing playing: the snapshot says what to do first.
+    QTest::keyClick(&w, Qt::Key_F6);
+    CustomizeMsgBox* box = nullptr;
+    QTRY_VERIFY((box = w.findChild<CustomizeMsgBox*>()) && box->isVisible());
+    QVERIFY(box->text().contains("Play a recording first"));
+    box->close();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The exit key closes the window as the close button does.
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(SettingsTest)

@@ -27,6 +27,7 @@ private slots:
     void stickOnTop_data();
     void stickOnTop();
     void thumbnailCleanupDoesNotFollowLinks();
+    void windowPlaceGridAndDiskSurviveRestart();
 };
 
 void StartupTest::firstStartWithoutPlayIni() {
@@ -34,13 +35,17 @@ void StartupTest::firstStartWithoutPlayIni() {
     FakeStore store;
     {
         Ferrowin w;
+        // The interface is English, and the menu ticks English, and only it.
         QList<lanItem*> items = w.titleBarWidget()->languageItems();
         QVERIFY(!items.isEmpty());
-        QVERIFY(items.first()->isChecked());
-        for (int i = 1; i < items.size(); ++i) QVERIFY(!items[i]->isChecked());
+        const int english = w.titleBarWidget()->language()->names.indexOf("English");
+        QVERIFY(english >= 0);
+        for (int i = 0; i < items.size(); ++i) QCOMPARE(items[i]->isChecked(), i == english);
         QCOMPARE(w.titleBarWidget()->settingsAction()->text(), QString("Settings"));
         QCOMPARE(w.playCtrlWidget()->status(), QString("Download Status"));
-        QCOMPARE(w.titleBarWidget()->version(), QString());
+        // Without an installed play.ini the version is the build's.
+        QCOMPARE(w.titleBarWidget()->version(), QString(FERROWIN_VERSION));
+        QVERIFY(!QString(FERROWIN_VERSION).isEmpty());
         QVERIFY(w.currentLanguage().isEmpty());
         w.show();
         QVERIFY(w.close());
@@ -106,9 +111,9 @@ void StartupTest::languageCodeSurvivesRestart() {
         Ferrowin w;
         QCOMPARE(w.titleBarWidget()->settingsAction()->text(), QString::fromUtf8("设置"));
         const QList<lanItem*> items = w.titleBarWidget()->languageItems();
-        const int pos = w.titleBarWidget()->language()->names.indexOf("Chinese Simplified");
+        const int pos = w.titleBarWidget()->language()->names.indexOf(QString::fromUtf8("简体中文"));
         QVERIFY(pos >= 0);
-        QVERIFY(items[pos]->isChecked());
+        for (int i = 0; i < items.size(); ++i) QCOMPARE(items[i]->isChecked(), i == pos);
         w.show();
         QVERIFY(w.close());
         w.curSelectedLan("en_US", 0);  // leave the application's translator empty for later tests
@@ -242,6 +247,34 @@ void StartupTest::thumbnailCleanupDoesNotFollowLinks() {
     QVERIFY(QFile::exists(outside + "/keep.png"));
     // A missing folder is not an error.
     Ferrowin::clearThumbnailDir(root.path() + "/absent/");
+}
+
+void StartupTest::windowPlaceGridAndDiskSurviveRestart() {
+    TestDirs dirs;
+    const QString image = dirs.data.path() + "/disk.img";
+    QFile(image).open(QIODevice::WriteOnly);
+    const QRect place(QPoint(120, 90), QSize(1000, 700));
+    {
+        Ferrowin w(image);
+        w.show();
+        w.setGeometry(place);
+        w.playViewWidget()->setLayoutMode(1);
+        QTRY_COMPARE(w.geometry(), place);
+        QVERIFY(w.close());
+    }
+    QCOMPARE(Ferrowin::rememberedDisk(), image);
+    {
+        Ferrowin w(Ferrowin::rememberedDisk());
+        QVERIFY(w.restoreWindowPlace());
+        w.show();
+        QTRY_COMPARE(w.geometry().size(), place.size());
+        QCOMPARE(w.geometry().topLeft(), place.topLeft());
+        QCOMPARE(w.playViewWidget()->layoutMode(), 1);
+        QVERIFY(w.close());
+    }
+    // A disk that is gone is not offered again.
+    QFile::remove(image);
+    QCOMPARE(Ferrowin::rememberedDisk(), QString());
 }
 
 QTEST_MAIN(StartupTest)

@@ -56,6 +56,11 @@ struct FakeStore {
         static QList<QPair<int32_t, QByteArray>> a;
         return a;
     }
+    // The time window of the last search.
+    static QPair<uint32_t, uint32_t>& searchWindow() {
+        static QPair<uint32_t, uint32_t> w;
+        return w;
+    }
     static QByteArray& current() {
         static QByteArray b;
         return b;
@@ -74,7 +79,10 @@ struct FakeStore {
         api.AddHDDReadOnly = [](uint16_t, const char*, uint32_t, uint64_t) {
             return calls() << "AddHDDReadOnly", int32_t(0);
         };
-        api.CreateRecLogSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint8_t, int32_t) {
+        api.RemoveHDD = [](uint16_t) { return calls() << "RemoveHDD", int32_t(0); };
+        api.CreateRecLogSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t from, uint32_t to, uint8_t,
+                                    int32_t) {
+            searchWindow() = qMakePair(from, to);
             return calls() << "CreateRecLogSearch", uint32_t(5);
         };
         api.CreatePlayback = [](uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {

@@ -1,5 +1,6 @@
 // Playing sample streams into a window: decoding, painting, pacing, backpressure,
 // window changes, snapshots, the shown rectangle, sound and refused input.
+#include <QFile>
 #include <QAudioDeviceInfo>
 #include <QDir>
 #include <QImage>
@@ -135,6 +136,15 @@ TEST_P(PlayCodec, DecodesIntoTheWindowAndPaintsEveryPicture) {
     ASSERT_EQ(ZR_Snapshot(port, snap.constData(), 0), ZR_OK);
     QImage shot;
     ASSERT_TRUE(shot.load(QString::fromLocal8Bit(snap), "JPEG"));
+    EXPECT_EQ(shot.size(), QSize(640, 360));
+    // A path ending in ".bmp" gets a bitmap.
+    const QByteArray bmp = QDir(dir.path()).filePath("shot.bmp").toLocal8Bit();
+    ASSERT_EQ(ZR_Snapshot(port, bmp.constData(), 0), ZR_OK);
+    QFile bmpFile(QString::fromLocal8Bit(bmp));
+    ASSERT_TRUE(bmpFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bmpFile.read(2), QByteArray("BM"));
+    bmpFile.close();
+    ASSERT_TRUE(shot.load(QString::fromLocal8Bit(bmp), "BMP"));
     EXPECT_EQ(shot.size(), QSize(640, 360));
 
     ASSERT_EQ(ZR_Stop(port), ZR_OK);
