@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "Diag.h"
-#include "HDDManager/HDDSpace.h"
 
 static const char* const kModule = "src/HDDManager/HDDManager";
 
@@ -155,9 +154,6 @@ void CHDDManager::ClearAhead() {
                   plat::FormatTime(dwNow).c_str());
         return;
     }
-    // Clearing opens record files, which takes the disk registry's lock: it is taken
-    // first, in the order every caller that holds both uses.
-    kelvar::LockGuard spaceLock(CHDDSpace::GetInstance().GetLock());
     kelvar::LockGuard lock(m_lock);
     for (auto& kv : m_group.GetHDDMap()) kv.second->ClearAhead(dwNow);
 }
