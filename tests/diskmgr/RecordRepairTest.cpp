@@ -225,6 +225,33 @@ TEST_F(ClearAheadTest, ClockSetBackClearsEverythingAfterIt) {
     EXPECT_EQ(log[0].dwEndTime, Day(9, 0));
 }
 
+TEST_F(ClearAheadTest, AClearThatFailsKeepsTheSectionAndIsTriedAgain) {
+    PrintCapture prints;
+    Record();
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+    plat::test::SetFakeNow(Day(9, 0));
+    // Section 1's head cannot be written once: its clear fails and nothing changes.
+    plat::test::Fault f;
+    f.op = plat::test::Op::Write;
+    f.pathPart = img.Path();
+    f.offsetLo = img.SectionBase(1);
+    f.offsetHi = f.offsetLo + 1;
+    f.count = 1;
+    plat::test::InjectFault(f);
+    mgr.ClearAhead();
+    EXPECT_TRUE(prints.Has("dwIndex=1: clearing after", "CHDDRecord::ClearAhead"));
+    EXPECT_EQ(img.ReadEntry(1).dwEndTime, Day(9, 29, 59)) << "the entry stays as it was";
+    EXPECT_EQ(img.RecordHead(1).dwEndTime, Day(9, 29, 59));
+    EXPECT_EQ(img.ReadEntry(0).usFileType, 0) << "the other section is cleared all the same";
+
+    // The next time a section is chosen for writing, the clear is done.
+    FileSectionInfo next{};
+    EXPECT_NE(mgr.GetWriteFileSection(next), 0);
+    EXPECT_EQ(img.ReadEntry(1).dwEndTime, Day(9, 0));
+    EXPECT_EQ(img.RecordHead(1).dwEndTime, Day(9, 0));
+    EXPECT_EQ(img.KeyFrame(1, 31).usChlNo, 0xFFFF);
+}
+
 TEST_F(ClearAheadTest, UnsetClockClearsNothing) {
     Record();
     plat::test::SetFakeNow(T(1999, 12, 31, 23, 0));

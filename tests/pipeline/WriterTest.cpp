@@ -270,6 +270,33 @@ TEST(WriterTest, SectionsThatFailAreLeftAndTheBlockGoesOn) {
     }
 }
 
+TEST(WriterTest, SectionWhoseTableEntryCannotBeWrittenTakesNoBlock) {
+    // The table must say "being written" before data goes into a section: otherwise a
+    // power loss leaves a section that is never repaired.
+    Store s(4);
+    Writer wr(s, 20);
+    const uint32_t t = 1700000000;
+    plat::test::SetFakeNow(t);
+    plat::test::Fault f;
+    f.op = plat::test::Op::Write;
+    f.pathPart = s.disk.Path();
+    f.offsetLo = kelvar::kStartPos + s.disk.Head().ullFileSectionTableOffset;  // entry 0's sector
+    f.offsetHi = f.offsetLo + 1;
+    f.count = 1;
+    f.sysErrno = 5;  // EIO
+    plat::test::InjectFault(f);
+    wr.QueueBlocks(1, 1, t);
+    EXPECT_FALSE(wr.w->WriteProc(0));
+    EXPECT_EQ(wr.w->GetPool().GetQueued(), 1u) << "the block waits";
+    EXPECT_EQ(s.disk.ReadRecordHead(0).usUsedDataBlockNum, 0) << "nothing went into section 0";
+    wr.w->WriteProc(0);
+    EXPECT_EQ(wr.w->GetPool().GetQueued(), 0u) << "and goes into the next section";
+    wr.w->FlushAllWriteFiles();
+    EXPECT_EQ(s.disk.ReadRecordHead(1).usUsedDataBlockNum, 1);
+    EXPECT_EQ(s.disks.Section(kHDD, 1).usStatus, SectionStatus::Writing);
+    plat::test::ClearFaults();
+}
+
 TEST(StreamInputTest, LastDiskRemovedReleasesWaitingFramesAndTheNextDiskResumesAtAStreamHead) {
     Store s;
     s.rw.OpenStream(1, 0, 1);
