@@ -169,6 +169,33 @@ TEST_F(RepairTest, ChannelInTwoSectionsIsCutAtTheEarlierEnd) {
     EXPECT_EQ(log[0].dwEndTime, Day(10, 5));
 }
 
+// A channel's main and sub streams end where each of their own files ends: the sub
+// file ending early does not cut the main stream, nor the reverse.
+TEST_F(RepairTest, EachStreamOfAChannelKeepsItsOwnEnd) {
+    ASSERT_TRUE(WriteRecordFile(kDisk, 0, 1,
+                                {{3, Day(10, 0), Day(10, 4), {{Day(10, 0), 0}}},
+                                 {3, Day(10, 5), Day(10, 8), {{Day(10, 5), 64}, {Day(10, 8), 128}}},
+                                 {3, Day(10, 9), Day(10, 9), {}}},
+                                false));
+    img.SetEntry(0, 1, 1, 2, Day(10, 0), 0);
+    ASSERT_TRUE(WriteRecordFile(kDisk, 1, 2,
+                                {{3, Day(10, 0), Day(10, 2), {{Day(10, 0), 0}, {Day(10, 2), 64}}},
+                                 {3, Day(10, 3), Day(10, 3), {}}},
+                                false));
+    img.SetEntry(1, 2, 1, 2, Day(10, 0), 0);
+    ASSERT_TRUE(AddRecordLogs(kDisk, 1, {{3, 0, 0, Day(10, 0), 0}}));
+    ASSERT_TRUE(AddRecordLogs(kDisk, 2, {{3, 0, 1, Day(10, 0), 0}}));
+
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+
+    const auto mainLog = img.LogItems(1);
+    ASSERT_EQ(mainLog.size(), 1u);
+    EXPECT_EQ(mainLog[0].dwEndTime, Day(10, 8));
+    const auto subLog = img.LogItems(2);
+    ASSERT_EQ(subLog.size(), 1u);
+    EXPECT_EQ(subLog[0].dwEndTime, Day(10, 2));
+}
+
 class ClearAheadTest : public RepairTest {
 protected:
     // Section 0 recorded 09:30-10:00, section 1 08:30-09:30, a key frame a minute.

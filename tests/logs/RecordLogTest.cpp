@@ -216,7 +216,7 @@ TEST_F(RecordLogTest, CutAfterRepairUsesEachChannelsTimeAndDropsOpenRecords) {
     ASSERT_TRUE(DetailLog().AddLog(Det(3, 0x1, At(9, 0), 0)));
     ASSERT_TRUE(DetailLog().AddLog(Det(4, 0x1, At(9, 0), At(9, 10))));
     const std::map<uint16_t, uint32_t> ends = {{3, At(10, 5)}};
-    ASSERT_TRUE(mgr_.CutRecordAfterRepair(ends));
+    ASSERT_TRUE(mgr_.CutRecordAfterRepair(ends, ends));
     // Channel 3's open record ends at 10:05 and merges with the one before it; the one
     // from 10:06 is gone; channel 4 had no time and its open record is dropped.
     const std::vector<Span> want = {{3, 0, At(9, 0), At(9, 30)}, {3, 0, At(9, 30), At(10, 5)}};

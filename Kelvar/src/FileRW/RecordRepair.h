@@ -20,7 +20,7 @@ public:
     // Repairs the record file of the section *pInfo (left being written) and fills *pInfo
     // with the entry the table gets: closed with the file's times when repaired, free when
     // released. Channel end times of a repaired file are merged into mapChlEndTime (the
-    // smallest per channel). True when repaired.
+    // smallest per channel; the caller keeps one map per stream). True when repaired.
     bool GetFileInfo(const kelvar::SectionHandle& section, kelvar::FileSectionInfo* pInfo,
                      std::map<uint16_t, uint32_t>& mapChlEndTime);
     // On the opened file: cuts every channel before its last key frame, invalidates what

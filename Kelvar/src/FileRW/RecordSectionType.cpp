@@ -19,22 +19,30 @@ public:
 
     bool Repair(const SectionHandle& section, FileSectionInfo* pInfo) override {
         CRecordRepair repair;
-        return repair.GetFileInfo(section, pInfo, m_mapChlEndTime);
+        // Each stream keeps its own end: a sub file that ended early does not cut the
+        // channel's main stream, nor the reverse.
+        const bool bSub = pInfo && pInfo->usFileType == FileType::Sub;
+        return repair.GetFileInfo(section, pInfo, bSub ? m_mapSubEnd : m_mapMainEnd);
     }
 
     void Finish() override {
         static const char* const kMethod = "CHDDRecord::RepairRecord";
-        for (const auto& kv : m_mapChlEndTime) {
-            DIAG_INFO(kMethod, "usChlNo=%d, dwEndTime=%s", kv.first, plat::FormatTime(kv.second).c_str());
+        for (const auto* pMap : {&m_mapMainEnd, &m_mapSubEnd}) {
+            for (const auto& kv : *pMap) {
+                DIAG_INFO(kMethod, "usChlNo=%d, %s, dwEndTime=%s", kv.first, pMap == &m_mapMainEnd ? "main" : "sub",
+                          plat::FormatTime(kv.second).c_str());
+            }
         }
-        if (!m_pLogs->CutRecordAfterRepair(m_mapChlEndTime, true)) {
+        if (!m_pLogs->CutRecordAfterRepair(m_mapMainEnd, m_mapSubEnd, true)) {
             DIAG_ERROR(kMethod, "cutting the logs failed");
         }
     }
 
 private:
     CRecordInfoManager* m_pLogs;
-    std::map<uint16_t, uint32_t> m_mapChlEndTime;  // per channel, the last frame kept
+    // Per channel, the last frame kept in the main files and in the sub files.
+    std::map<uint16_t, uint32_t> m_mapMainEnd;
+    std::map<uint16_t, uint32_t> m_mapSubEnd;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
+#include <algorithm>
 #include <future>
 #include <system_error>
 
@@ -130,10 +131,17 @@ bool CRecordInfoManager::CutRecordAfter(uint32_t t) {
     return ok;
 }
 
-bool CRecordInfoManager::CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapChlEndTime, bool bDeleteOpen) {
-    bool ok = m_mainLog.CutByChannelTime(mapChlEndTime);
-    ok &= m_subLog.CutByChannelTime(mapChlEndTime);
-    ok &= m_detailLog.CutByChannelTime(mapChlEndTime);
+bool CRecordInfoManager::CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapMainEnd,
+                                              const std::map<uint16_t, uint32_t>& mapSubEnd, bool bDeleteOpen) {
+    // A channel's events last as long as either of its streams kept frames.
+    std::map<uint16_t, uint32_t> mapLater = mapMainEnd;
+    for (const auto& kv : mapSubEnd) {
+        uint32_t& t = mapLater[kv.first];
+        t = std::max(t, kv.second);
+    }
+    bool ok = m_mainLog.CutByChannelTime(mapMainEnd);
+    ok &= m_subLog.CutByChannelTime(mapSubEnd);
+    ok &= m_detailLog.CutByChannelTime(mapLater);
     if (bDeleteOpen) {
         ok &= m_mainLog.DeleteOpen();
         ok &= m_subLog.DeleteOpen();

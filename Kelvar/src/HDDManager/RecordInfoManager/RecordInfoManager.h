@@ -47,10 +47,13 @@ public:
     bool DeleteRecordBefore(uint32_t t);
     // After the clock was set back and when the disk is added: nothing may lie after t.
     bool CutRecordAfter(uint32_t t);
-    // After repairing sections left open: per channel, the time of the last frame kept.
-    // With bDeleteOpen every span still open afterwards is deleted (the disk had open
-    // sections, so no recording can still be running on it).
-    bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapChlEndTime, bool bDeleteOpen = true);
+    // After repairing sections left open: per channel, the time of the last frame kept in
+    // the main files and in the sub files. Each record log is cut at its own stream's
+    // times, the detail log at the later of the two. With bDeleteOpen every span still
+    // open afterwards is deleted (the disk had open sections, so no recording can still
+    // be running on it).
+    bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapMainEnd, const std::map<uint16_t, uint32_t>& mapSubEnd,
+                              bool bDeleteOpen = true);
 
 private:
     CRecordLogInfo m_mainLog;
