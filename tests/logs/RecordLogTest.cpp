@@ -231,5 +231,27 @@ TEST_F(RecordLogTest, CutAfterRepairUsesEachChannelsTimeAndDropsOpenRecords) {
     EXPECT_EQ(Detail(), wantDetail);
 }
 
+// A covered main section takes its own records only; a channel's events stay while its
+// sub stream still holds records from before them.
+TEST_F(RecordLogTest, CoveredSectionTakesOnlyItsOwnRecordsAndEvents) {
+    ASSERT_TRUE(MainLog().AddLog(Rec(3, 0, At(9, 0), At(10, 0))));
+    ASSERT_TRUE(MainLog().AddLog(Rec(3, 2, At(10, 0), At(10, 30))));
+    ASSERT_TRUE(MainLog().AddLog(Rec(4, 0, At(9, 0), At(9, 40))));
+    ASSERT_TRUE(mgr_.GetSubLog().AddLog(Rec(3, 1, At(9, 0), At(10, 0))));
+    ASSERT_TRUE(DetailLog().AddLog(Det(3, 0x2, At(9, 10), At(9, 20))));
+    ASSERT_TRUE(DetailLog().AddLog(Det(4, 0x2, At(9, 10), At(9, 20))));
+    ASSERT_TRUE(mgr_.DeleteCoveredSection(1, 0, At(10, 0)));
+    const std::vector<Span> want = {{3, 2, At(10, 0), At(10, 30)}};
+    const std::vector<Span> wantSub = {{3, 1, At(9, 0), At(10, 0)}};
+    const std::vector<Span> wantDetail = {{3, 0x2, At(9, 10), At(9, 20)}};  // channel 4 has nothing left
+    EXPECT_EQ(Main(), want);
+    EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
+    EXPECT_EQ(Detail(), wantDetail);
+    Reload();
+    EXPECT_EQ(Main(), want);
+    EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
+    EXPECT_EQ(Detail(), wantDetail);
+}
+
 }  // namespace
 }  // namespace logtest

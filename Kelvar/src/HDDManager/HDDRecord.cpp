@@ -323,6 +323,11 @@ bool CHDDRecord::GetFreeFileSection(FileSectionInfo& out) {
     return false;
 }
 
+bool CHDDRecord::DeleteCoveredSection(const FileSectionInfo& info) {
+    if (!IsUsable() || m_bReadOnly) return false;
+    return m_pRecordInfoManager->DeleteCoveredSection(ValueOf(info.usFileType), info.dwIndex, info.dwEndTime);
+}
+
 bool CHDDRecord::DeleteRecordBefore(uint32_t t) {
     if (!IsUsable() || m_bReadOnly) return false;
     return m_pRecordInfoManager->DeleteRecordBefore(t);

@@ -78,8 +78,10 @@ public:
     kelvar::FileSectionInfo* FindFileSection(uint32_t dwIndex);
     const std::vector<kelvar::FileSectionInfo>& GetFileSectionList() const { return m_vecFileSection; }
 
-    // Log entries that ended by t are deleted (expiration and cover). False when read-only.
+    // Log entries that ended by t are deleted (expiration). False when read-only.
     bool DeleteRecordBefore(uint32_t t);
+    // The logs forget what was recorded in a section about to be covered.
+    bool DeleteCoveredSection(const kelvar::FileSectionInfo& info);
 
     struct FileSectionIndexLess {
         bool operator()(const kelvar::FileSectionInfo& a, const kelvar::FileSectionInfo& b) const;

@@ -124,6 +124,20 @@ bool CRecordInfoManager::DeleteRecordBefore(uint32_t t) {
     return ok;
 }
 
+bool CRecordInfoManager::DeleteCoveredSection(uint32_t dwFileType, uint32_t dwIndex, uint32_t dwEndTime) {
+    CRecordLogInfo* pLog = GetRecordLog(dwFileType);
+    if (!pLog) return false;
+    bool ok = pLog->DeleteWhere([dwIndex](const RecordLogRec& r) { return r.dwIndex == dwIndex; });
+    std::map<uint16_t, uint32_t> mapFirst;  // per channel, its earliest record left
+    m_mainLog.GetFirstStarts(mapFirst);
+    m_subLog.GetFirstStarts(mapFirst);
+    ok &= m_detailLog.DeleteBeforeFor([&](uint16_t usChlNo) {
+        auto it = mapFirst.find(usChlNo);
+        return it == mapFirst.end() ? dwEndTime : std::min(dwEndTime, it->second);
+    });
+    return ok;
+}
+
 bool CRecordInfoManager::CutRecordAfter(uint32_t t) {
     bool ok = m_mainLog.CutAfter(t);
     ok &= m_subLog.CutAfter(t);

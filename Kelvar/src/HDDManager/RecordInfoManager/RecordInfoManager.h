@@ -47,6 +47,11 @@ public:
     bool DeleteRecordBefore(uint32_t t);
     // After the clock was set back and when the disk is added: nothing may lie after t.
     bool CutRecordAfter(uint32_t t);
+    // A section of dwFileType (main or sub) that ended at dwEndTime is covered: its
+    // records leave that stream's log, and each channel's events ending at or before
+    // dwEndTime leave the detail log unless the channel still has records on the disk
+    // from before them. Records of other sections, of either stream, stay.
+    bool DeleteCoveredSection(uint32_t dwFileType, uint32_t dwIndex, uint32_t dwEndTime);
     // After repairing sections left open: per channel, the time of the last frame kept in
     // the main files and in the sub files. Each record log is cut at its own stream's
     // times, the detail log at the later of the two. With bDeleteOpen every span still
