@@ -1,6 +1,7 @@
 #include "FileRW/RecordSectionType.h"
 
 #include <map>
+#include <vector>
 
 #include "Diag.h"
 #include "FileRW/RecordClear.h"
@@ -50,6 +51,24 @@ private:
 std::unique_ptr<ISectionRepair> CRecordSectionType::BeginRepair(CRecordInfoManager* pLogs) {
     if (!pLogs) return nullptr;
     return std::make_unique<CRecordRepairPass>(pLogs);
+}
+
+bool CRecordSectionType::IndexSection(const SectionHandle& section, const FileSectionInfo& info,
+                                      CRecordInfoManager* pLogs, uint32_t* pAdded) {
+    CRecordLogInfo* pLog = pLogs ? pLogs->GetRecordLog(ValueOf(info.usFileType)) : nullptr;
+    if (!pLog) return false;
+    CRecordRepair reader;
+    std::vector<_record_log_item_> items;
+    if (!reader.ReadChannelSpans(section, info.dwIndex, items)) return false;
+    bool ok = true;
+    for (const _record_log_item_& it : items) {
+        if (pLog->AddLog(it)) {
+            if (pAdded) ++*pAdded;
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 ClearResult CRecordSectionType::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {

@@ -43,6 +43,8 @@ public:
     // Repairs every section left being written, through its file type, and writes the
     // entries the repair gives.
     void RepairRecord(uint16_t usHDDIndex);
+    // Rebuilds the record logs made afresh at attach from the closed files.
+    void RebuildRecordLogs(uint16_t usHDDIndex);
     // Cuts the logs at t and clears what the files hold after t. A section whose clear
     // failed stays as it was and is tried again by RetryClears.
     void ClearAhead(uint32_t t);

@@ -48,8 +48,13 @@ bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ull
         ok &= detail.get();
     }
     for (int i = 0; i < 3 && ok; ++i) {
-        if (state[i] == CItemLogInfo::HeadState::Invalid) ok = bReadOnly ? logs[i]->CreateEmptyLog() : logs[i]->CreateLog();
+        if (state[i] != CItemLogInfo::HeadState::Invalid) continue;
+        ok = bReadOnly ? logs[i]->CreateEmptyLog() : logs[i]->CreateLog();
     }
+    // The record files hold what the record logs need: those made afresh are rebuilt
+    // from them once the files left open are repaired.
+    m_bMainRebuilt = ok && !bReadOnly && state[0] == CItemLogInfo::HeadState::Invalid;
+    m_bSubRebuilt = ok && !bReadOnly && state[1] == CItemLogInfo::HeadState::Invalid;
     if (!ok) {
         DIAG_ERROR(kMethod, "log load failed, szPath=%s", strPath.c_str());
         Close();

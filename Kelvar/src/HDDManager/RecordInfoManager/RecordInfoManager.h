@@ -60,7 +60,15 @@ public:
     bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapMainEnd, const std::map<uint16_t, uint32_t>& mapSubEnd,
                               bool bDeleteOpen = true);
 
+    // Whether the record log of dwFileType (1 main, 2 sub) was found damaged at a
+    // read-write attach and made afresh: its records are to be rebuilt from the files.
+    bool IsRecordLogRebuilt(uint32_t dwFileType) const {
+        return (dwFileType == 1 && m_bMainRebuilt) || (dwFileType == 2 && m_bSubRebuilt);
+    }
+
 private:
+    bool m_bMainRebuilt = false;
+    bool m_bSubRebuilt = false;
     CRecordLogInfo m_mainLog;
     CRecordLogInfo m_subLog;
     CDetailLogInfo m_detailLog;
