@@ -382,9 +382,16 @@ TEST_F(Exports, CallbacksCallingExportsNeverHangAStop) {
         {"option callback, StartEvent", false, false, 0},  {"option callback, StartEvent, delayed", false, false, 200},
         {"option callback, AddChl", false, true, 0},       {"option callback, AddChl, delayed", false, true, 200},
     };
+    // Each export that stops the store: Stop, Quit (which stops first) and the clock change.
+    const std::pair<const char*, void (*)()> stoppers[] = {
+        {"KELVAR_Stop", [] { KELVAR_Stop(); }},
+        {"KELVAR_Quit", [] { KELVAR_Quit(); }},
+        {"KELVAR_StartChangeSysTime", [] { KELVAR_StartChangeSysTime(); }},
+    };
     CallbackRig& rig = CallbackRig::Get();
+    for (const auto& stopper : stoppers)
     for (const CallbackCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(stopper.first) + ": " + c.name);
         rig.Reset(&c, false);
         ASSERT_EQ(KELVAR_Initial(), 0);
         ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&CallbackRig::OnOpt), 0);
@@ -396,7 +403,7 @@ TEST_F(Exports, CallbacksCallingExportsNeverHangAStop) {
             std::unique_lock<std::mutex> lk(rig.mutex);
             ASSERT_TRUE(rig.cv.wait_for(lk, std::chrono::seconds(10), [&] { return rig.bEntered; }));
         }
-        WithinSeconds(c.name, [] { KELVAR_Stop(); });
+        WithinSeconds(c.name, stopper.second);
         {
             std::unique_lock<std::mutex> lk(rig.mutex);
             EXPECT_TRUE(rig.bDone);
