@@ -81,7 +81,14 @@ KELVAR_API int32_t  KELVAR_SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAud
 KELVAR_API int32_t  KELVAR_StartEvent(uint16_t usChlNo, uint32_t dwEventType);
 KELVAR_API int32_t  KELVAR_StopEvent(uint16_t usChlNo, uint32_t dwEventType);
 
-/* Status, stream control and notification */
+/* Status, stream control and notification.
+ * The store calls both callbacks on its own threads (and on the thread of KELVAR_Stop
+ * while it ends them). A callback may call any export except the lifecycle ones:
+ * KELVAR_Initial, KELVAR_Start, KELVAR_Stop, KELVAR_Quit, KELVAR_StartChangeSysTime and
+ * KELVAR_StopChangeSysTime called from inside a callback are refused at once (-1 where
+ * they answer, nothing done) with an error print, since they wait for the thread that
+ * runs the callback. KELVAR_Stop and KELVAR_Quit never wait for a callback while
+ * holding a lock that a callback's export needs. */
 typedef void (*KELVAR_STREAM_OPT_CALLBACK)(uint32_t dwOptType, uint16_t usChlNo, uint16_t usStreamType);
 typedef void (*KELVAR_RECORD_STATUS_CALLBACK)(uint16_t usChlNo, uint32_t dwRecordStatusType, uint32_t dwRecordType);
 KELVAR_API int32_t  KELVAR_SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK pfn);

@@ -82,6 +82,7 @@ CKelvarManager::~CKelvarManager() {
 
 int32_t CKelvarManager::Initial() {
     DIAG_INFO("CKelvarManager::Initial", "Initial");
+    kelvar::LockGuard life(m_lifeLock);
     kelvar::LockGuard lock(m_lock);
     // Task handles restart at 1 and the picture write-task holder and quota registry are
     // created here once those members exist.
@@ -92,6 +93,7 @@ int32_t CKelvarManager::Initial() {
 
 int32_t CKelvarManager::Start(bool bChangeSysTime) {
     DIAG_INFO("CKelvarManager::Start", "IsChangeSysTime=%d,", bChangeSysTime ? 1 : 0);
+    kelvar::LockGuard life(m_lifeLock);
     kelvar::LockGuard lock(m_lock);
     if (m_bStarted) {
         DIAG_WARN("CKelvarManager::Start", "the store is already started");
@@ -111,11 +113,17 @@ int32_t CKelvarManager::Start(bool bChangeSysTime) {
 
 void CKelvarManager::Stop() {
     DIAG_INFO("CKelvarManager::Stop", "Stop");
-    kelvar::LockGuard lock(m_lock);
+    kelvar::LockGuard life(m_lifeLock);
     if (!m_bStarted) return;
-    m_statusWatch.Stop();
-    // Closes every stream; what the streams had accepted is packed before they go.
+    {
+        kelvar::LockGuard lock(m_lock);
+        m_statusWatch.Stop();
+    }
+    // Closes every stream; what the streams had accepted is packed before they go. Its
+    // thread may be inside a host callback that calls a channel export: it is waited
+    // for without the manager lock.
     m_statusManager.Stop();
+    kelvar::LockGuard lock(m_lock);
     // Every open task ends and is deleted; task IDs go on counting upwards.
     m_taskManager.DestroyAllTasks();
     // Writes every queued and partly filled block and closes the record files.
@@ -126,11 +134,12 @@ void CKelvarManager::Stop() {
 
 void CKelvarManager::Quit() {
     DIAG_INFO("CKelvarManager::Quit", "Quit");
-    kelvar::LockGuard lock(m_lock);
+    kelvar::LockGuard life(m_lifeLock);
     if (m_bStarted) {
         DIAG_WARN("CKelvarManager::Quit", "the store is still started; stopping it first");
         Stop();
     }
+    kelvar::LockGuard lock(m_lock);
     m_taskManager.Quit();
     // Every disk leaves the store: its members' state and its registration, so that a
     // host restarting the store in this process can add it again.
@@ -144,7 +153,7 @@ void CKelvarManager::Quit() {
 }
 
 void CKelvarManager::StopBeforeChangeSysTime() {
-    kelvar::LockGuard lock(m_lock);
+    kelvar::LockGuard life(m_lifeLock);
     DIAG_INFO("CKelvarManager::StopBeforeChangeSysTime", "StopBeforeChangeSysTime Begin time=%s",
               plat::FormatTime(plat::Now()).c_str());
     Stop();
@@ -153,6 +162,7 @@ void CKelvarManager::StopBeforeChangeSysTime() {
 }
 
 void CKelvarManager::StartAfterChangeSysTime() {
+    kelvar::LockGuard life(m_lifeLock);
     kelvar::LockGuard lock(m_lock);
     DIAG_INFO("CKelvarManager::StartAfterChangeSysTime", "StartAfterChangeSysTime Begin time=%s",
               plat::FormatTime(plat::Now()).c_str());
@@ -430,6 +440,12 @@ int32_t CKelvarManager::AddChl(uint16_t usChlNo, const _chl_record_info_* pInfo)
     return 0;
 }
 
+bool CKelvarManager::IsChlAdded(const char* method, uint16_t usChlNo) {
+    if (m_chlInfo.IsChlExist(usChlNo)) return true;
+    DIAG_ERROR(method, "usChlNo=%u is not added", usChlNo);
+    return false;
+}
+
 int32_t CKelvarManager::RemoveChl(uint16_t usChlNo) {
     const char* const method = "CKelvarManager::RemoveChl";
     DIAG_INFO(method, "usChlNo=%u,", usChlNo);
@@ -453,16 +469,16 @@ int32_t CKelvarManager::SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecord
                                              uint32_t dwPeriodNum) {
     DIAG_INFO("CKelvarManager::SetChlRecordSchedule", "usChlNo=%u, RecordType=%u, dwPeriodNum=%u", usChlNo, dwRecordType,
               dwPeriodNum);
-    m_chlInfo.SetChlRecordSchedule(usChlNo, dwRecordType, pPeriod, dwPeriodNum);
-    return 0;
+    return m_chlInfo.SetChlRecordSchedule(usChlNo, dwRecordType, pPeriod, dwPeriodNum) ? 0 : -1;
 }
 
 int32_t CKelvarManager::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime) {
     DIAG_INFO("CKelvarManager::SetChlRecordPreRecordTime", "usChlNo=%u, usPreRecordTime=%d,", usChlNo, usPreRecordTime);
     kelvar::LockGuard lock(m_lock);
+    if (!IsChlAdded("CKelvarManager::SetChlRecordPreRecordTime", usChlNo)) return -1;
     const uint16_t usOld = m_chlInfo.GetChlPreRecordTime(usChlNo);
     if (usOld == usPreRecordTime) return -1;
-    if (!m_chlInfo.SetChlRecordPreRecordTime(usChlNo, usPreRecordTime)) return 0;
+    if (!m_chlInfo.SetChlRecordPreRecordTime(usChlNo, usPreRecordTime)) return -1;
     if (usOld == 0 || usPreRecordTime == 0) m_statusManager.QueuePreRecordTask(usChlNo);
     return 0;
 }
@@ -470,16 +486,16 @@ int32_t CKelvarManager::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usP
 int32_t CKelvarManager::SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPostRecordTime) {
     DIAG_INFO("CKelvarManager::SetChlRecordPostRecordTime", "usChlNo=%u, dwPostRecordTime=%d,", usChlNo,
               static_cast<int>(dwPostRecordTime));
-    m_chlInfo.SetChlRecordPostRecordTime(usChlNo, dwPostRecordTime);
-    return 0;
+    return m_chlInfo.SetChlRecordPostRecordTime(usChlNo, dwPostRecordTime) ? 0 : -1;
 }
 
 int32_t CKelvarManager::SetChlRecordAudio(uint16_t usChlNo, uint8_t IsOpenAudio) {
     DIAG_INFO("CKelvarManager::SetChlRecordAudio", "usChlNo=%u, IsOpenAudio=%d,", usChlNo, IsOpenAudio);
     kelvar::LockGuard lock(m_lock);
+    if (!IsChlAdded("CKelvarManager::SetChlRecordAudio", usChlNo)) return -1;
     const bool bNew = IsOpenAudio != 0;
     if (m_chlInfo.IsChlOpenAudio(usChlNo) == bNew) return -1;
-    if (!m_chlInfo.SetChlRecordAudio(usChlNo, bNew)) return 0;
+    if (!m_chlInfo.SetChlRecordAudio(usChlNo, bNew)) return -1;
     m_statusManager.QueueAudioTask(usChlNo);
     return 0;
 }

@@ -92,11 +92,18 @@ private:
     bool DetachHDD(uint16_t usHDDIndex);
     // DetachHDD, then the registry entry is erased. Called without the registry lock.
     bool DetachAndUnregister(uint16_t usHDDIndex);
+    // Whether the channel was added; prints the refusal naming `method` otherwise.
+    bool IsChlAdded(const char* method, uint16_t usChlNo);
     int32_t AddHDDImpl(const char* method, uint16_t usHDDIndex, const char* szPath, uint32_t dwSectorLen,
                        uint64_t ullCapacity, bool bReadOnly);
 
-    // The manager lock. Re-entrant: Quit and the clock-change steps run Stop and Start
-    // under it.
+    // The lifecycle lock: one of Initial, Start, Stop, Quit and the clock-change steps at
+    // a time. Re-entrant: Quit and the clock-change steps run Stop and Start under it.
+    // Host callbacks never take it (their lifecycle exports are refused), so it may be
+    // held while the threads that run callbacks are waited for.
+    kelvar::RecursiveMutex m_lifeLock ACQUIRED_BEFORE(m_lock);
+    // The manager lock: channel settings and the members they inform. Never held while
+    // a thread that runs host callbacks is waited for: a callback may take it.
     kelvar::RecursiveMutex m_lock;
     CChlRecordInfo m_chlInfo;    // channel settings
     CHDDManager m_hddManager{CRecordSectionType::Types()};  // the added disks, expiration and cover

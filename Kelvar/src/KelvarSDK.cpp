@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Base/HostCallback.h"
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
@@ -85,42 +86,61 @@ CKelvarManager* Manager(const char* method) {
     return m;
 }
 
+// The lifecycle exports wait for the store's threads, and those run the host's record
+// status and stream option callbacks: called from inside such a callback they would wait
+// for themselves, so they refuse at once.
+bool RefusedInCallback(const char* name) {
+    if (!kelvar::InHostCallback()) return false;
+    DIAG_ERROR(name, "%s called from a store callback; refused", name);
+    return true;
+}
+
 void NotAvailable(const char* method) { DIAG_ERROR(method, "%s is not available in this build", method); }
 
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
 int32_t KELVAR_Initial(void) {
+    if (RefusedInCallback("KELVAR_Initial")) return -1;
     SharedGate gate;
     CKelvarManager* m = Manager("KELVAR_Initial");
     return m ? m->Initial() : -1;
 }
 
 int32_t KELVAR_Start(void) {
+    if (RefusedInCallback("KELVAR_Start")) return -1;
     SharedGate gate;
     CKelvarManager* m = Manager("KELVAR_Start");
     return m ? m->Start(false) : -1;
 }
 
 void KELVAR_Stop(void) {
+    if (RefusedInCallback("KELVAR_Stop")) return;
     SharedGate gate;
     if (CKelvarManager* m = Manager("KELVAR_Stop")) m->Stop();
 }
 
 void KELVAR_Quit(void) {
+    if (RefusedInCallback("KELVAR_Quit")) return;
     if (t_gateDepth != 0) {
         // Quit from inside an export (a host callback) would destroy the caller's manager.
         DIAG_ERROR("KELVAR_Quit", "KELVAR_Quit called from inside another export; refused");
         return;
     }
-    {
-        // Stop first under the shared gate: stopping waits for the store's threads, which
-        // may be inside a host callback that calls an export.
-        SharedGate gate;
+    std::unique_lock<ExportGate> exclusive;
+    for (;;) {
+        {
+            // Stop first under the shared gate: stopping waits for the store's threads,
+            // which may be inside a host callback that calls an export.
+            SharedGate gate;
+            CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
+            if (m && m->IsStarted()) m->Stop();
+        }
+        exclusive = std::unique_lock<ExportGate>(Gate());
         CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
-        if (m && m->IsStarted()) m->Stop();
+        if (!m || !m->IsStarted()) break;
+        exclusive.unlock();  // started again meanwhile: stopped again outside the gate
     }
-    std::unique_lock<ExportGate> exclusive(Gate());
     t_gateDepth = 1;  // the manager's own calls below must not take the gate again
     CKelvarManager* m = CSingleTon<CKelvarManager>::Peek();
     if (!m) m = CSingleTon<CKelvarManager>::GetInstance();  // Quit without Initial still clears the registry
@@ -130,11 +150,13 @@ void KELVAR_Quit(void) {
 }
 
 void KELVAR_StartChangeSysTime(void) {
+    if (RefusedInCallback("KELVAR_StartChangeSysTime")) return;
     SharedGate gate;
     if (CKelvarManager* m = Manager("KELVAR_StartChangeSysTime")) m->StopBeforeChangeSysTime();
 }
 
 void KELVAR_StopChangeSysTime(void) {
+    if (RefusedInCallback("KELVAR_StopChangeSysTime")) return;
     SharedGate gate;
     if (CKelvarManager* m = Manager("KELVAR_StopChangeSysTime")) m->StartAfterChangeSysTime();
 }

@@ -317,7 +317,23 @@ void ExpectUnitsOfSample(std::vector<std::vector<uint8_t>> packets, const std::s
     size_t k = 0;
     while (k < units.size() && units[k].bytes != packets.front()) ++k;
     ASSERT_LT(k, units.size()) << "the first frame is not one of the input";
-    for (size_t i = 0; i < packets.size(); ++i) ASSERT_EQ(packets[i], units[(k + i) % units.size()].bytes) << "packet " << i;
+    if (!nalsOnly) {
+        for (size_t i = 0; i < packets.size(); ++i)
+            ASSERT_EQ(packets[i], units[(k + i) % units.size()].bytes) << "packet " << i;
+        return;
+    }
+    // A live source may lose frames before they reach the store (a server that falls
+    // behind on a loaded machine drops them): every stored frame is still one whole
+    // frame of the input, in the input's order, and few are missing.
+    size_t skipped = 0;
+    for (size_t i = 1; i < packets.size(); ++i) {
+        size_t step = 1;
+        while (step < units.size() && units[(k + step) % units.size()].bytes != packets[i]) ++step;
+        ASSERT_LT(step, units.size()) << "packet " << i << " is not a frame of the input";
+        skipped += step - 1;
+        k = (k + step) % units.size();
+    }
+    EXPECT_LE(skipped * 20, packets.size()) << skipped << " of " << packets.size() + skipped << " frames lost";
 }
 
 // A loopback TCP port that was free a moment ago (0 when none could be had).

@@ -112,23 +112,58 @@ TEST_F(HDDManagerTest, CoveredSectionLosesItsLogEntriesFirst) {
     MakeDisks(secs);
     ASSERT_TRUE(AddRecordLogs(1, 1,
                               {{1, 0, 0, Day(7, 0), Day(7, 30)},
-                               {1, 0, 0, Day(7, 45), Day(8, 30)},
+                               {1, 0, 0, Day(7, 45), Day(8, 0)},
+                               {1, 0, 1, Day(8, 0), Day(8, 30)},
                                {2, 0, 1, Day(9, 0), Day(9, 30)}}));
     CHDDManager mgr{CRecordSectionType::Types()};
     AddDisks(mgr, secs);
     FileSectionInfo info{};
     ASSERT_EQ(mgr.GetWriteFileSection(info), 3);
     EXPECT_EQ(info.dwIndex, 0u);
-    // Raw: the record that ended in the covered section is gone, the one running past
-    // its end now starts there, the other channel is untouched.
+    // Raw: the records of the covered section are gone, those of the next section (of
+    // either channel) are untouched.
     std::vector<_record_log_item_> items = disks[0]->LogItems(1);
     ASSERT_EQ(items.size(), 2u);
     std::sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.dwStartTime < b.dwStartTime; });
     EXPECT_EQ(items[0].usChlNo, 1);
+    EXPECT_EQ(items[0].dwIndex, 1u);
     EXPECT_EQ(items[0].dwStartTime, Day(8, 0));
     EXPECT_EQ(items[0].dwEndTime, Day(8, 30));
     EXPECT_EQ(items[1].usChlNo, 2);
     EXPECT_EQ(items[1].dwEndTime, Day(9, 30));
+}
+
+// Covering a main section leaves the sub stream recorded at the same time, intact in its
+// own section, listed and playable; and the reverse.
+TEST_F(HDDManagerTest, CoverKeepsTheOtherStreamOfTheSameRecording) {
+    for (const bool bSubFirst : {false, true}) {
+        SCOPED_TRACE(bSubFirst ? "sub section covered" : "main section covered");
+        // Equal ends favour the main stream: a sub that ended earlier is covered first.
+        const uint32_t mainEnd = Day(8, 0), subEnd = bSubFirst ? Day(7, 50) : Day(8, 0);
+        const std::vector<Sec> secs = {{1, 0, 1, 2, 2, Day(7, 0), mainEnd}, {1, 1, 2, 2, 2, Day(7, 0), subEnd}};
+        MakeDisks(secs);
+        ASSERT_TRUE(AddRecordLogs(1, 1, {{1, 0, 0, Day(7, 0), mainEnd}}));
+        ASSERT_TRUE(AddRecordLogs(1, 2, {{1, 0, 1, Day(7, 0), subEnd}}));
+        CHDDManager mgr{CRecordSectionType::Types()};
+        AddDisks(mgr, secs);
+        FileSectionInfo info{};
+        ASSERT_EQ(mgr.GetWriteFileSection(info), 3);
+        EXPECT_EQ(info.dwIndex, bSubFirst ? 1u : 0u);
+
+        const int covered = bSubFirst ? 2 : 1, kept = bSubFirst ? 1 : 2;
+        EXPECT_TRUE(disks[0]->LogItems(covered).empty());
+        const std::vector<_record_log_item_> items = disks[0]->LogItems(kept);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].dwIndex, bSubFirst ? 0u : 1u);
+        EXPECT_EQ(items[0].dwStartTime, Day(7, 0));
+        std::vector<_record_log_item_> found;
+        ASSERT_TRUE(bSubFirst ? mgr.QueryMainRecordLog(1, Day(0, 0), Day(9, 0), found)
+                              : mgr.QuerySubRecordLog(1, Day(0, 0), Day(9, 0), found));
+        EXPECT_EQ(found.size(), 1u);
+        mgr.Quit();
+        disks[0].reset();
+        disks[1].reset();
+    }
 }
 
 TEST_F(HDDManagerTest, PlayListOverTwoDisksInEndOrderAndReuseInvalidates) {

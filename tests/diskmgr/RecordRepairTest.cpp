@@ -169,6 +169,72 @@ TEST_F(RepairTest, ChannelInTwoSectionsIsCutAtTheEarlierEnd) {
     EXPECT_EQ(log[0].dwEndTime, Day(10, 5));
 }
 
+// A channel's main and sub streams end where each of their own files ends: the sub
+// file ending early does not cut the main stream, nor the reverse.
+TEST_F(RepairTest, EachStreamOfAChannelKeepsItsOwnEnd) {
+    ASSERT_TRUE(WriteRecordFile(kDisk, 0, 1,
+                                {{3, Day(10, 0), Day(10, 4), {{Day(10, 0), 0}}},
+                                 {3, Day(10, 5), Day(10, 8), {{Day(10, 5), 64}, {Day(10, 8), 128}}},
+                                 {3, Day(10, 9), Day(10, 9), {}}},
+                                false));
+    img.SetEntry(0, 1, 1, 2, Day(10, 0), 0);
+    ASSERT_TRUE(WriteRecordFile(kDisk, 1, 2,
+                                {{3, Day(10, 0), Day(10, 2), {{Day(10, 0), 0}, {Day(10, 2), 64}}},
+                                 {3, Day(10, 3), Day(10, 3), {}}},
+                                false));
+    img.SetEntry(1, 2, 1, 2, Day(10, 0), 0);
+    ASSERT_TRUE(AddRecordLogs(kDisk, 1, {{3, 0, 0, Day(10, 0), 0}}));
+    ASSERT_TRUE(AddRecordLogs(kDisk, 2, {{3, 0, 1, Day(10, 0), 0}}));
+
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+
+    const auto mainLog = img.LogItems(1);
+    ASSERT_EQ(mainLog.size(), 1u);
+    EXPECT_EQ(mainLog[0].dwEndTime, Day(10, 8));
+    const auto subLog = img.LogItems(2);
+    ASSERT_EQ(subLog.size(), 1u);
+    EXPECT_EQ(subLog[0].dwEndTime, Day(10, 2));
+}
+
+// A record log whose head was damaged is rebuilt from the closed record files when the
+// disk is added for writing, instead of being wiped; an intact log is left as it is.
+TEST_F(RepairTest, DamagedRecordLogIsRebuiltFromTheRecordFiles) {
+    // Channels 1 and 2 alternate over eight blocks, a key frame in each.
+    std::vector<BlockSpec> blocks;
+    for (int k = 0; k < 8; ++k) blocks.push_back({uint16_t(1 + k % 2), At(k), At(k), {{At(k), 100}}});
+    FileSectionInfo closed{};
+    ASSERT_TRUE(WriteRecordFile(kDisk, 0, 1, blocks, true, &closed));
+    img.SetEntry(0, 1, 2, 2, At(0), At(7));
+    ASSERT_TRUE(AddRecordLogs(kDisk, 1, {{1, 0, 0, At(0), At(7)}, {2, 0, 0, At(1), At(7)}}));
+    ASSERT_TRUE(AddRecordLogs(kDisk, 2, {{5, 0, 1, At(3), At(4)}}));  // intact: kept as it is
+    const uint64_t mainHead = kStartPos + img.Head().ullMainLogOffset;
+    std::vector<uint8_t> b = img.Read(mainHead + 2, 1);
+    b[0] ^= 0x40;
+    img.Write(mainHead + 2, b.data(), 1);
+    ASSERT_TRUE(img.LogItems(1).empty());  // the head no longer passes
+
+    PrintCapture prints;
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+
+    auto log = MainLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].usChlNo, 1);
+    EXPECT_EQ(log[0].dwIndex, 0u);
+    EXPECT_EQ(log[0].dwStartTime, At(0));
+    EXPECT_EQ(log[0].dwEndTime, At(7));
+    EXPECT_EQ(log[1].usChlNo, 2);
+    EXPECT_EQ(log[1].dwStartTime, At(1));
+    EXPECT_EQ(log[1].dwEndTime, At(7));
+    const auto sub = img.LogItems(2);
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0].usChlNo, 5);
+    EXPECT_TRUE(prints.Has("rebuilt")) << prints.Dump();
+    // The recordings are found again through the disk manager.
+    std::vector<_record_log_item_> found;
+    ASSERT_TRUE(mgr.QueryMainRecordLog(1, At(0), At(10), found));
+    EXPECT_EQ(found.size(), 1u);
+}
+
 class ClearAheadTest : public RepairTest {
 protected:
     // Section 0 recorded 09:30-10:00, section 1 08:30-09:30, a key frame a minute.

@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <functional>
 #include <thread>
 
@@ -223,6 +228,219 @@ TEST_F(Exports, ExportsRacingWithQuitNeverSeeAFreedManager) {
     KELVAR_Quit();
     GRINDEL_SetPrintSink(nullptr, nullptr);
     EXPECT_TRUE(CHDDSpace::GetInstance().GetIndexes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Counts a host could get wrong, and settings of a channel that was never added: each is
+// refused with -1 and an error print, and nothing is read past the host's arrays.
+TEST_F(Exports, ChannelCountsAndUnknownChannelsAreRefused) {
+    ASSERT_EQ(KELVAR_Start(), 0);
+    _schedule_period_ period{0, 86399, 1, {}};
+    _record_schedule_ sched{0x1, &period, 1};
+    _record_schedule_ noPeriods{0x1, nullptr, 3};
+    _record_schedule_ hugePeriods{0x1, &period, 0xFFFFFFFFu};
+    _chl_record_info_ hugeCount{&sched, 0xFFFFFFFFu, 0, 0, 0};
+    _chl_record_info_ tooMany{&sched, 65, 0, 0, 0};
+    _chl_record_info_ noSchedules{nullptr, 2, 0, 0, 0};
+    _chl_record_info_ nullPeriods{&noPeriods, 1, 0, 0, 0};
+    _chl_record_info_ hugePeriodCount{&hugePeriods, 1, 0, 0, 0};
+    const Refusal cases[] = {
+        {"AddChl dwScheduleNum 0xFFFFFFFF", [&] { return KELVAR_AddChl(1, &hugeCount); }, -1, "dwScheduleNum=4294967295"},
+        {"AddChl dwScheduleNum 65", [&] { return KELVAR_AddChl(1, &tooMany); }, -1, "dwScheduleNum=65"},
+        {"AddChl null schedules", [&] { return KELVAR_AddChl(1, &noSchedules); }, -1, "pSchedule is null"},
+        {"AddChl null periods", [&] { return KELVAR_AddChl(1, &nullPeriods); }, -1, "pPeriod is null"},
+        {"AddChl dwPeriodNum 0xFFFFFFFF", [&] { return KELVAR_AddChl(1, &hugePeriodCount); }, -1, "dwPeriodNum=4294967295"},
+        {"SetChlRecordSchedule unknown", [&] { return KELVAR_SetChlRecordSchedule(2, 0x1, &period, 1); }, -1, "usChlNo=2 is not added"},
+        {"SetChlRecordPreRecordTime unknown", [&] { return KELVAR_SetChlRecordPreRecordTime(2, 5); }, -1, "usChlNo=2 is not added"},
+        {"SetChlRecordPostRecordTime unknown", [&] { return KELVAR_SetChlRecordPostRecordTime(2, 5); }, -1, "usChlNo=2 is not added"},
+        {"SetChlRecordAudio unknown", [&] { return KELVAR_SetChlRecordAudio(2, 1); }, -1, "usChlNo=2 is not added"},
+        {"SetChlRecordSchedule null periods", [&] { return KELVAR_SetChlRecordSchedule(3, 0x1, nullptr, 5); }, -1, "pPeriod is null"},
+        {"SetChlRecordSchedule huge count", [&] { return KELVAR_SetChlRecordSchedule(3, 0x1, &period, 0xFFFFFFFFu); }, -1, "dwPeriodNum=4294967295"},
+    };
+    _chl_record_info_ ok{&sched, 1, 0, 0, 0};
+    ASSERT_EQ(KELVAR_AddChl(3, &ok), 0);
+    for (const Refusal& c : cases) {
+        PrintCapture prints;
+        EXPECT_EQ(c.call(), c.result) << c.name;
+        EXPECT_TRUE(prints.HasError(c.message)) << c.name << "\n" << prints.Dump();
+    }
+    // Nothing refused was added, and the channel that was keeps its settings and answers.
+    uint32_t st = 0, types = 0;
+    EXPECT_EQ(KELVAR_GetChlRecordStatus(1, &st, &types), -1);
+    EXPECT_EQ(KELVAR_GetChlRecordStatus(2, &st, &types), -1);
+    EXPECT_EQ(KELVAR_SetChlRecordSchedule(3, 0x1, &period, 1), 0);
+    EXPECT_EQ(KELVAR_SetChlRecordSchedule(3, 0x1, nullptr, 0), 0);  // an empty schedule
+    EXPECT_EQ(KELVAR_SetChlRecordPostRecordTime(3, 5), 0);
+    EXPECT_EQ(KELVAR_SetChlRecordPreRecordTime(3, 5), 0);
+    EXPECT_EQ(KELVAR_SetChlRecordAudio(3, 1), 0);
+    KELVAR_Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A host callback that calls an export while another thread stops the store.
+struct CallbackCase {
+    const char* name;
+    bool bStatusCallback;  // else the stream option callback
+    bool bAddChl;          // else StartEvent
+    uint32_t dwDelayMs;    // after the stopping thread was let go
+};
+
+struct CallbackRig {
+    std::mutex mutex;
+    std::condition_variable cv;
+    const CallbackCase* pCase = nullptr;
+    bool bEntered = false;
+    bool bDone = false;
+    std::vector<std::pair<std::string, int64_t>> lifecycle;  // refused lifecycle exports and their results
+    bool bTryLifecycle = false;
+
+    static CallbackRig& Get() {
+        static CallbackRig r;
+        return r;
+    }
+    void Reset(const CallbackCase* c, bool bLifecycle) {
+        std::lock_guard<std::mutex> g(mutex);
+        pCase = c;
+        bEntered = bDone = false;
+        lifecycle.clear();
+        bTryLifecycle = bLifecycle;
+    }
+    void Run(bool bStatus) {
+        const CallbackCase* c;
+        bool bLifecycle;
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            c = pCase;
+            if (!c || c->bStatusCallback != bStatus || bEntered) return;
+            bEntered = true;
+            bLifecycle = bTryLifecycle;
+        }
+        cv.notify_all();
+        if (bLifecycle) {
+            // Each answers at once instead of waiting for this very thread.
+            std::vector<std::pair<std::string, int64_t>> r;
+            r.emplace_back("Initial", KELVAR_Initial());
+            r.emplace_back("Start", KELVAR_Start());
+            KELVAR_Stop();
+            KELVAR_StartChangeSysTime();
+            KELVAR_StopChangeSysTime();
+            KELVAR_Quit();
+            std::lock_guard<std::mutex> g(mutex);
+            lifecycle = r;
+        } else {
+            if (c->dwDelayMs) plat::SleepMs(c->dwDelayMs);
+            _chl_record_info_ ci{nullptr, 0, 0, 0, 0};
+            if (c->bAddChl) (void)KELVAR_AddChl(9, &ci);
+            else (void)KELVAR_StartEvent(1, 0x2);
+        }
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            bDone = true;
+        }
+        cv.notify_all();
+    }
+    static void OnOpt(uint32_t, uint16_t, uint16_t) { Get().Run(false); }
+    static void OnStatus(uint16_t, uint32_t, uint32_t) { Get().Run(true); }
+};
+
+// Runs fn on a thread; a call that does not return within 20 s is a hang and ends the run.
+void WithinSeconds(const char* what, const std::function<void()>& fn) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([fn, done] {
+        fn();
+        done->store(true);
+    });
+    for (int i = 0; i < 2000 && !done->load(); ++i) plat::SleepMs(10);
+    if (!done->load()) {
+        fprintf(stderr, "%s hangs\n", what);
+        fflush(stderr);
+        _exit(3);
+    }
+    t.join();
+}
+
+// A channel that records by event all week long and keeps 5 s before it: adding it asks
+// for its streams (stream option callback), starting its event changes its status.
+void AddEventChannel() {
+    static _schedule_period_ week[7];
+    for (uint8_t d = 0; d < 7; ++d) week[d] = {0, 86399, d, {}};
+    static _record_schedule_ sched{0x2, week, 7};
+    _chl_record_info_ ci{&sched, 1, 0, 5, 0};
+    ASSERT_EQ(KELVAR_AddChl(1, &ci), 0);
+}
+
+TEST_F(Exports, CallbacksCallingExportsNeverHangAStop) {
+    const CallbackCase cases[] = {
+        {"status callback, StartEvent", true, false, 0},   {"status callback, StartEvent, delayed", true, false, 200},
+        {"status callback, AddChl", true, true, 0},        {"status callback, AddChl, delayed", true, true, 200},
+        {"option callback, StartEvent", false, false, 0},  {"option callback, StartEvent, delayed", false, false, 200},
+        {"option callback, AddChl", false, true, 0},       {"option callback, AddChl, delayed", false, true, 200},
+    };
+    // Each export that stops the store: Stop, Quit (which stops first) and the clock change.
+    const std::pair<const char*, void (*)()> stoppers[] = {
+        {"KELVAR_Stop", [] { KELVAR_Stop(); }},
+        {"KELVAR_Quit", [] { KELVAR_Quit(); }},
+        {"KELVAR_StartChangeSysTime", [] { KELVAR_StartChangeSysTime(); }},
+    };
+    CallbackRig& rig = CallbackRig::Get();
+    for (const auto& stopper : stoppers)
+    for (const CallbackCase& c : cases) {
+        SCOPED_TRACE(std::string(stopper.first) + ": " + c.name);
+        rig.Reset(&c, false);
+        ASSERT_EQ(KELVAR_Initial(), 0);
+        ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&CallbackRig::OnOpt), 0);
+        ASSERT_EQ(KELVAR_SetChlRecordStatusCallBackFunc(&CallbackRig::OnStatus), 0);
+        ASSERT_EQ(KELVAR_Start(), 0);
+        AddEventChannel();
+        if (c.bStatusCallback) ASSERT_EQ(KELVAR_StartEvent(1, 0x2), 0);
+        {
+            std::unique_lock<std::mutex> lk(rig.mutex);
+            ASSERT_TRUE(rig.cv.wait_for(lk, std::chrono::seconds(10), [&] { return rig.bEntered; }));
+        }
+        WithinSeconds(c.name, stopper.second);
+        {
+            std::unique_lock<std::mutex> lk(rig.mutex);
+            EXPECT_TRUE(rig.bDone);
+        }
+        WithinSeconds(c.name, [] { KELVAR_Quit(); });
+    }
+    rig.Reset(nullptr, false);
+}
+
+TEST_F(Exports, LifecycleExportsFromACallbackAreRefusedAtOnce) {
+    CallbackRig& rig = CallbackRig::Get();
+    for (bool bStatus : {false, true}) {
+        SCOPED_TRACE(bStatus ? "status callback" : "option callback");
+        const CallbackCase c{"lifecycle", bStatus, false, 0};
+        rig.Reset(&c, true);
+        PrintCapture prints;
+        ASSERT_EQ(KELVAR_Initial(), 0);
+        ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&CallbackRig::OnOpt), 0);
+        ASSERT_EQ(KELVAR_SetChlRecordStatusCallBackFunc(&CallbackRig::OnStatus), 0);
+        ASSERT_EQ(KELVAR_Start(), 0);
+        AddEventChannel();
+        if (bStatus) ASSERT_EQ(KELVAR_StartEvent(1, 0x2), 0);
+        {
+            std::unique_lock<std::mutex> lk(rig.mutex);
+            ASSERT_TRUE(rig.cv.wait_for(lk, std::chrono::seconds(10), [&] { return rig.bDone; })) << "a lifecycle export hangs";
+            EXPECT_EQ(rig.lifecycle, (std::vector<std::pair<std::string, int64_t>>{{"Initial", -1}, {"Start", -1}}));
+        }
+        for (const char* fn : {"KELVAR_Initial", "KELVAR_Start", "KELVAR_Stop", "KELVAR_StartChangeSysTime",
+                               "KELVAR_StopChangeSysTime", "KELVAR_Quit"}) {
+            EXPECT_TRUE(prints.Has(GRINDEL_LEVEL_ERROR, fn, "called from a store callback; refused")) << fn;
+        }
+        // The store is still up: the refused calls changed nothing.
+        EXPECT_TRUE(CSingleTon<CKelvarManager>::GetInstance()->IsStarted());
+        WithinSeconds("Stop", [] { KELVAR_Stop(); });
+        WithinSeconds("Quit", [] { KELVAR_Quit(); });
+    }
+    rig.Reset(nullptr, false);
 }
 
 }  // namespace

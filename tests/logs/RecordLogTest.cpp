@@ -216,12 +216,34 @@ TEST_F(RecordLogTest, CutAfterRepairUsesEachChannelsTimeAndDropsOpenRecords) {
     ASSERT_TRUE(DetailLog().AddLog(Det(3, 0x1, At(9, 0), 0)));
     ASSERT_TRUE(DetailLog().AddLog(Det(4, 0x1, At(9, 0), At(9, 10))));
     const std::map<uint16_t, uint32_t> ends = {{3, At(10, 5)}};
-    ASSERT_TRUE(mgr_.CutRecordAfterRepair(ends));
+    ASSERT_TRUE(mgr_.CutRecordAfterRepair(ends, ends));
     // Channel 3's open record ends at 10:05 and merges with the one before it; the one
     // from 10:06 is gone; channel 4 had no time and its open record is dropped.
     const std::vector<Span> want = {{3, 0, At(9, 0), At(9, 30)}, {3, 0, At(9, 30), At(10, 5)}};
     const std::vector<Span> wantSub = {{3, 1, At(10, 0), At(10, 5)}};
     const std::vector<Span> wantDetail = {{3, 0x1, At(9, 0), At(10, 5)}, {4, 0x1, At(9, 0), At(9, 10)}};
+    EXPECT_EQ(Main(), want);
+    EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
+    EXPECT_EQ(Detail(), wantDetail);
+    Reload();
+    EXPECT_EQ(Main(), want);
+    EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
+    EXPECT_EQ(Detail(), wantDetail);
+}
+
+// A covered main section takes its own records only; a channel's events stay while its
+// sub stream still holds records from before them.
+TEST_F(RecordLogTest, CoveredSectionTakesOnlyItsOwnRecordsAndEvents) {
+    ASSERT_TRUE(MainLog().AddLog(Rec(3, 0, At(9, 0), At(10, 0))));
+    ASSERT_TRUE(MainLog().AddLog(Rec(3, 2, At(10, 0), At(10, 30))));
+    ASSERT_TRUE(MainLog().AddLog(Rec(4, 0, At(9, 0), At(9, 40))));
+    ASSERT_TRUE(mgr_.GetSubLog().AddLog(Rec(3, 1, At(9, 0), At(10, 0))));
+    ASSERT_TRUE(DetailLog().AddLog(Det(3, 0x2, At(9, 10), At(9, 20))));
+    ASSERT_TRUE(DetailLog().AddLog(Det(4, 0x2, At(9, 10), At(9, 20))));
+    ASSERT_TRUE(mgr_.DeleteCoveredSection(1, 0, At(10, 0)));
+    const std::vector<Span> want = {{3, 2, At(10, 0), At(10, 30)}};
+    const std::vector<Span> wantSub = {{3, 1, At(9, 0), At(10, 0)}};
+    const std::vector<Span> wantDetail = {{3, 0x2, At(9, 10), At(9, 20)}};  // channel 4 has nothing left
     EXPECT_EQ(Main(), want);
     EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
     EXPECT_EQ(Detail(), wantDetail);

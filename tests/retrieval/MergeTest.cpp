@@ -167,9 +167,21 @@ TEST_F(MergeTest, NormalPlayFromAPositionBetweenKeyFrames) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetKeyWaitTime(), T0 + 2);
     const std::vector<Bytes> out = rtest::DrainFrames(*m);
-    const std::vector<Bytes> want = {frames[0], frames[4], frames[5], frames[7], frames[9], frames[10], frames[11]};
+    // The pictures from the key frame on; the sound from the position on (10:00:03.2 is
+    // in the position's own second), in the order recorded.
+    const std::vector<Bytes> want = {frames[0], frames[4], frames[5], frames[7], frames[8], frames[9], frames[10], frames[11]};
     EXPECT_EQ(out, want);
     EXPECT_TRUE(m->IsPlayEnd());  // the stream head at 10:00:08 closes the span
+
+    // From 10:00:03.3 the sound at 10:00:03.2 lies before the position. From 10:00:01
+    // everything from the stream head on is handed out, the sound at 10:00:01 too.
+    auto later = Make<CMergeAllFrame>(T0, T0 + 5, T0 + 3, 300000);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(rtest::DrainFrames(*later),
+              (std::vector<Bytes>{frames[0], frames[4], frames[5], frames[7], frames[9], frames[10], frames[11]}));
+    auto first = Make<CMergeAllFrame>(T0, T0 + 5, T0 + 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(rtest::DrainFrames(*first), std::vector<Bytes>(frames.begin(), frames.end() - 1));
 
     // Key-frame play hands out only stream heads and key frames of the span.
     auto k = Make<CMergeKeyFrame>(T0, T0 + 5, T0);

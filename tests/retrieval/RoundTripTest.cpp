@@ -118,30 +118,57 @@ TEST(RoundTripTest, RecordSearchAndPlayBackThroughTheExports) {
     EXPECT_EQ(KELVAR_DestoryTask(search), 1);
     EXPECT_EQ(KELVAR_DestoryTask(search), 0);
 
-    // Playback hands back every accepted frame.
+    // Playback from the start hands back every accepted frame, the sound of the first
+    // second too.
+    auto drain = [&](uint32_t task) {
+        std::vector<std::vector<uint8_t>> frames;
+        for (int polls = 0; polls < 20000; ++polls) {
+            const int32_t r = KELVAR_GetTaskNextData(task, &p);
+            if (r < 0) break;
+            if (r == 0) {
+                plat::SleepMs(2);
+                continue;
+            }
+            frames.emplace_back(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + r);
+        }
+        return frames;
+    };
+    auto timeOf = [](const std::vector<uint8_t>& f) {
+        uint32_t sec, usec;
+        std::memcpy(&sec, f.data() + 4, 4);
+        std::memcpy(&usec, f.data() + 8, 4);
+        return uint64_t(sec) * 1000000u + usec;
+    };
+    auto sound = [](const std::vector<std::vector<uint8_t>>& frames, uint64_t from) {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& f : frames) {
+            uint32_t sec, usec;
+            std::memcpy(&sec, f.data() + 4, 4);
+            std::memcpy(&usec, f.data() + 8, 4);
+            if (f[0] != 0 && uint64_t(sec) * 1000000u + usec >= from) out.push_back(f);
+        }
+        return out;
+    };
     const uint32_t play = KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, T0, T0 + 3600);
     ASSERT_NE(play, 0u);
-    std::vector<std::vector<uint8_t>> got;
-    for (int polls = 0; polls < 20000; ++polls) {
-        const int32_t r = KELVAR_GetTaskNextData(play, &p);
-        if (r < 0) break;
-        if (r == 0) {
-            plat::SleepMs(2);
-            continue;
-        }
-        got.emplace_back(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + r);
-    }
-    // Normal play from a position leaves out audio of the position's own second.
-    std::vector<std::vector<uint8_t>> want;
-    for (const auto& f : accepted) {
-        uint32_t t;
-        std::memcpy(&t, f.data() + 4, 4);
-        if (f[0] == 0 || t > T0) want.push_back(f);
-    }
-    ASSERT_LT(want.size(), accepted.size());
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "frame " << i;
+    const std::vector<std::vector<uint8_t>> got = drain(play);
+    ASSERT_GT(sound(accepted, 0).size(), 0u);
+    ASSERT_EQ(got.size(), accepted.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], accepted[i]) << "frame " << i;
     EXPECT_EQ(KELVAR_DestoryTask(play), 1);
+
+    // Played from 2.5 s in, the sound comes from that moment on, in order with the
+    // pictures, which start at a key frame before it.
+    const uint32_t seek = KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, T0, T0 + 3600);
+    ASSERT_NE(seek, 0u);
+    ASSERT_EQ(KELVAR_NormalPlayback(seek, T0 + 2, 500000), 0);
+    const std::vector<std::vector<uint8_t>> fromPos = drain(seek);
+    const uint64_t pos = uint64_t(T0 + 2) * 1000000u + 500000u;
+    EXPECT_EQ(sound(fromPos, 0), sound(accepted, pos));
+    ASSERT_FALSE(fromPos.empty());
+    EXPECT_EQ(fromPos.back(), accepted.back());
+    EXPECT_LE(timeOf(fromPos.front()), pos);
+    EXPECT_EQ(KELVAR_DestoryTask(seek), 1);
     KELVAR_Stop();
 }
 

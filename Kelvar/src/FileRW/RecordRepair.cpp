@@ -83,6 +83,74 @@ bool CRecordRepair::GetFileInfo(const SectionHandle& section, FileSectionInfo* p
     return true;
 }
 
+bool CRecordRepair::ReadChannelSpans(const SectionHandle& section, uint32_t dwIndex,
+                                     std::vector<_record_log_item_>& vecOut) {
+    static const char* const kMethod = "CRecordRepair::ReadChannelSpans";
+    vecOut.clear();
+    if (!m_buf && !m_buf.Allocate(kRecordBlockLen)) {
+        DIAG_ERROR(kMethod, "m_dwBufLen=%u", kRecordBlockLen);
+        return false;
+    }
+    struct Close {
+        CRecordReadWrite& f;
+        ~Close() {
+            if (f.IsOpen()) f.Close();
+        }
+    } close{m_file};
+    if (!m_file.Open(section)) return false;
+    const _record_file_head_& h = m_file.m_head;
+    if (!m_file.ReadHead(m_buf.Data(), kRecordBlockLen) || !IsConsistentRecordHead(h, m_file.GetFileLen())) {
+        DIAG_WARN(kMethod, "dwIndex=%u: no valid record head", dwIndex);
+        return false;
+    }
+    if (h.usStatus != kRecordStatusClosed || h.dwEndTime == 0 || h.usUsedDataBlockNum == 0 ||
+        h.dwValidKeyFrameIndexNum == 0) {
+        return false;
+    }
+    std::vector<_key_frame_index_item_> vecKey;
+    std::vector<_block_index_item_> vecBlock;
+    if (!m_file.ReadIndexInfo(KeyFrameIndexOffset(h), vecKey, h.dwValidKeyFrameIndexNum, m_buf.Data(),
+                              kRecordBlockLen) ||
+        !m_file.ReadIndexInfo(BlockIndexOffset(h), vecBlock, h.usUsedDataBlockNum, m_buf.Data(), kRecordBlockLen)) {
+        DIAG_ERROR(kMethod, "dwIndex=%u: the indexes cannot be read", dwIndex);
+        return false;
+    }
+    struct Span {
+        uint32_t dwFirstKey = 0xFFFFFFFFu;
+        uint32_t dwLastBlock = 0;
+        bool bFirstBlock = false;
+    };
+    std::map<uint16_t, Span> mapSpan;  // channels with a trusted key frame
+    for (const _key_frame_index_item_& k : vecKey) {
+        if (k.usChlNo == kClearedKeyFrameChl || !IsValidKeyFrameItem(k, h)) continue;
+        Span& s = mapSpan[k.usChlNo];
+        s.dwFirstKey = std::min(s.dwFirstKey, k.dwTimeSec);
+    }
+    for (uint32_t b = 0; b < vecBlock.size(); ++b) {
+        auto it = mapSpan.find(vecBlock[b].usChlNo);
+        if (it == mapSpan.end()) continue;
+        it->second.dwLastBlock = b;
+        if (b == 0) it->second.bFirstBlock = true;
+    }
+    const uint32_t dwLastBlock = uint32_t(vecBlock.size()) - 1;
+    for (const auto& kv : mapSpan) {
+        const Span& s = kv.second;
+        uint32_t dwStart = s.bFirstBlock ? h.dwStartTime : s.dwFirstKey;
+        uint32_t dwEnd = h.dwEndTime;
+        if (s.dwLastBlock != dwLastBlock) {
+            for (const _key_frame_index_item_& k : vecKey) {
+                if (k.usChlNo == kClearedKeyFrameChl || !IsValidKeyFrameItem(k, h) || k.usBlockNo <= s.dwLastBlock) continue;
+                dwEnd = std::min(dwEnd, k.dwTimeSec);
+            }
+        }
+        dwStart = std::max(dwStart, h.dwStartTime);
+        dwEnd = std::min(std::max(dwEnd, dwStart), h.dwEndTime);
+        if (dwStart == 0 || dwStart > h.dwEndTime) continue;
+        vecOut.push_back(_record_log_item_{kv.first, 0, dwIndex, dwStart, dwEnd});
+    }
+    return !vecOut.empty();
+}
+
 bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
     static const char* const kMethod = "CRecordRepair::Repair";
     _record_file_head_& h = m_file.m_head;

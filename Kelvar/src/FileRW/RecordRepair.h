@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "FileRW/RecordReadWrite.h"
 #include "Format/DiskLayout.h"
+#include "Format/LogFormat.h"
 #include "Platform/Platform.h"
 
 class CRecordRepair {
@@ -20,12 +22,21 @@ public:
     // Repairs the record file of the section *pInfo (left being written) and fills *pInfo
     // with the entry the table gets: closed with the file's times when repaired, free when
     // released. Channel end times of a repaired file are merged into mapChlEndTime (the
-    // smallest per channel). True when repaired.
+    // smallest per channel; the caller keeps one map per stream). True when repaired.
     bool GetFileInfo(const kelvar::SectionHandle& section, kelvar::FileSectionInfo* pInfo,
                      std::map<uint16_t, uint32_t>& mapChlEndTime);
     // On the opened file: cuts every channel before its last key frame, invalidates what
     // follows and closes the head. The file's channel end times go to mapChlEndTime.
     bool Repair(std::map<uint16_t, uint32_t>& mapChlEndTime);
+
+    // What the closed record file of a section holds, one log record per channel (its
+    // section, start and end), for rebuilding a damaged record log. A channel starts at
+    // the file's start when it owns the first data block (it went on from the section
+    // before), else at its first key frame; it ends at the file's end when it owns the
+    // last data block, else at the first key frame recorded after its last block. False
+    // when the file cannot be read or holds nothing trustworthy.
+    bool ReadChannelSpans(const kelvar::SectionHandle& section, uint32_t dwIndex,
+                          std::vector<kelvar::_record_log_item_>& vecOut);
 
 private:
     CRecordReadWrite m_file;

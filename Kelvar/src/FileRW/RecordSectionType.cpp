@@ -1,6 +1,7 @@
 #include "FileRW/RecordSectionType.h"
 
 #include <map>
+#include <vector>
 
 #include "Diag.h"
 #include "FileRW/RecordClear.h"
@@ -19,22 +20,30 @@ public:
 
     bool Repair(const SectionHandle& section, FileSectionInfo* pInfo) override {
         CRecordRepair repair;
-        return repair.GetFileInfo(section, pInfo, m_mapChlEndTime);
+        // Each stream keeps its own end: a sub file that ended early does not cut the
+        // channel's main stream, nor the reverse.
+        const bool bSub = pInfo && pInfo->usFileType == FileType::Sub;
+        return repair.GetFileInfo(section, pInfo, bSub ? m_mapSubEnd : m_mapMainEnd);
     }
 
     void Finish() override {
         static const char* const kMethod = "CHDDRecord::RepairRecord";
-        for (const auto& kv : m_mapChlEndTime) {
-            DIAG_INFO(kMethod, "usChlNo=%d, dwEndTime=%s", kv.first, plat::FormatTime(kv.second).c_str());
+        for (const auto* pMap : {&m_mapMainEnd, &m_mapSubEnd}) {
+            for (const auto& kv : *pMap) {
+                DIAG_INFO(kMethod, "usChlNo=%d, %s, dwEndTime=%s", kv.first, pMap == &m_mapMainEnd ? "main" : "sub",
+                          plat::FormatTime(kv.second).c_str());
+            }
         }
-        if (!m_pLogs->CutRecordAfterRepair(m_mapChlEndTime, true)) {
+        if (!m_pLogs->CutRecordAfterRepair(m_mapMainEnd, m_mapSubEnd, true)) {
             DIAG_ERROR(kMethod, "cutting the logs failed");
         }
     }
 
 private:
     CRecordInfoManager* m_pLogs;
-    std::map<uint16_t, uint32_t> m_mapChlEndTime;  // per channel, the last frame kept
+    // Per channel, the last frame kept in the main files and in the sub files.
+    std::map<uint16_t, uint32_t> m_mapMainEnd;
+    std::map<uint16_t, uint32_t> m_mapSubEnd;
 };
 
 }  // namespace
@@ -42,6 +51,24 @@ private:
 std::unique_ptr<ISectionRepair> CRecordSectionType::BeginRepair(CRecordInfoManager* pLogs) {
     if (!pLogs) return nullptr;
     return std::make_unique<CRecordRepairPass>(pLogs);
+}
+
+bool CRecordSectionType::IndexSection(const SectionHandle& section, const FileSectionInfo& info,
+                                      CRecordInfoManager* pLogs, uint32_t* pAdded) {
+    CRecordLogInfo* pLog = pLogs ? pLogs->GetRecordLog(ValueOf(info.usFileType)) : nullptr;
+    if (!pLog) return false;
+    CRecordRepair reader;
+    std::vector<_record_log_item_> items;
+    if (!reader.ReadChannelSpans(section, info.dwIndex, items)) return false;
+    bool ok = true;
+    for (const _record_log_item_& it : items) {
+        if (pLog->AddLog(it)) {
+            if (pAdded) ++*pAdded;
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 ClearResult CRecordSectionType::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {

@@ -17,6 +17,10 @@ public:
     kelvar::ClearResult ClearAhead(const kelvar::SectionHandle& section, kelvar::FileSectionInfo* pInfo,
                                    uint32_t t) override;
 
+    // Puts the records of a closed record file back into its stream's log.
+    bool IndexSection(const kelvar::SectionHandle& section, const kelvar::FileSectionInfo& info,
+                      kelvar::CRecordInfoManager* pLogs, uint32_t* pAdded) override;
+
     // The process-wide instance (the type keeps no state between calls).
     static CRecordSectionType& Instance();
     // The section types with record files for main and sub streams.

@@ -122,6 +122,11 @@ bool CHDDGroup::IsFileSectionValid(const PlayFileInfo& file) {
     return t >= p->dwStartTime;
 }
 
+bool CHDDGroup::DeleteCoveredSection(const FileSectionInfo& info) {
+    CHDDRecord* pRecord = GetHDDRecord(info.usHDDIndex);
+    return pRecord && pRecord->DeleteCoveredSection(info);
+}
+
 bool CHDDGroup::DeleteRecordBefore(uint16_t usHDDIndex, uint32_t t) {
     CHDDRecord* pRecord = GetHDDRecord(usHDDIndex);
     if (!pRecord) return false;

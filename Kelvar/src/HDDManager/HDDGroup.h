@@ -55,6 +55,7 @@ public:
     // The play file's section still holds what the search found.
     bool IsFileSectionValid(const kelvar::PlayFileInfo& file);
     bool DeleteRecordBefore(uint16_t usHDDIndex, uint32_t t);
+    bool DeleteCoveredSection(const kelvar::FileSectionInfo& info);
 
 private:
     std::map<uint16_t, std::unique_ptr<CHDDRecord>> m_mapHDD;

@@ -197,7 +197,12 @@ int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
     if (m_byCover.load() == 0) return WRITE_SECTION_NONE;
     if (!m_group.GetEarliestFileSection(a, b)) return WRITE_SECTION_NO_COVER;
     info = a.dwEndTime <= b.dwEndTime ? a : b;
-    m_group.DeleteRecordBefore(info.usHDDIndex, info.dwEndTime);
+    // Only what was recorded in this section goes: the other stream of the same
+    // recordings stays listed and playable from its own sections.
+    if (!m_group.DeleteCoveredSection(info)) {
+        DIAG_WARN("CHDDManager::GetWriteFileSection", "usHDDIndex=%d, dwIndex=%u: the logs of the covered section were not all cleared",
+                  info.usHDDIndex, info.dwIndex);
+    }
     return WRITE_SECTION_REUSED;
 }
 

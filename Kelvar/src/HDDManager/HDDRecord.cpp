@@ -54,7 +54,10 @@ bool CHDDRecord::Initial(uint16_t usHDDIndex, const CSectionTypes& types, bool b
     m_usHDDIndex = usHDDIndex;
     if (!IsUsable()) return true;
 
-    if (!m_bReadOnly) RepairRecord(usHDDIndex);
+    if (!m_bReadOnly) {
+        RepairRecord(usHDDIndex);
+        RebuildRecordLogs(usHDDIndex);
+    }
 
     if (!m_vecFileSection.empty()) DIAG_ASSERT(kMethod);
     m_vecFileSection.clear();
@@ -128,6 +131,38 @@ void CHDDRecord::RepairRecord(uint16_t usHDDIndex) {
     }
     for (auto& kv : passes)
         if (kv.second) kv.second->Finish();
+}
+
+void CHDDRecord::RebuildRecordLogs(uint16_t usHDDIndex) {
+    static const char* const kMethod = "CHDDRecord::RebuildRecordLogs";
+    const FileType kinds[2] = {FileType::Main, FileType::Sub};
+    std::vector<FileSectionInfo> all;
+    for (FileType kind : kinds) {
+        if (!m_pRecordInfoManager->IsRecordLogRebuilt(ValueOf(kind))) continue;
+        if (all.empty() && !m_pRecordInfoManager->QueryFileSessionList(all, usHDDIndex)) {
+            DIAG_ERROR(kMethod, "usHDDIndex=%d: section table unreadable, the log stays empty", usHDDIndex);
+            return;
+        }
+        ISectionType* pType = m_types.Get(kind);
+        uint32_t dwFiles = 0, dwRecords = 0, dwFailed = 0;
+        for (const FileSectionInfo& f : all) {
+            if (!pType || f.usFileType != kind || f.usStatus != SectionStatus::Closed ||
+                f.usPreRecordFlag == PreRecordFlag::PreRecordOnly) {
+                continue;
+            }
+            SectionHandle section;
+            if (!m_pRecordInfoManager->OpenSection(f.dwIndex, &section)) continue;
+            section.usHDDIndex = usHDDIndex;
+            if (pType->IndexSection(section, f, m_pRecordInfoManager.get(), &dwRecords)) {
+                ++dwFiles;
+            } else {
+                ++dwFailed;
+            }
+        }
+        if (dwFiles + dwFailed == 0) continue;  // a new disk: nothing was recorded yet
+        DIAG_WARN(kMethod, "usHDDIndex=%d: the %s log was rebuilt from %u record files (%u records); %u files gave none",
+                  usHDDIndex, kind == FileType::Main ? "main" : "sub", dwFiles, dwRecords, dwFailed);
+    }
 }
 
 bool CHDDRecord::ClearSection(FileSectionInfo& f, uint32_t t) {
@@ -321,6 +356,11 @@ bool CHDDRecord::GetFreeFileSection(FileSectionInfo& out) {
         }
     }
     return false;
+}
+
+bool CHDDRecord::DeleteCoveredSection(const FileSectionInfo& info) {
+    if (!IsUsable() || m_bReadOnly) return false;
+    return m_pRecordInfoManager->DeleteCoveredSection(ValueOf(info.usFileType), info.dwIndex, info.dwEndTime);
 }
 
 bool CHDDRecord::DeleteRecordBefore(uint32_t t) {

@@ -43,6 +43,8 @@ public:
     // Repairs every section left being written, through its file type, and writes the
     // entries the repair gives.
     void RepairRecord(uint16_t usHDDIndex);
+    // Rebuilds the record logs made afresh at attach from the closed files.
+    void RebuildRecordLogs(uint16_t usHDDIndex);
     // Cuts the logs at t and clears what the files hold after t. A section whose clear
     // failed stays as it was and is tried again by RetryClears.
     void ClearAhead(uint32_t t);
@@ -78,8 +80,10 @@ public:
     kelvar::FileSectionInfo* FindFileSection(uint32_t dwIndex);
     const std::vector<kelvar::FileSectionInfo>& GetFileSectionList() const { return m_vecFileSection; }
 
-    // Log entries that ended by t are deleted (expiration and cover). False when read-only.
+    // Log entries that ended by t are deleted (expiration). False when read-only.
     bool DeleteRecordBefore(uint32_t t);
+    // The logs forget what was recorded in a section about to be covered.
+    bool DeleteCoveredSection(const kelvar::FileSectionInfo& info);
 
     struct FileSectionIndexLess {
         bool operator()(const kelvar::FileSectionInfo& a, const kelvar::FileSectionInfo& b) const;

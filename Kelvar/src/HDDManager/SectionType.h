@@ -45,6 +45,16 @@ public:
     // The clock was set back to t: removes what the section's file holds from t on and
     // fills *pInfo with the entry the table gets.
     virtual ClearResult ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) = 0;
+    // The index log of this kind lost its entries (its head was damaged): puts back
+    // those of the section's file. False when the file gives none. *pAdded counts them.
+    virtual bool IndexSection(const SectionHandle& section, const FileSectionInfo& info, CRecordInfoManager* pLogs,
+                              uint32_t* pAdded) {
+        (void)section;
+        (void)info;
+        (void)pLogs;
+        (void)pAdded;
+        return false;
+    }
     // A section of this kind found when the disk is added.
     virtual void AddFileSection(const FileSectionInfo& info) { (void)info; }
     // The disk leaves the store.

@@ -8,16 +8,24 @@ namespace {
 // A host array longer than this is not a schedule but a damaged count.
 constexpr uint32_t kMaxPeriods = 7 * 1024;
 constexpr uint32_t kMaxSchedules = 64;
+
+void NotAdded(const char* method, uint16_t usChlNo) { DIAG_ERROR(method, "usChlNo=%u is not added", usChlNo); }
 }  // namespace
+
+bool CChlRecordInfo::CheckPeriods(const char* method, const _schedule_period_* pPeriod, uint32_t dwPeriodNum) {
+    if (dwPeriodNum > kMaxPeriods) {
+        DIAG_ERROR(method, "dwPeriodNum=%u is too large (at most %u)", dwPeriodNum, kMaxPeriods);
+        return false;
+    }
+    if (!pPeriod && dwPeriodNum != 0) {
+        DIAG_ERROR(method, "pPeriod is null, dwPeriodNum=%u", dwPeriodNum);
+        return false;
+    }
+    return true;
+}
 
 CChlRecordInfo::WeekSchedule CChlRecordInfo::GroupPeriods(const _schedule_period_* pPeriod, uint32_t dwPeriodNum) {
     WeekSchedule week;
-    if (!pPeriod || dwPeriodNum == 0) return week;
-    if (dwPeriodNum > kMaxPeriods) {
-        DIAG_ERROR("CChlRecordInfo::GroupPeriods", "dwPeriodNum=%u is too large; the first %u are used", dwPeriodNum,
-                   kMaxPeriods);
-        dwPeriodNum = kMaxPeriods;
-    }
     for (uint32_t i = 0; i < dwPeriodNum; ++i) {
         week[pPeriod[i].byWeekDay].emplace_back(pPeriod[i].dwStartTime, pPeriod[i].dwEndTime);
     }
@@ -25,26 +33,32 @@ CChlRecordInfo::WeekSchedule CChlRecordInfo::GroupPeriods(const _schedule_period
 }
 
 bool CChlRecordInfo::AddChl(uint16_t usChlNo, const _chl_record_info_& info) {
+    static const char* const kMethod = "CChlRecordInfo::AddChl";
+    // Every count is checked before anything behind it is read.
+    const uint32_t n = info.dwScheduleNum;
+    if (n > kMaxSchedules) {
+        DIAG_ERROR(kMethod, "usChlNo=%u: dwScheduleNum=%u is too large (at most %u)", usChlNo, n, kMaxSchedules);
+        return false;
+    }
+    if (!info.pSchedule && n != 0) {
+        DIAG_ERROR(kMethod, "usChlNo=%u: pSchedule is null, dwScheduleNum=%u", usChlNo, n);
+        return false;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!CheckPeriods(kMethod, info.pSchedule[i].pPeriod, info.pSchedule[i].dwPeriodNum)) return false;
+    }
     ChlSettings s;
-    if (info.pSchedule && info.dwScheduleNum) {
-        uint32_t n = info.dwScheduleNum;
-        if (n > kMaxSchedules) {
-            DIAG_ERROR("CChlRecordInfo::AddChl", "dwScheduleNum=%u is too large; the first %u are used", n,
-                       kMaxSchedules);
-            n = kMaxSchedules;
-        }
-        for (uint32_t i = 0; i < n; ++i) {
-            const _record_schedule_& r = info.pSchedule[i];
-            if (s.mapSchedule.count(r.RecordType)) continue;  // the first entry of a type wins
-            s.mapSchedule.emplace(r.RecordType, GroupPeriods(r.pPeriod, r.dwPeriodNum));
-        }
+    for (uint32_t i = 0; i < n; ++i) {
+        const _record_schedule_& r = info.pSchedule[i];
+        if (s.mapSchedule.count(r.RecordType)) continue;  // the first entry of a type wins
+        s.mapSchedule.emplace(r.RecordType, GroupPeriods(r.pPeriod, r.dwPeriodNum));
     }
     s.bOpenAudio = info.IsOpenAudio != 0;
     s.usPreRecordTime = info.usPreRecordTime;
     s.dwPostRecordTime = info.dwPostRecordTime;
     kelvar::LockGuard lock(m_lock);
     if (m_mapChl.count(usChlNo)) {
-        DIAG_ASSERT("CChlRecordInfo::AddChl");
+        DIAG_ASSERT(kMethod);
         return false;
     }
     m_mapChl.emplace(usChlNo, std::move(s));
@@ -64,11 +78,12 @@ bool CChlRecordInfo::IsChlExist(uint16_t usChlNo) {
 
 bool CChlRecordInfo::SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecordType, const _schedule_period_* pPeriod,
                                           uint32_t dwPeriodNum) {
+    if (!CheckPeriods("CChlRecordInfo::SetChlRecordSchedule", pPeriod, dwPeriodNum)) return false;
     WeekSchedule week = GroupPeriods(pPeriod, dwPeriodNum);
     kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
-        DIAG_ASSERT("CChlRecordInfo::SetChlRecordSchedule");
+        NotAdded("CChlRecordInfo::SetChlRecordSchedule", usChlNo);
         return false;
     }
     it->second.mapSchedule[dwRecordType] = std::move(week);
@@ -79,7 +94,7 @@ bool CChlRecordInfo::SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreR
     kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
-        DIAG_ASSERT("CChlRecordInfo::SetChlRecordPreRecordTime");
+        NotAdded("CChlRecordInfo::SetChlRecordPreRecordTime", usChlNo);
         return false;
     }
     it->second.usPreRecordTime = usPreRecordTime;
@@ -90,7 +105,7 @@ bool CChlRecordInfo::SetChlRecordPostRecordTime(uint16_t usChlNo, uint32_t dwPos
     kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
-        DIAG_ASSERT("CChlRecordInfo::SetChlRecordPostRecordTime");
+        NotAdded("CChlRecordInfo::SetChlRecordPostRecordTime", usChlNo);
         return false;
     }
     it->second.dwPostRecordTime = dwPostRecordTime;
@@ -101,7 +116,7 @@ bool CChlRecordInfo::SetChlRecordAudio(uint16_t usChlNo, bool bOpenAudio) {
     kelvar::LockGuard lock(m_lock);
     auto it = m_mapChl.find(usChlNo);
     if (it == m_mapChl.end()) {
-        DIAG_ASSERT("CChlRecordInfo::SetChlRecordAudio");
+        NotAdded("CChlRecordInfo::SetChlRecordAudio", usChlNo);
         return false;
     }
     it->second.bOpenAudio = bOpenAudio;

@@ -32,11 +32,14 @@ public:
         uint32_t dwPostRecordTime = 0;
     };
 
-    // False (ASSERT print) when the channel exists already; its settings stay.
+    // False (ASSERT print) when the channel exists already; its settings stay. False with an
+    // error print when a count or array of the host cannot be read; nothing is added.
     bool AddChl(uint16_t usChlNo, const _chl_record_info_& info);
     // False when the channel is unknown.
     bool RemoveChl(uint16_t usChlNo);
     bool IsChlExist(uint16_t usChlNo);
+    // The setters answer false with an error print for a channel that was never added
+    // (and for a period count or array that cannot be read).
     bool SetChlRecordSchedule(uint16_t usChlNo, uint32_t dwRecordType, const _schedule_period_* pPeriod,
                               uint32_t dwPeriodNum);
     bool SetChlRecordPreRecordTime(uint16_t usChlNo, uint16_t usPreRecordTime);
@@ -64,6 +67,9 @@ public:
     void Clear();
 
 private:
+    // Whether a host's period array and count can be read; prints the refusal.
+    static bool CheckPeriods(const char* method, const _schedule_period_* pPeriod, uint32_t dwPeriodNum);
+    // Groups checked periods by week day.
     static WeekSchedule GroupPeriods(const _schedule_period_* pPeriod, uint32_t dwPeriodNum);
     static uint32_t TypeMaskOf(const ChlSettings& info);
 

@@ -1,6 +1,7 @@
 #include "StoreManager/ChlRecordStatusManager.h"
 
 #include "StoreManager/ChlRecordInfo.h"
+#include "Base/HostCallback.h"
 #include "Diag.h"
 #include "StoreManager/ReadWriteManager.h"
 #include "StoreManager/StatusNotifyManager.h"
@@ -183,5 +184,6 @@ void CChlRecordStatusManager::DeliverStatusChanges() {
     if (changes.empty()) return;
     KELVAR_RECORD_STATUS_CALLBACK pfn = m_pNotify->GetCallBack();
     if (!pfn) return;
+    kelvar::HostCallbackScope inCallback;
     for (const auto& c : changes) pfn(c.usChlNo, c.dwStatusType, c.dwRecordType);
 }

@@ -1,6 +1,7 @@
 #include "StoreManager/ChlRecordStreamManager.h"
 
 #include "StoreManager/ChlRecordInfo.h"
+#include "Base/HostCallback.h"
 #include "Diag.h"
 #include "StoreManager/ReadWriteManager.h"
 
@@ -19,7 +20,9 @@ void CChlRecordStreamManager::Call(uint32_t dwOptType, uint16_t usChlNo, uint16_
         kelvar::LockGuard lock(m_lock);
         pfn = m_pfnCallBack;
     }
-    if (pfn) pfn(dwOptType, usChlNo, usStreamType);
+    if (!pfn) return;
+    kelvar::HostCallbackScope inCallback;
+    pfn(dwOptType, usChlNo, usStreamType);
 }
 
 void CChlRecordStreamManager::OpenChlStream(uint16_t usChlNo, uint32_t dwStatus) {

@@ -83,6 +83,8 @@ int32_t CReadStreamTask::GetNextData(void** ppData) {
             pTask->RewindPlayback(&m_pos);
         else if (m_bKeyFrame)
             pTask->Keyframe(&m_pos);
+        else if (m_pos.dwTimeSec >= p.dwStartTime && m_pos.dwTimeSec <= p.dwEndTime)
+            pTask->Playback(&m_pos);  // from the position within its second: its sound is handed out from there
         m_pPlayback = std::move(pTask);
     }
 }

@@ -1,5 +1,6 @@
 #include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 
+#include <algorithm>
 #include <future>
 #include <system_error>
 
@@ -47,8 +48,13 @@ bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ull
         ok &= detail.get();
     }
     for (int i = 0; i < 3 && ok; ++i) {
-        if (state[i] == CItemLogInfo::HeadState::Invalid) ok = bReadOnly ? logs[i]->CreateEmptyLog() : logs[i]->CreateLog();
+        if (state[i] != CItemLogInfo::HeadState::Invalid) continue;
+        ok = bReadOnly ? logs[i]->CreateEmptyLog() : logs[i]->CreateLog();
     }
+    // The record files hold what the record logs need: those made afresh are rebuilt
+    // from them once the files left open are repaired.
+    m_bMainRebuilt = ok && !bReadOnly && state[0] == CItemLogInfo::HeadState::Invalid;
+    m_bSubRebuilt = ok && !bReadOnly && state[1] == CItemLogInfo::HeadState::Invalid;
     if (!ok) {
         DIAG_ERROR(kMethod, "log load failed, szPath=%s", strPath.c_str());
         Close();
@@ -123,6 +129,20 @@ bool CRecordInfoManager::DeleteRecordBefore(uint32_t t) {
     return ok;
 }
 
+bool CRecordInfoManager::DeleteCoveredSection(uint32_t dwFileType, uint32_t dwIndex, uint32_t dwEndTime) {
+    CRecordLogInfo* pLog = GetRecordLog(dwFileType);
+    if (!pLog) return false;
+    bool ok = pLog->DeleteWhere([dwIndex](const RecordLogRec& r) { return r.dwIndex == dwIndex; });
+    std::map<uint16_t, uint32_t> mapFirst;  // per channel, its earliest record left
+    m_mainLog.GetFirstStarts(mapFirst);
+    m_subLog.GetFirstStarts(mapFirst);
+    ok &= m_detailLog.DeleteBeforeFor([&](uint16_t usChlNo) {
+        auto it = mapFirst.find(usChlNo);
+        return it == mapFirst.end() ? dwEndTime : std::min(dwEndTime, it->second);
+    });
+    return ok;
+}
+
 bool CRecordInfoManager::CutRecordAfter(uint32_t t) {
     bool ok = m_mainLog.CutAfter(t);
     ok &= m_subLog.CutAfter(t);
@@ -130,10 +150,17 @@ bool CRecordInfoManager::CutRecordAfter(uint32_t t) {
     return ok;
 }
 
-bool CRecordInfoManager::CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapChlEndTime, bool bDeleteOpen) {
-    bool ok = m_mainLog.CutByChannelTime(mapChlEndTime);
-    ok &= m_subLog.CutByChannelTime(mapChlEndTime);
-    ok &= m_detailLog.CutByChannelTime(mapChlEndTime);
+bool CRecordInfoManager::CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapMainEnd,
+                                              const std::map<uint16_t, uint32_t>& mapSubEnd, bool bDeleteOpen) {
+    // A channel's events last as long as either of its streams kept frames.
+    std::map<uint16_t, uint32_t> mapLater = mapMainEnd;
+    for (const auto& kv : mapSubEnd) {
+        uint32_t& t = mapLater[kv.first];
+        t = std::max(t, kv.second);
+    }
+    bool ok = m_mainLog.CutByChannelTime(mapMainEnd);
+    ok &= m_subLog.CutByChannelTime(mapSubEnd);
+    ok &= m_detailLog.CutByChannelTime(mapLater);
     if (bDeleteOpen) {
         ok &= m_mainLog.DeleteOpen();
         ok &= m_subLog.DeleteOpen();

@@ -47,12 +47,28 @@ public:
     bool DeleteRecordBefore(uint32_t t);
     // After the clock was set back and when the disk is added: nothing may lie after t.
     bool CutRecordAfter(uint32_t t);
-    // After repairing sections left open: per channel, the time of the last frame kept.
-    // With bDeleteOpen every span still open afterwards is deleted (the disk had open
-    // sections, so no recording can still be running on it).
-    bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapChlEndTime, bool bDeleteOpen = true);
+    // A section of dwFileType (main or sub) that ended at dwEndTime is covered: its
+    // records leave that stream's log, and each channel's events ending at or before
+    // dwEndTime leave the detail log unless the channel still has records on the disk
+    // from before them. Records of other sections, of either stream, stay.
+    bool DeleteCoveredSection(uint32_t dwFileType, uint32_t dwIndex, uint32_t dwEndTime);
+    // After repairing sections left open: per channel, the time of the last frame kept in
+    // the main files and in the sub files. Each record log is cut at its own stream's
+    // times, the detail log at the later of the two. With bDeleteOpen every span still
+    // open afterwards is deleted (the disk had open sections, so no recording can still
+    // be running on it).
+    bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapMainEnd, const std::map<uint16_t, uint32_t>& mapSubEnd,
+                              bool bDeleteOpen = true);
+
+    // Whether the record log of dwFileType (1 main, 2 sub) was found damaged at a
+    // read-write attach and made afresh: its records are to be rebuilt from the files.
+    bool IsRecordLogRebuilt(uint32_t dwFileType) const {
+        return (dwFileType == 1 && m_bMainRebuilt) || (dwFileType == 2 && m_bSubRebuilt);
+    }
 
 private:
+    bool m_bMainRebuilt = false;
+    bool m_bSubRebuilt = false;
     CRecordLogInfo m_mainLog;
     CRecordLogInfo m_subLog;
     CDetailLogInfo m_detailLog;

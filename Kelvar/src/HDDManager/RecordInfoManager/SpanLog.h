@@ -138,11 +138,18 @@ public:
     // Deletes what ended at or before t and cuts spans running across t to start at t;
     // open spans stay. False when a write failed (that item is left as it was).
     bool DeleteBefore(uint32_t t) {
+        return DeleteBeforeFor([t](uint16_t) { return t; });
+    }
+
+    // DeleteBefore with a time of each channel: cutFor(usChlNo).
+    template <class CutFor>
+    bool DeleteBeforeFor(CutFor cutFor) {
         kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
             const uint64_t key = kv->first;
+            const uint32_t t = cutFor(Traits::Channel(key));
             List& l = kv->second;
             const size_t k = l.LowerBound(t);
             std::vector<Rec> cut;
@@ -229,15 +236,37 @@ public:
 
     // Deletes every span that is still open.
     bool DeleteOpen() {
+        return DeleteWhere([](const Rec& r) { return r.dwEndTime == 0; });
+    }
+
+    // Deletes every span for which pred(Rec) holds. False when a write failed.
+    template <class Pred>
+    bool DeleteWhere(Pred pred) {
         kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
             List& l = kv->second;
-            ok &= RemoveIf(l, 0, l.size(), [](const Rec& r) { return r.dwEndTime == 0; });
+            ok &= RemoveIf(l, 0, l.size(), pred);
             kv = l.empty() ? lists.erase(kv) : std::next(kv);
         }
         return ok;
+    }
+
+    // Lowers mapFirst[channel] to the start of the channel's first span.
+    void GetFirstStarts(std::map<uint16_t, uint32_t>& mapFirst) {
+        kelvar::LockGuard lock(m_lock);
+        for (const auto& kv : m_mem.Lists()) {
+            if (kv.second.empty()) continue;
+            const uint16_t usChlNo = Traits::Channel(kv.first);
+            const uint32_t t = kv.second[0].dwStartTime;
+            auto it = mapFirst.find(usChlNo);
+            if (it == mapFirst.end()) {
+                mapFirst.emplace(usChlNo, t);
+            } else if (t < it->second) {
+                it->second = t;
+            }
+        }
     }
 
     size_t ItemCount() {

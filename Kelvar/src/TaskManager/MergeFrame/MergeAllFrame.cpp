@@ -37,7 +37,9 @@ bool CMergeAllFrame::IsNeedFrame(const CFrameData& frame) {
     const _stream_frame_head_& h = *frame.m_pHead;
     if (TimeOf(h.dwTimeSec, h.dwTimeUsec) > m_tmSpanEnd) return false;
     if (h.dwTimeSec > m_dwPlayPosSec) return true;
-    if (h.byMediaType != 0) return false;
+    // Sound needs no earlier frame: it is handed out from the play position on, in the
+    // position's own second too, in order with the pictures.
+    if (h.byMediaType != 0) return TimeOf(h.dwTimeSec, h.dwTimeUsec) >= m_tmPlayPos;
     if (m_dwKeyWaitTime == 0) return true;
     if (frame.IsStreamHead()) return true;
     if (h.byFrameType == 1 && h.dwTimeSec >= m_dwKeyWaitTime) {
