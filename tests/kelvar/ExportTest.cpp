@@ -398,7 +398,9 @@ TEST_F(Exports, CallbacksCallingExportsNeverHangAStop) {
         ASSERT_EQ(KELVAR_SetChlRecordStatusCallBackFunc(&CallbackRig::OnStatus), 0);
         ASSERT_EQ(KELVAR_Start(), 0);
         AddEventChannel();
-        if (c.bStatusCallback) ASSERT_EQ(KELVAR_StartEvent(1, 0x2), 0);
+        if (c.bStatusCallback) {
+            ASSERT_EQ(KELVAR_StartEvent(1, 0x2), 0);
+        }
         {
             std::unique_lock<std::mutex> lk(rig.mutex);
             ASSERT_TRUE(rig.cv.wait_for(lk, std::chrono::seconds(10), [&] { return rig.bEntered; }));
@@ -425,7 +427,9 @@ TEST_F(Exports, LifecycleExportsFromACallbackAreRefusedAtOnce) {
         ASSERT_EQ(KELVAR_SetChlRecordStatusCallBackFunc(&CallbackRig::OnStatus), 0);
         ASSERT_EQ(KELVAR_Start(), 0);
         AddEventChannel();
-        if (bStatus) ASSERT_EQ(KELVAR_StartEvent(1, 0x2), 0);
+        if (bStatus) {
+            ASSERT_EQ(KELVAR_StartEvent(1, 0x2), 0);
+        }
         {
             std::unique_lock<std::mutex> lk(rig.mutex);
             ASSERT_TRUE(rig.cv.wait_for(lk, std::chrono::seconds(10), [&] { return rig.bDone; })) << "a lifecycle export hangs";
