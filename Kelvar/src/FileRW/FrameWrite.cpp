@@ -205,11 +205,15 @@ int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
     const unsigned dwErrorCode = unsigned(err.sysErrno);
     switch (err.cls) {
         case plat::ErrClass::DiskFull:
+        case plat::ErrClass::ReadOnly:
+            // The device takes no more, in this section or any other: not a full file.
             DIAG_INFO("CFrameWrite::WriteBlockDataToFile",
-                      "Write fail Disk full: usHDDIndex=%d, dwIndex=%u,RecordType=%u, usUsedDataBlockNum = %d, "
+                      "Write fail %s: usHDDIndex=%d, dwIndex=%u,RecordType=%u, usUsedDataBlockNum = %d, "
                       "dwErrorCode = %u",
-                      m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, dwErrorCode);
-            return WRITE_FILE_FULL;
+                      err.cls == plat::ErrClass::DiskFull ? "Disk full" : "read-only", m_usHDDIndex, m_dwIndex,
+                      head.usFileType, head.usUsedDataBlockNum, dwErrorCode);
+            m_lastFault = err;
+            return WRITE_DISK_FAULT;
         case plat::ErrClass::BadSector:
             if (++m_dwBadInRow < kMaxBadInRow) {
                 DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
@@ -229,6 +233,7 @@ int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
     DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
                "Write fail: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u",
                m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, dwErrorCode);
+    m_lastFault = err;
     return WRITE_DEVICE_FAIL;
 }
 
@@ -269,11 +274,21 @@ bool CFrameWrite::FlushLocked() {
     return bOk;
 }
 
-void CFrameWrite::Close(FileSectionInfo* pInfo) {
+plat::LastError CFrameWrite::GetLastFault() {
+    kelvar::LockGuard lock(m_lock);
+    return m_lastFault;
+}
+
+void CFrameWrite::CapDataBlocks(uint32_t n) {
+    kelvar::LockGuard lock(m_lock);
+    if (n < m_dwDataBlockNum) m_dwDataBlockNum = n;
+}
+
+bool CFrameWrite::Close(FileSectionInfo* pInfo) {
     kelvar::LockGuard lock(m_lock);
     if (!m_file.IsOpen()) {
         DIAG_ASSERT("CFrameWrite::Close");
-        return;
+        return false;
     }
     _record_file_head_& head = m_file.m_head;
     if (head.usUsedDataBlockNum > 0) {
@@ -282,7 +297,7 @@ void CFrameWrite::Close(FileSectionInfo* pInfo) {
     } else {
         head.usStatus = kRecordStatusEmpty;
     }
-    FlushLocked();
+    const bool bFlushed = FlushLocked();
     const _record_file_head_ closed = head;  // closing the file zeroes the copy
     m_file.Close();
     DIAG_INFO("CFrameWrite::Close",
@@ -306,4 +321,5 @@ void CFrameWrite::Close(FileSectionInfo* pInfo) {
     m_dwIndex = 0;
     m_dwDataBlockNum = 0;
     m_dwKeyFrameCapacity = 0;
+    return bFlushed;
 }

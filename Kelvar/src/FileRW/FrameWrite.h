@@ -17,8 +17,9 @@
 enum WriteBlockResult : int {
     WRITE_BLOCK_OK = 1,        // written
     WRITE_DEVICE_FAIL = 2,     // the device failed or vanished
-    WRITE_FILE_FULL = 3,       // the file takes no more (data blocks, key frame index, or disk full)
+    WRITE_FILE_FULL = 3,       // the file takes no more (data blocks or key frame index)
     WRITE_BLOCK_SKIPPED = 4,   // bad sector: the data block was skipped, write the block again
+    WRITE_DISK_FAULT = 5,      // the device is full or write-protected: see GetLastFault
 };
 
 class CFrameWrite {
@@ -35,8 +36,14 @@ public:
     // Block index, key frame index, then the head, each made durable before the next.
     [[nodiscard]] bool Flush() EXCLUDES(m_lock);
     // Marks the head closed (2, or 0 without data), flushes, closes the file and
-    // describes the section in *pInfo (may be null).
-    void Close(kelvar::FileSectionInfo* pInfo) EXCLUDES(m_lock);
+    // describes the section in *pInfo (may be null). False when the closing head could
+    // not be written (the file is closed all the same).
+    bool Close(kelvar::FileSectionInfo* pInfo) EXCLUDES(m_lock);
+    // The error of the last write that failed with WRITE_DEVICE_FAIL or WRITE_DISK_FAULT.
+    plat::LastError GetLastFault();
+    // The file takes at most n data blocks from now on (a section shorter than its
+    // table says; tests of section roll-over).
+    void CapDataBlocks(uint32_t n) EXCLUDES(m_lock);
 
     bool IsOpen();
     // Section of the open file; changed only by Open and Close, which the file's one
@@ -69,5 +76,6 @@ private:
     uint32_t m_dwFlushedKeyFrameNum GUARDED_BY(m_lock) = 0;  // entries already on disk
     uint32_t m_dwLastFlushTick GUARDED_BY(m_lock) = 0;
     uint32_t m_dwBadInRow GUARDED_BY(m_lock) = 0;  // consecutive bad-sector writes
+    plat::LastError m_lastFault GUARDED_BY(m_lock);
     plat::PageBuffer m_buf GUARDED_BY(m_lock);     // one block for head and index I/O
 };

@@ -122,6 +122,11 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
     }
     {
+        kelvar::LockGuard lock(m_faultLock);
+        m_mapFault.erase(usHDDIndex);
+    }
+    UpdateFaultStatus();
+    {
         kelvar::LockGuard sec(m_sectionLock);
         m_lstPreRecord.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
         m_lstKeep.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
@@ -383,6 +388,11 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
             SetDiskStatus(kStatusNoDisk, false);
             DIAG_INFO("CReadWriteControl::WriteBlockToFile", "HDD FULL RecordType=%d,", static_cast<int>(dwFileType));
             return false;
+        case SECTION_DISK_FAULT:
+            // Every disk stopped after a fault (reported once, when it happened); the
+            // blocks wait for a disk added again.
+            RestartRecordSpans(dwFileType, pTask, pBlock);
+            return false;
         case SECTION_FREE:
         case SECTION_EXPIRED:
         case SECTION_REUSED:
@@ -391,8 +401,8 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
             DIAG_ERROR("CReadWriteControl::WriteBlockToFile", "RecFileStatus%d,", nStatus);
             return false;
     }
-    SetDiskStatus(kStatusDiskFull, false);
     SetDiskStatus(kStatusNoDisk, false);
+    UpdateFaultStatus();
     kelvar::SectionHandle section;
     if (!m_pDisks->OpenSection(sec.usHDDIndex, sec.dwIndex, &section) || !pTask->OpenWriteFile(section, dwFileType)) {
         m_pDisks->RemoveFileSection(sec);
@@ -443,8 +453,11 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
                 if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
                 return true;
             case WRITE_DEVICE_FAIL:
+            case WRITE_DISK_FAULT:
+                // Another section of the same device would fail alike, or worse, succeed
+                // only where older recordings lie: the disk stops here.
                 DIAG_INFO("CReadWriteControl::WriteBlockToFile", "Write Frame Fail");
-                CloseTaskFile(pTask, kelvar::CloseReason::DeviceFail);
+                OnDiskFault(dwFileType, pTask, pBlock);
                 return false;
             case WRITE_FILE_FULL: {
                 const bool bFresh = pTask->GetBlocksWritten() == 0;
@@ -478,11 +491,54 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
     return false;
 }
 
+void CReadWriteControl::OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
+    plat::LastError err = pTask->GetFile()->GetLastFault();
+    if (err.cls == plat::ErrClass::None || err.cls == plat::ErrClass::BadSector) err.cls = plat::ErrClass::DeviceGone;
+    const uint16_t usHDD = pTask->GetHDDIndex();
+    const uint32_t dwIndex = pTask->GetIndex();
+    // What the file holds stays readable: the close writes its head where the device
+    // still takes it, else the section stays "being written" and is repaired when the
+    // disk is added again.
+    CloseTaskFile(pTask, err.cls == plat::ErrClass::DiskFull ? kelvar::CloseReason::Normal
+                                                             : kelvar::CloseReason::DeviceFail);
+    bool bNew;
+    {
+        kelvar::LockGuard lock(m_faultLock);
+        bNew = m_mapFault.emplace(usHDD, err.cls).second;
+    }
+    if (m_pDisks) m_pDisks->SetWriteFault(usHDD, err.cls);
+    if (bNew) {
+        const char* what = err.cls == plat::ErrClass::DiskFull   ? "the device is full"
+                           : err.cls == plat::ErrClass::ReadOnly ? "the device is write-protected"
+                                                                 : "the device failed or is gone";
+        DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
+                   "usHDDIndex=%d: %s (errno %d, writing section %u, RecordType=%u); no more is written to this disk "
+                   "until it is added again, everything on it is kept",
+                   usHDD, what, err.sysErrno, dwIndex, dwFileType);
+    }
+    UpdateFaultStatus();
+    RestartRecordSpans(dwFileType, pTask, pBlock);
+}
+
+void CReadWriteControl::UpdateFaultStatus() {
+    uint32_t dwBits = 0;
+    {
+        kelvar::LockGuard lock(m_faultLock);
+        for (const auto& kv : m_mapFault) {
+            dwBits |= kv.second == plat::ErrClass::DiskFull   ? kStatusDiskFull
+                      : kv.second == plat::ErrClass::ReadOnly ? kStatusReadOnly
+                                                              : kStatusDeviceFail;
+        }
+    }
+    for (uint32_t dwBit : {kStatusDiskFull, kStatusDeviceFail, kStatusReadOnly}) SetDiskStatus(dwBit, (dwBits & dwBit) != 0);
+}
+
 void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason reason) {
     kelvar::FileSectionInfo info{};
     const uint16_t usHDD = pTask->GetHDDIndex();
     const uint32_t dwIndex = pTask->GetIndex();
-    pTask->CloseWriteFile(&info);
+    // A file whose closing head could not be written stays "being written".
+    if (!pTask->CloseWriteFile(&info)) reason = kelvar::CloseReason::DeviceFail;
     info.usHDDIndex = usHDD;
     info.dwIndex = dwIndex;
     // An empty file leaves the section free again; a failed one stays "being written"

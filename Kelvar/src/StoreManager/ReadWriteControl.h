@@ -109,6 +109,11 @@ private:
     // pre-recording only, it moves to the keep list.
     void KeepRecordedSection(uint16_t usHDDIndex, uint32_t dwIndex);
     void SetDiskStatus(uint32_t dwBit, bool bOn);
+    // A write into the task's file failed as a fault of the device: the file is closed,
+    // the disk takes no new section until it is added again, the status says why.
+    void OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
+    // The status bits of the faults of the disks still added.
+    void UpdateFaultStatus();
 
     IStoreDiskAccess* m_pDisks;
     CStatusNotifyManager* m_pNotify;
@@ -132,6 +137,8 @@ private:
     std::map<int32_t, std::unique_ptr<CWriteTask>> m_mapTask GUARDED_BY(m_taskMapLock);
     kelvar::Mutex m_readLock;
     std::map<uint32_t, IRecordBlockReader*> m_mapReader GUARDED_BY(m_readLock);
+    kelvar::Mutex m_faultLock;  // a leaf
+    std::map<uint16_t, plat::ErrClass> m_mapFault GUARDED_BY(m_faultLock);  // disks stopped by a fault
     kelvar::Mutex m_sectionLock;
     std::list<_pre_record_section_> m_lstPreRecord GUARDED_BY(m_sectionLock);
     std::list<_pre_record_section_> m_lstKeep GUARDED_BY(m_sectionLock);

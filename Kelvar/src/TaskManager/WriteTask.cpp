@@ -37,17 +37,18 @@ bool CWriteTask::OpenWriteFile(const kelvar::SectionHandle& section, uint32_t dw
     return true;
 }
 
-void CWriteTask::CloseWriteFile(kelvar::FileSectionInfo* pInfo) {
+bool CWriteTask::CloseWriteFile(kelvar::FileSectionInfo* pInfo) {
     if (!m_pFile) {
         DIAG_ASSERT("CWriteTask::CloseWriteFile");
         if (pInfo) *pInfo = kelvar::FileSectionInfo{};
-        return;
+        return false;
     }
-    m_pFile->Close(pInfo);
+    const bool bFlushed = m_pFile->Close(pInfo);
     m_pFile.reset();
     m_usHDDIndex = 0;
     m_dwIndex = 0;
     m_dwBlocksWritten = 0;
+    return bFlushed;
 }
 
 namespace {

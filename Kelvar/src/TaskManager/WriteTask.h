@@ -44,7 +44,8 @@ public:
     // The record file: opened on a section, closed with the section's record filled
     // from the file head. Used under the writer's write lock.
     bool OpenWriteFile(const kelvar::SectionHandle& section, uint32_t dwFileType);
-    void CloseWriteFile(kelvar::FileSectionInfo* pInfo);
+    // False when the file's closing head could not be written.
+    bool CloseWriteFile(kelvar::FileSectionInfo* pInfo);
     bool HasFile() const { return m_pFile != nullptr; }
     CFrameWrite* GetFile() const { return m_pFile.get(); }
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
