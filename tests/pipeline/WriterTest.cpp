@@ -2,6 +2,8 @@
 // key frame indexing, write levels, pre-record keeping and sections that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "FileRW/RecordSectionType.h"
@@ -364,5 +366,87 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
         wr.w->KeepPreRecordSections();
         EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::Kept);
         EXPECT_TRUE(wr.w->GetPreRecordList().empty());
+    }
+}
+
+namespace {
+
+// Frame bytes of the channel that the file in section 0 holds durably: what its head
+// counts, each block up to its trailer's valid length, read from the image.
+uint64_t DurableBytes(const TestDisk& disk, uint16_t chl) {
+    const kelvar::_record_file_head_ h = disk.ReadRecordHead(0);
+    if (!kelvar::IsConsistentRecordHead(h, disk.SectionLen(0))) return 0;
+    const uint64_t base = disk.SectionBase(0);
+    const std::vector<uint8_t> index =
+        disk.Read(base + kelvar::BlockIndexOffset(h), size_t(h.usUsedDataBlockNum) * kelvar::kBlockIndexItemLen);
+    uint64_t n = 0;
+    for (uint32_t k = 0; k < h.usUsedDataBlockNum; ++k) {
+        kelvar::_block_index_item_ item;
+        std::memcpy(&item, index.data() + k * kelvar::kBlockIndexItemLen, sizeof(item));
+        if (item.usChlNo != chl) continue;
+        kelvar::_block_trailer_ tr;
+        const std::vector<uint8_t> raw =
+            disk.Read(base + kelvar::DataBlockOffset(h, k) + kelvar::kRecordBlockLen - kelvar::kBlockTrailerLen,
+                      kelvar::kBlockTrailerLen);
+        std::memcpy(&tr, raw.data(), sizeof(tr));
+        if (std::memcmp(tr.abyFileGuid, h.abyFileGuid, sizeof(tr.abyFileGuid)) != 0) continue;
+        n += tr.dwValidDataLen;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A channel's frames reach the disk, synced and counted by the head, within a second of
+// coming in, at any bit rate: after every writer pass the disk holds everything but at
+// most the last second. Prints the extra bytes written per recorded GB.
+TEST(WriterTest, FramesAreDurableWithinOneSecondAtAnyBitRate) {
+    struct Case {
+        uint32_t dwBitRate;
+        uint32_t dwSeconds;
+    } cases[] = {{4000000, 30}, {256000, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dwBitRate);
+        Store s(2);
+        Writer wr(s, 20);
+        const uint32_t t = 1700000000;
+        plat::test::SetFakeNow(t);
+        plat::test::SetFakeTick(1000);
+        constexpr uint32_t kFps = 25;
+        const uint32_t dwFrameLen = c.dwBitRate / 8 / kFps;
+        const uint64_t ullSecondBytes = uint64_t(dwFrameLen) * kFps;
+        uint64_t fed = 0, worstLag = 0, fedMeasured = 0;
+        for (uint32_t i = 0; i < c.dwSeconds * kFps; ++i) {
+            const uint32_t sec = t + i / kFps;
+            // A key frame every two seconds.
+            const auto f = MakeFrame(i % (2 * kFps) == 0 ? Kind::H264Head : Kind::Video, dwFrameLen, sec, uint8_t(i));
+            RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
+            ASSERT_TRUE(wr.w->WriteFrame(1, 1, d.get(), true));
+            fed += f.size();
+            fedMeasured += f.size();
+            // Measured from the second second on, when the file is started: starting a
+            // file (once per 4 GiB section) clears its index regions.
+            if (i == kFps) {
+                plat::test::ResetIoStats();
+                fedMeasured = f.size();
+            }
+            plat::test::AdvanceFakeTick(1000 / kFps);
+            wr.w->WriteProc(0);
+            if (i % 5 == 4) {
+                const uint64_t durable = DurableBytes(s.disk, 1);
+                ASSERT_LE(durable, fed);
+                worstLag = std::max(worstLag, fed - durable);
+            }
+        }
+        EXPECT_LE(worstLag, ullSecondBytes) << "at most a second of frames is not yet on the disk";
+        EXPECT_GT(worstLag, 0u);
+        const plat::test::IoStats io = plat::test::GetIoStats();
+        const double extraPerGB = (double(io.bytesWritten) - double(fedMeasured)) / double(fedMeasured);
+        std::printf("bit rate %u: %llu frame bytes, %llu bytes written, %.0f MB extra per recorded GB\n",
+                    c.dwBitRate, static_cast<unsigned long long>(fedMeasured),
+                    static_cast<unsigned long long>(io.bytesWritten), extraPerGB * 1000.0);
+        // The stop writes the rest; the file stays whole.
+        wr.w->Stop();
+        EXPECT_EQ(DurableBytes(s.disk, 1), fed);
     }
 }

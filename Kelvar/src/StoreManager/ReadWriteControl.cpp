@@ -230,6 +230,15 @@ bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
     return false;
 }
 
+void CReadWriteControl::CapOpenFile(uint32_t dwFileType) {
+    kelvar::LockGuard write(m_writeLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
+    auto it = m_mapTask.find(static_cast<int32_t>(dwFileType));
+    if (it == m_mapTask.end() || !it->second->HasFile()) return;
+    CFrameWrite* pFile = it->second->GetFile();
+    pFile->CapDataBlocks(pFile->GetHead().usUsedDataBlockNum);
+}
+
 bool CReadWriteControl::FlushAllWriteFiles() {
     kelvar::LockGuard write(m_writeLock);
     kelvar::LockGuard taskMap(m_taskMapLock);
@@ -317,17 +326,16 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
     uint32_t dwTotal, dwQueued;
     m_pool.GetCounts(&dwTotal, &dwQueued);
     const int nLevel = WriteLevel(dwTotal, dwQueued);
-    if (nLevel == 0) return p != 0;
-    const int n = BlocksToWrite(nLevel, p);
-    if (n < 0) return true;
+    const int n = nLevel == 0 ? -1 : BlocksToWrite(nLevel, p);
     std::vector<std::pair<int32_t, CWriteTask*>> tasks;
     {
         kelvar::LockGuard taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask) tasks.emplace_back(kv.first, kv.second.get());
     }
-    bool bAny = false;
+    bool bAny = nLevel != 0 && n < 0;  // blocks wait for playback reads
     for (auto& kv : tasks) {
-        if (WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
+        if (n >= 0 && WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
+        if (WritePartialBlocks(static_cast<uint32_t>(kv.first), kv.second)) bAny = true;
         CFrameWrite* pFile = kv.second->GetFile();
         if (pFile && plat::TickCount() - pFile->GetLastFlushTick() > kHeadFlushMs && !pFile->Flush()) {
             DIAG_ERROR("CReadWriteControl::WriteProc", "usHDDIndex=%d, dwIndex=%u: the head could not be written",
@@ -335,6 +343,40 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
         }
     }
     return bAny || p != 0;
+}
+
+bool CReadWriteControl::WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTask) {
+    const uint32_t dwNow = plat::TickCount();
+    // Packing waits meanwhile: the blocks' data stays as it is while it is written.
+    kelvar::LockGuard taskMap(m_taskMapLock);
+    const std::vector<CWriteBlock*> due = pTask->GetDueChlBlocks(dwNow, kPartialBlockAgeMs);
+    if (due.empty()) return false;
+    // A channel's blocks land in the file in order: the queued blocks go first.
+    if (pTask->GetQueuedCount() > 0 && !WriteTaskBlocks(dwFileType, pTask, 0)) return false;
+    bool bWritten = false;
+    for (CWriteBlock* pBlock : due) {
+        if (!pTask->HasFile() && !OpenTaskFile(dwFileType, pTask, pBlock)) break;
+        const int r = pTask->GetFile()->WritePartialBlock(pBlock);
+        if (r == WRITE_BLOCK_OK) {
+            pBlock->m_dwDirtyTick = 0;
+            bWritten = true;
+            if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
+        } else if (r == WRITE_BLOCK_SKIPPED) {
+            pBlock->m_dwDirtyTick = dwNow | 1;  // the whole block is written once it is full
+        } else if (r == WRITE_FILE_FULL) {
+            // The block goes into the next section, on the next pass.
+            CloseTaskFile(pTask, kelvar::CloseReason::Normal);
+            break;
+        } else {
+            OnDiskFault(dwFileType, pTask, pBlock);
+            return bWritten;
+        }
+    }
+    if (bWritten && pTask->HasFile() && !pTask->GetFile()->Flush()) {
+        OnDiskFault(dwFileType, pTask, due.front());
+        return false;
+    }
+    return bWritten;
 }
 
 bool CReadWriteControl::WriteTaskBlocks(uint32_t dwFileType, CWriteTask* pTask, uint32_t n) {
@@ -537,6 +579,24 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
     kelvar::FileSectionInfo info{};
     const uint16_t usHDD = pTask->GetHDDIndex();
     const uint32_t dwIndex = pTask->GetIndex();
+    {
+        // Blocks written early into this file are finished there, as partly filled
+        // blocks, and their channels go on in new blocks; a block that cannot be
+        // finished there goes whole into the next file.
+        kelvar::LockGuard taskMap(m_taskMapLock);
+        CFrameWrite* pFile = pTask->GetFile();
+        for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(pFile ? pFile->GetFileId() : 0)) {
+            if (pFile->WritePartialBlock(pBlock) == WRITE_BLOCK_OK) {
+                pTask->ForgetChlBlock(pBlock);
+                m_pool.ReturnBlock(pBlock, false);
+            } else {
+                pBlock->m_ullFileId = 0;
+                pBlock->m_dwWrittenLen = 0;
+                pBlock->m_dwKeyFramesWritten = 0;
+                pBlock->m_dwDirtyTick = plat::TickCount() | 1;
+            }
+        }
+    }
     // A file whose closing head could not be written stays "being written".
     if (!pTask->CloseWriteFile(&info)) reason = kelvar::CloseReason::DeviceFail;
     info.usHDDIndex = usHDD;

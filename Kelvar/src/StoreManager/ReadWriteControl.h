@@ -39,6 +39,9 @@ public:
     // Pre-recorded sections closed less than this long before recording begins are kept.
     static constexpr uint32_t kPreRecordKeepSec = 30;
     static constexpr uint32_t kBlocksPerChl = 5;
+    // Frames wait at most this long in a partly filled block before they are written
+    // out and synced, so that a crash or a power cut loses at most a second of them.
+    static constexpr uint32_t kPartialBlockAgeMs = 800;
 
     CReadWriteControl(IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify, CLogWriteManager* pLog,
                       RecordingQuery anyRecording);
@@ -75,6 +78,9 @@ public:
     // A playback reader has room for blocks again: the thread's idle wait ends.
     void WakeReader() { m_wake.Set(); }
     bool FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex);
+    // The open file of the file type takes no more data blocks than it holds: the next
+    // block goes into a new section (a section found shorter than its table says; tests).
+    void CapOpenFile(uint32_t dwFileType);
     bool FlushAllWriteFiles();
 
     // One pass of the thread's work, and its steps (tests drive them directly).
@@ -99,6 +105,9 @@ private:
     ~CReadWriteControl();
     static void ThreadProc(void* pContext);
     bool WriteTaskBlocks(uint32_t dwFileType, CWriteTask* pTask, uint32_t n);
+    // Writes out the task's partly filled blocks that hold data older than
+    // kPartialBlockAgeMs, and makes them durable; true when something was written.
+    bool WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTask);
     bool WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     // Opens a new section for the task; false when none could be had.
     bool OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
