@@ -167,6 +167,9 @@ bool CFrameWrite::ResetFileHeadInfo() {
 }
 
 void CFrameWrite::AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo, uint32_t dwFrom) {
+    const auto before = [](const _key_frame_index_item_& a, const _key_frame_index_item_& b) {
+        return a.usBlockNo < b.usBlockNo || (a.usBlockNo == b.usBlockNo && a.dwFrameOffset < b.dwFrameOffset);
+    };
     for (size_t i = dwFrom; i < pBlock->m_vecKeyFrameIndex.size(); ++i) {
         _key_frame_index_item_& item = pBlock->m_vecKeyFrameIndex[i];
         item.usBlockNo = usBlockNo;
@@ -174,7 +177,12 @@ void CFrameWrite::AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo, uint
             DIAG_ASSERT("CFrameWrite::PutKeyFrameIndexInfo");
             break;
         }
-        m_vecKeyFrameIndex.push_back(item);
+        // The index stays in block and offset order: a block written early that gets
+        // another key frame places it before the entries of blocks after it.
+        const auto it = std::upper_bound(m_vecKeyFrameIndex.begin(), m_vecKeyFrameIndex.end(), item, before);
+        const uint32_t dwPos = uint32_t(it - m_vecKeyFrameIndex.begin());
+        m_vecKeyFrameIndex.insert(it, item);
+        m_dwFlushedKeyFrameNum = std::min(m_dwFlushedKeyFrameNum, dwPos);
     }
     m_file.m_head.dwValidKeyFrameIndexNum = uint32_t(m_vecKeyFrameIndex.size());
 }
