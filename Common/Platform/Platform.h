@@ -24,6 +24,7 @@ enum class ErrClass : uint8_t {
     DiskFull,     // ENOSPC, EFBIG
     DeviceGone,   // ENODEV, ENXIO, ENOMEDIUM, ENOENT
     BadSector,    // EIO on a data transfer
+    ReadOnly,     // EROFS, EPERM: the device takes no writes (write-protected)
     Other,        // anything else (EINVAL, EACCES, short transfer ...)
 };
 

@@ -59,6 +59,9 @@ ErrClass ClassifyErrno(int err, bool transfer) {
 #endif
         case ENOENT:
             return ErrClass::DeviceGone;
+        case EROFS:
+        case EPERM:
+            return ErrClass::ReadOnly;
         case EIO:
             return transfer ? ErrClass::BadSector : ErrClass::Other;
         default:
@@ -80,6 +83,7 @@ const char* ErrClassName(ErrClass cls) {
         case ErrClass::DiskFull: return "DiskFull";
         case ErrClass::DeviceGone: return "DeviceGone";
         case ErrClass::BadSector: return "BadSector";
+        case ErrClass::ReadOnly: return "ReadOnly";
         case ErrClass::Other: return "Other";
     }
     return "Unknown";

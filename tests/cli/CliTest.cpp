@@ -672,6 +672,37 @@ TEST_F(CliTest, RecordByEventKeepsOnlyTheEventSpan) {
     EXPECT_EQ(r.out.find("\"record_type\": 1"), std::string::npos) << r.out;
 }
 
+// A device that fills up while recording: writes past a point fail with "file too large"
+// (a file size limit here, as a full sparse image or thin device refuses the blocks it
+// has not allocated yet). The tool says which disk, what happened and what was kept, and
+// exits 1; the disk stays readable.
+TEST_F(CliTest, RecordOnADeviceThatFillsUpExitsOneAndSaysSo) {
+    const std::string img = s_dir + "/full.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    kelvar::DiskHead head{};
+    {
+        std::ifstream in(img, std::ios::binary);
+        in.seekg(std::streamoff(kelvar::kStartPos));
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(&head), sizeof(head)));
+    }
+    // Everything up to the first data block of section 0 can be written, nothing after.
+    const uint64_t limit = kelvar::SectionBase(head, 0) +
+                           uint64_t(kelvar::ComputeRecordFileLayout(kelvar::SectionLen(head, 0)).byDataStartBlock) *
+                               kelvar::kRecordBlockLen;
+    const Result r = Shell("trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " " + Quote(s_kelvar) +
+                               " record " + Quote(img) + " --channel 2=" + Quote(kts::SamplePath("main_h264.h264")) +
+                               " --loop --duration 6",
+                           s_dir);
+    EXPECT_EQ(r.rc, 1) << r.out << r.err;
+    const size_t at = r.err.find("kelvar: " + img + ": recording stopped at ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find("the device is full"), std::string::npos) << line;
+    EXPECT_NE(line.find("everything recorded before was kept"), std::string::npos) << line;
+    EXPECT_EQ(Kelvar("list " + Quote(img)).rc, 0);
+}
+
 TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
     const std::string blank = s_dir + "/blank2.img";
     ASSERT_TRUE(plat::CreateSparseFile(blank, 1ULL << 31));

@@ -203,16 +203,10 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
         KELVAR_GetChlRecordStatus(chl, &st, &types);
         return st;
     };
-    auto injectFull = [&](uint16_t hdd, uint32_t section) {
-        const Image& img = hdd == kA ? imgA : imgB;
-        plat::test::Fault f;
-        f.op = plat::test::Op::Write;
-        f.pathPart = img.path;
-        f.offsetLo = kelvar::SectionBase(img.head, section) + 16ull * kelvar::kRecordBlockLen;
-        f.offsetHi = kelvar::SectionBase(img.head, section) + kelvar::SectionLen(img.head, section);
-        f.count = 1;
-        f.sysErrno = 28;  // the file reports no room left
-        plat::test::InjectFault(f);
+    auto fillOpenFile = [&](uint32_t fileType) {  // the open file has no room left
+        RefPtr<CReadWriteControl> w = mgr->GetReadWriteManager().GetWriter();
+        ASSERT_TRUE(w);
+        w->CapOpenFile(fileType);
     };
     auto openSection = [&](uint32_t fileType) {
         kelvar::FileSectionInfo last{};
@@ -240,8 +234,8 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
                 break;
             case 15:  // both open files run out of room and nothing can be covered
                 seam.forced = SECTION_FULL;
-                injectFull(openSection(1).usHDDIndex, openSection(1).dwIndex);
-                injectFull(openSection(2).usHDDIndex, openSection(2).dwIndex);
+                fillOpenFile(1);
+                fillOpenFile(2);
                 break;
             case 20:  // cover off and nothing free
                 KELVAR_SetCover(0);
@@ -256,7 +250,7 @@ TEST(EndToEndTest, FourChannelsThroughFullDisksAndASecondDisk) {
                 break;
             case 30:
                 EXPECT_EQ(KELVAR_StopEvent(3, 0x2), -1);
-                injectFull(openSection(1).usHDDIndex, openSection(1).dwIndex);  // main moves on to disk B
+                fillOpenFile(1);  // main moves on to disk B
                 break;
             case 31:
                 EXPECT_EQ(KELVAR_StopEvent(3, 0x2), 0);

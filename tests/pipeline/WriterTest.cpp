@@ -2,6 +2,8 @@
 // key frame indexing, write levels, pre-record keeping and sections that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "FileRW/RecordSectionType.h"
@@ -61,6 +63,12 @@ struct Writer {
         w->GetPool().AddBlocks(blocks);
     }
     ~Writer() { w->Stop(); }
+    // The open main-stream file takes no more data blocks than it holds.
+    void FillOpenSection() {
+        CWriteTask* t = w->FindTask(1);
+        ASSERT_TRUE(t && t->HasFile());
+        t->GetFile()->CapDataBlocks(t->GetFile()->GetHead().usUsedDataBlockNum);
+    }
     // Packs frames of about one block each until n blocks are queued.
     // bRecorded: the frames were accepted while the channel recorded.
     void QueueBlocks(uint16_t chl, uint32_t n, uint32_t t, bool bRecorded = false) {
@@ -202,15 +210,8 @@ TEST(WriterTest, PreRecordedSectionKeptWithinThirtySecondsOnly) {
         wr.w->WriteProc(0);  // no channel records: section 0 is a pre-record section
         EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly);
         ASSERT_EQ(wr.w->GetPreRecordList().size(), 1u);
-        // The section fills up (the file reports no room) and the next block goes on.
-        plat::test::Fault f;
-        f.op = plat::test::Op::Write;
-        f.pathPart = s.disk.Path();
-        f.offsetLo = s.disk.SectionBase(0);
-        f.offsetHi = s.disk.SectionBase(0) + s.disk.SectionLen(0);
-        f.count = 1;
-        f.sysErrno = 28;  // ENOSPC
-        plat::test::InjectFault(f);
+        // The section fills up and the next block goes on.
+        wr.FillOpenSection();
         wr.QueueBlocks(1, 1, t + 5);
         wr.w->WriteProc(0);
         EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, SectionStatus::Closed);
@@ -227,15 +228,20 @@ TEST(WriterTest, PreRecordedSectionKeptWithinThirtySecondsOnly) {
     }
 }
 
-TEST(WriterTest, SectionsThatFailAreLeftAndTheBlockGoesOn) {
+// A write that fails because the device is full, gone or write-protected is a fault of
+// the disk: nothing more is written to it, no older recording is covered, the status
+// says what happened and the block waits. The disk added again is written again.
+TEST(WriterTest, DeviceFaultStopsTheDiskAndKeepsOlderRecordings) {
     struct Case {
         const char* what;
         int sysErrno;
-        SectionStatus firstStatus;  // usStatus of section 0 afterwards
-        bool diskFull;
+        uint32_t dwStatusBit;
     } cases[] = {
-        {"takes no block right after opening", 28, SectionStatus::Free, true},
-        {"device failure", 19, SectionStatus::Writing, false},
+        {"file system full", 28 /* ENOSPC */, kStatusDiskFull},
+        {"file too large for the file system", 27 /* EFBIG */, kStatusDiskFull},
+        {"device gone", 19 /* ENODEV */, kStatusDeviceFail},
+        {"write-protected", 30 /* EROFS */, kStatusReadOnly},
+        {"not permitted", 1 /* EPERM */, kStatusReadOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,30 +249,54 @@ TEST(WriterTest, SectionsThatFailAreLeftAndTheBlockGoesOn) {
         Writer wr(s, 20);
         const uint32_t t = 1700000000;
         plat::test::SetFakeNow(t);
+        s.notify.SetChlStatusInfo(1, 0x1);
+        s.notify.TakeChanges();
+        // An older recording, closed, in section 0; recording goes on in section 1.
+        wr.QueueBlocks(1, 2, t, true);
+        wr.w->WriteProc(0);
+        wr.FillOpenSection();
+        wr.QueueBlocks(1, 1, t + 10, true);
+        wr.w->WriteProc(0);
+        ASSERT_EQ(s.disks.Section(kHDD, 0).usStatus, SectionStatus::Closed);
+        ASSERT_EQ(s.disks.Section(kHDD, 1).usStatus, SectionStatus::Writing);
+        const kelvar::_record_file_head_ older = s.disk.ReadRecordHead(0);
+        const std::vector<uint8_t> olderBlock = s.disk.ReadDataBlock(0, 1);
+
+        // Blocks that are not yet allocated fail from now on (a thin or sparse device
+        // that filled up): every write into section 1's data area after its first block.
         plat::test::Fault f;
         f.op = plat::test::Op::Write;
         f.pathPart = s.disk.Path();
-        // The data blocks, not the head or the indexes.
-        f.offsetLo = s.disk.SectionBase(0) +
-                     uint64_t(kelvar::ComputeRecordFileLayout(s.disk.SectionLen(0)).byDataStartBlock) *
+        f.offsetLo = s.disk.SectionBase(1) +
+                     uint64_t(kelvar::ComputeRecordFileLayout(s.disk.SectionLen(1)).byDataStartBlock + 1) *
                          kelvar::kRecordBlockLen;
-        f.offsetHi = s.disk.SectionBase(0) + s.disk.SectionLen(0);
+        f.offsetHi = s.disk.SectionBase(1) + s.disk.SectionLen(1);
         f.count = -1;
         f.sysErrno = c.sysErrno;
         plat::test::InjectFault(f);
-        wr.QueueBlocks(1, 1, t);
-        EXPECT_FALSE(wr.w->WriteProc(0));
-        EXPECT_EQ(s.notify.IsDiskFull(), c.diskFull);
+        wr.QueueBlocks(1, 1, t + 20, true);
+        for (int pass = 0; pass < 5; ++pass) wr.w->WriteProc(0);
         EXPECT_EQ(wr.w->GetPool().GetQueued(), 1u) << "the block waits";
-        wr.w->WriteProc(0);
-        EXPECT_EQ(wr.w->GetPool().GetQueued(), 0u) << "and goes into the next section";
-        EXPECT_FALSE(s.notify.IsDiskFull());
+        EXPECT_EQ(s.notify.GetDiskStatus(), c.dwStatusBit);
+        bool bNotified = false;
+        for (const auto& ch : s.notify.TakeChanges()) bNotified |= (ch.dwStatusType & c.dwStatusBit) != 0;
+        EXPECT_TRUE(bNotified) << "the status callback hears of it";
         const auto opened = s.disks.Opened();
-        ASSERT_GE(opened.size(), 2u);
-        EXPECT_EQ(opened.back().dwIndex, 1u);
-        EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, c.firstStatus);
-        wr.w->FlushAllWriteFiles();
-        EXPECT_EQ(s.disk.ReadRecordHead(1).usUsedDataBlockNum, 1);
+        EXPECT_EQ(opened.size(), 2u) << "no further section was opened, none covered";
+        const kelvar::_record_file_head_ after = s.disk.ReadRecordHead(0);
+        EXPECT_EQ(0, std::memcmp(&after, &older, sizeof(older))) << "the older recording is untouched";
+        EXPECT_EQ(s.disk.ReadDataBlock(0, 1), olderBlock);
+        EXPECT_EQ(s.disks.Section(kHDD, 0).usStatus, SectionStatus::Closed);
+        EXPECT_EQ(s.disk.ReadRecordHead(1).usUsedDataBlockNum, 1) << "what was written before the fault is kept";
+
+        // The fault clears and the host adds the disk again: recording resumes.
+        plat::test::ClearFaults();
+        EXPECT_TRUE(wr.w->RemoveHDD(kHDD)) << "the writer's only disk";
+        EXPECT_EQ(s.notify.GetDiskStatus() & c.dwStatusBit, 0u);
+        ASSERT_EQ(s.hdd.AddHDD(kHDD), 1u);
+        wr.w->WriteProc(0);
+        EXPECT_EQ(wr.w->GetPool().GetQueued(), 0u);
+        EXPECT_EQ(s.notify.GetDiskStatus(), 0u);
     }
 }
 
@@ -337,14 +367,7 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
         wr.QueueBlocks(1, 1, t);
         wr.w->WriteProc(0);
         EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly);
-        plat::test::Fault f;  // section 0 reports no room for the next block
-        f.op = plat::test::Op::Write;
-        f.pathPart = s.disk.Path();
-        f.offsetLo = s.disk.SectionBase(0);
-        f.offsetHi = s.disk.SectionBase(0) + s.disk.SectionLen(0);
-        f.count = 1;
-        f.sysErrno = 28;
-        plat::test::InjectFault(f);
+        wr.FillOpenSection();  // section 0 has no room for the next block
         wr.QueueBlocks(1, 1, t, true);
         wr.w->WriteProc(0);
         EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::PreRecordOnly) << "pre-recorded data only";
@@ -370,5 +393,87 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
         wr.w->KeepPreRecordSections();
         EXPECT_EQ(s.disks.Section(kHDD, 0).usPreRecordFlag, PreRecordFlag::Kept);
         EXPECT_TRUE(wr.w->GetPreRecordList().empty());
+    }
+}
+
+namespace {
+
+// Frame bytes of the channel that the file in section 0 holds durably: what its head
+// counts, each block up to its trailer's valid length, read from the image.
+uint64_t DurableBytes(const TestDisk& disk, uint16_t chl) {
+    const kelvar::_record_file_head_ h = disk.ReadRecordHead(0);
+    if (!kelvar::IsConsistentRecordHead(h, disk.SectionLen(0))) return 0;
+    const uint64_t base = disk.SectionBase(0);
+    const std::vector<uint8_t> index =
+        disk.Read(base + kelvar::BlockIndexOffset(h), size_t(h.usUsedDataBlockNum) * kelvar::kBlockIndexItemLen);
+    uint64_t n = 0;
+    for (uint32_t k = 0; k < h.usUsedDataBlockNum; ++k) {
+        kelvar::_block_index_item_ item;
+        std::memcpy(&item, index.data() + k * kelvar::kBlockIndexItemLen, sizeof(item));
+        if (item.usChlNo != chl) continue;
+        kelvar::_block_trailer_ tr;
+        const std::vector<uint8_t> raw =
+            disk.Read(base + kelvar::DataBlockOffset(h, k) + kelvar::kRecordBlockLen - kelvar::kBlockTrailerLen,
+                      kelvar::kBlockTrailerLen);
+        std::memcpy(&tr, raw.data(), sizeof(tr));
+        if (std::memcmp(tr.abyFileGuid, h.abyFileGuid, sizeof(tr.abyFileGuid)) != 0) continue;
+        n += tr.dwValidDataLen;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A channel's frames reach the disk, synced and counted by the head, within a second of
+// coming in, at any bit rate: after every writer pass the disk holds everything but at
+// most the last second. Prints the extra bytes written per recorded GB.
+TEST(WriterTest, FramesAreDurableWithinOneSecondAtAnyBitRate) {
+    struct Case {
+        uint32_t dwBitRate;
+        uint32_t dwSeconds;
+    } cases[] = {{4000000, 30}, {256000, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dwBitRate);
+        Store s(2);
+        Writer wr(s, 20);
+        const uint32_t t = 1700000000;
+        plat::test::SetFakeNow(t);
+        plat::test::SetFakeTick(1000);
+        constexpr uint32_t kFps = 25;
+        const uint32_t dwFrameLen = c.dwBitRate / 8 / kFps;
+        const uint64_t ullSecondBytes = uint64_t(dwFrameLen) * kFps;
+        uint64_t fed = 0, worstLag = 0, fedMeasured = 0;
+        for (uint32_t i = 0; i < c.dwSeconds * kFps; ++i) {
+            const uint32_t sec = t + i / kFps;
+            // A key frame every two seconds.
+            const auto f = MakeFrame(i % (2 * kFps) == 0 ? Kind::H264Head : Kind::Video, dwFrameLen, sec, uint8_t(i));
+            RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
+            ASSERT_TRUE(wr.w->WriteFrame(1, 1, d.get(), true));
+            fed += f.size();
+            fedMeasured += f.size();
+            // Measured from the second second on, when the file is started: starting a
+            // file (once per 4 GiB section) clears its index regions.
+            if (i == kFps) {
+                plat::test::ResetIoStats();
+                fedMeasured = f.size();
+            }
+            plat::test::AdvanceFakeTick(1000 / kFps);
+            wr.w->WriteProc(0);
+            if (i % 5 == 4) {
+                const uint64_t durable = DurableBytes(s.disk, 1);
+                ASSERT_LE(durable, fed);
+                worstLag = std::max(worstLag, fed - durable);
+            }
+        }
+        EXPECT_LE(worstLag, ullSecondBytes) << "at most a second of frames is not yet on the disk";
+        EXPECT_GT(worstLag, 0u);
+        const plat::test::IoStats io = plat::test::GetIoStats();
+        const double extraPerGB = (double(io.bytesWritten) - double(fedMeasured)) / double(fedMeasured);
+        std::printf("bit rate %u: %llu frame bytes, %llu bytes written, %.0f MB extra per recorded GB\n",
+                    c.dwBitRate, static_cast<unsigned long long>(fedMeasured),
+                    static_cast<unsigned long long>(io.bytesWritten), extraPerGB * 1000.0);
+        // The stop writes the rest; the file stays whole.
+        wr.w->Stop();
+        EXPECT_EQ(DurableBytes(s.disk, 1), fed);
     }
 }

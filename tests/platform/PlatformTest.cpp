@@ -59,7 +59,8 @@ TEST_F(PlatformFile, InjectedFaultsAreClassifiedByErrno) {
         {EFBIG, plat::ErrClass::DiskFull},    {ENODEV, plat::ErrClass::DeviceGone},
         {ENXIO, plat::ErrClass::DeviceGone},  {ENOMEDIUM, plat::ErrClass::DeviceGone},
         {ENOENT, plat::ErrClass::DeviceGone}, {EACCES, plat::ErrClass::Other},
-        {EINVAL, plat::ErrClass::Other},
+        {EINVAL, plat::ErrClass::Other},     {EROFS, plat::ErrClass::ReadOnly},
+        {EPERM, plat::ErrClass::ReadOnly},
     };
     auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeOpenExisting);
     ASSERT_TRUE(f);

@@ -292,7 +292,8 @@ TEST_F(FrameWriteTest, WriteErrorsByKind) {
         uint16_t used, bad;
     };
     const Case cases[] = {
-        {ENOSPC, WRITE_FILE_FULL, "Write fail Disk full: usHDDIndex=7, dwIndex=1,RecordType=1", 0, 0},
+        {ENOSPC, WRITE_DISK_FAULT, "Write fail Disk full: usHDDIndex=7, dwIndex=1,RecordType=1", 0, 0},
+        {EROFS, WRITE_DISK_FAULT, "Write fail read-only: usHDDIndex=7, dwIndex=1,RecordType=1", 0, 0},
         {ENODEV, WRITE_DEVICE_FAIL, "Write fail: usHDDIndex=7, dwIndex=1", 0, 0},
         {EINVAL, WRITE_DEVICE_FAIL, "Write fail: usHDDIndex=7, dwIndex=1", 0, 0},  // not a bad sector
         {EACCES, WRITE_DEVICE_FAIL, "Write fail: usHDDIndex=7, dwIndex=1", 0, 0},

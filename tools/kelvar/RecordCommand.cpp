@@ -98,12 +98,18 @@ bool ParseSchedule(const std::string& text, std::vector<_schedule_period_>* week
     return true;
 }
 
+// The store's record status bits.
+constexpr uint32_t kNoDisk = 0x40000000, kDiskFull = 0x20000000, kDeviceFail = 0x10000000, kReadOnly = 0x08000000;
+constexpr uint32_t kWriteFaults = kDiskFull | kDeviceFail | kReadOnly;
+
 std::string StatusText(uint16_t chl) {
     uint32_t status = 0, types = 0;
     if (KELVAR_GetChlRecordStatus(chl, &status, &types) != 0) return "unknown";
     std::string s;
-    if (status & 0x40000000) s += "no disk, ";
-    if (status & 0x20000000) s += "disk full, ";
+    if (status & kNoDisk) s += "no disk, ";
+    if (status & kDiskFull) s += "disk full, ";
+    if (status & kDeviceFail) s += "device failed, ";
+    if (status & kReadOnly) s += "write-protected, ";
     if (status & 0x80000000) s += "no stream delivering, ";
     char buf[64];
     if (types) {
@@ -113,6 +119,26 @@ std::string StatusText(uint16_t chl) {
         s += "not recording";
     }
     return s;
+}
+
+// The write faults any recording channel reports now (status bits).
+uint32_t WriteFaults(const std::map<uint16_t, bool>& channels) {
+    uint32_t faults = 0;
+    for (const auto& c : channels) {
+        uint32_t status = 0, types = 0;
+        if (KELVAR_GetChlRecordStatus(c.first, &status, &types) == 0) faults |= status & kWriteFaults;
+    }
+    return faults;
+}
+
+// One line on what a write fault did: which disk, what happened, what was kept.
+std::string FaultLine(const std::string& disk, uint32_t faults, uint32_t since) {
+    std::string what;
+    if (faults & kReadOnly) what = "the device is write-protected";
+    else if (faults & kDeviceFail) what = "the device failed or vanished";
+    else what = "the device is full";
+    return "kelvar: " + disk + ": recording stopped at " + plat::FormatTime(since) + ": " + what +
+           "; everything recorded before was kept, nothing older was overwritten";
 }
 
 int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
@@ -244,6 +270,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                  duration > 0 ? (" for " + std::to_string(int(duration)) + " s").c_str() : "");
     bool eventStarted = false, eventStopped = false;
     int tick = 0;
+    uint32_t faults = 0, faultSince = 0;  // write faults seen while recording
     for (;;) {
         plat::SleepMs(100);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -259,6 +286,10 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             eventStopped = true;
             for (const auto& c : channels) KELVAR_StopEvent(c.first, 0x2);
         }
+        if (const uint32_t f = WriteFaults(channels) & ~faults) {
+            if (!faults) faultSince = plat::Now();
+            faults |= f;
+        }
         if (++tick % 50 == 0) {
             for (const auto& c : channels) std::fprintf(stderr, "kelvar: channel %u: %s\n", c.first, StatusText(c.first).c_str());
         }
@@ -269,6 +300,10 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     for (auto& in : inputs) in->source->SetStop([] { return g_interrupted.load(); });  // `stop` ends before them
     std::map<uint16_t, std::string> status;
     for (const auto& c : channels) status[c.first] = StatusText(c.first);
+    if (const uint32_t f = WriteFaults(channels) & ~faults) {
+        if (!faults) faultSince = plat::Now();
+        faults |= f;
+    }
     for (const auto& in : inputs) KELVAR_CloseStream(in->chl, in->stream);
     KELVAR_Stop();
     KELVAR_Quit();
@@ -283,6 +318,10 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             std::fprintf(stderr, "kelvar: %s\n", in->error.c_str());
             rc = kExitFail;
         }
+    }
+    if (faults) {
+        std::fprintf(stderr, "%s\n", FaultLine(disk, faults, faultSince).c_str());
+        return kExitFail;
     }
     if (g_interrupted) std::fprintf(stderr, "kelvar: stopped; everything accepted was written\n");
     return rc;

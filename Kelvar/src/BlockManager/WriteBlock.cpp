@@ -41,6 +41,11 @@ void CWriteBlock::Reset() {
     m_dwFirstTime = 0;
     m_dwLastTime = 0;
     m_bRecorded = false;
+    m_dwDirtyTick = 0;
+    m_ullFileId = 0;
+    m_usFileBlockNo = 0;
+    m_dwWrittenLen = 0;
+    m_dwKeyFramesWritten = 0;
 }
 
 CWriteBlockPool::~CWriteBlockPool() { Clear(); }

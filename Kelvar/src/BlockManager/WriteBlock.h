@@ -47,6 +47,15 @@ public:
     uint32_t m_dwLastTime = 0;   // dwTimeSec of the last frame written into the block, 0 while empty
     bool m_bRecorded = false;    // holds (part of) a frame accepted while its channel recorded
     std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrameIndex;  // key frames that start here
+
+    // A partly filled block is written early (CFrameWrite::WritePartialBlock) and later
+    // extended in place. Guarded like the block's data: by the writer's task-map lock
+    // while the block is a channel's current block.
+    uint32_t m_dwDirtyTick = 0;        // tick when the oldest data not yet written came in; 0: none
+    uint64_t m_ullFileId = 0;          // the open record file that holds the block early; 0: none
+    uint16_t m_usFileBlockNo = 0;      // its data block there
+    uint32_t m_dwWrittenLen = 0;       // frame bytes already there
+    uint32_t m_dwKeyFramesWritten = 0; // key frame items already in that file's index
 };
 
 // The write blocks of one writer. Blocks are free here, a channel's current block,

@@ -1,5 +1,7 @@
 #include "FileRW/FrameWrite.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Diag.h"
@@ -11,7 +13,12 @@ using namespace kelvar;
 namespace {
 // Consecutive bad-sector writes after which the device is taken as failing.
 constexpr uint32_t kMaxBadInRow = 4;
-constexpr uint32_t kKeyFramesPerBlock = kRecordBlockLen / kKeyFrameIndexItemLen;
+// Unit of the writes that touch part of a block (early block writes, index entries,
+// the head): a multiple of every device sector length.
+constexpr uint32_t kSector = 4096;
+std::atomic<uint64_t> g_ullNextFileId{1};
+
+uint32_t RoundUp(uint32_t n, uint32_t unit) { return (n + unit - 1) / unit * unit; }
 }  // namespace
 
 CFrameWrite::CFrameWrite() = default;
@@ -33,6 +40,11 @@ bool CFrameWrite::IsOpen() {
 uint32_t CFrameWrite::GetLastFlushTick() {
     kelvar::LockGuard lock(m_lock);
     return m_dwLastFlushTick;
+}
+
+uint64_t CFrameWrite::GetFileId() {
+    kelvar::LockGuard lock(m_lock);
+    return m_ullFileId;
 }
 
 uint32_t CFrameWrite::GetDataBlockNum() {
@@ -127,6 +139,8 @@ bool CFrameWrite::InitialFileHeadInfo(uint16_t usFileType) {
     m_vecBlockIndex.assign(m_dwDataBlockNum, _block_index_item_{0, 0});
     m_vecKeyFrameIndex.clear();
     m_dwFlushedKeyFrameNum = 0;
+    m_dwBlockIndexFrom = 0;
+    m_ullFileId = g_ullNextFileId.fetch_add(1);
     m_dwBadInRow = 0;
     m_dwKeyFrameCapacity = uint32_t(head.byKeyFrameIndexBlockNum) * kRecordBlockLen / kKeyFrameIndexItemLen;
     if (m_dwKeyFrameCapacity == 0) DIAG_ASSERT("CFrameWrite::InitialFileHeadInfo");
@@ -152,16 +166,63 @@ bool CFrameWrite::ResetFileHeadInfo() {
     return true;
 }
 
-void CFrameWrite::AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo) {
-    for (_key_frame_index_item_& item : pBlock->m_vecKeyFrameIndex) {
+void CFrameWrite::AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo, uint32_t dwFrom) {
+    const auto before = [](const _key_frame_index_item_& a, const _key_frame_index_item_& b) {
+        return a.usBlockNo < b.usBlockNo || (a.usBlockNo == b.usBlockNo && a.dwFrameOffset < b.dwFrameOffset);
+    };
+    for (size_t i = dwFrom; i < pBlock->m_vecKeyFrameIndex.size(); ++i) {
+        _key_frame_index_item_& item = pBlock->m_vecKeyFrameIndex[i];
         item.usBlockNo = usBlockNo;
         if (m_vecKeyFrameIndex.size() >= m_dwKeyFrameCapacity) {
             DIAG_ASSERT("CFrameWrite::PutKeyFrameIndexInfo");
             break;
         }
-        m_vecKeyFrameIndex.push_back(item);
+        // The index stays in block and offset order: a block written early that gets
+        // another key frame places it before the entries of blocks after it.
+        const auto it = std::upper_bound(m_vecKeyFrameIndex.begin(), m_vecKeyFrameIndex.end(), item, before);
+        const uint32_t dwPos = uint32_t(it - m_vecKeyFrameIndex.begin());
+        m_vecKeyFrameIndex.insert(it, item);
+        m_dwFlushedKeyFrameNum = std::min(m_dwFlushedKeyFrameNum, dwPos);
     }
     m_file.m_head.dwValidKeyFrameIndexNum = uint32_t(m_vecKeyFrameIndex.size());
+}
+
+bool CFrameWrite::NextDataBlock(uint16_t* pusBlockNo) {
+    _record_file_head_& head = m_file.m_head;
+    if (head.usUsedDataBlockNum >= m_dwDataBlockNum) return false;
+    while (m_vecBlockIndex[head.usUsedDataBlockNum].usChlNo == kBadBlockMark) {
+        ++head.usUsedDataBlockNum;
+        if (head.usUsedDataBlockNum >= m_dwDataBlockNum) return false;
+    }
+    *pusBlockNo = head.usUsedDataBlockNum;
+    return true;
+}
+
+void CFrameWrite::NoteBlockTimes(const CWriteBlock* pBlock) {
+    _record_file_head_& head = m_file.m_head;
+    if (pBlock->m_dwLastTime > head.dwEndTime) head.dwEndTime = pBlock->m_dwLastTime;
+    if (pBlock->m_dwFirstTime < head.dwStartTime) {
+        head.dwStartTime = pBlock->m_dwFirstTime;
+        (void)FlushLocked();  // a failure is printed there; the next flush tries again
+    }
+}
+
+int CFrameWrite::WriteFailure(const char* pszWhat) {
+    const plat::LastError err = plat::GetLastError();
+    const _record_file_head_& head = m_file.m_head;
+    m_lastFault = err;
+    if (err.cls == plat::ErrClass::DiskFull || err.cls == plat::ErrClass::ReadOnly) {
+        // The device takes no more, in this section or any other: not a full file.
+        DIAG_INFO("CFrameWrite::WriteBlockDataToFile",
+                  "Write fail %s: usHDDIndex=%d, dwIndex=%u,RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u",
+                  err.cls == plat::ErrClass::DiskFull ? "Disk full" : "read-only", m_usHDDIndex, m_dwIndex,
+                  head.usFileType, head.usUsedDataBlockNum, unsigned(err.sysErrno));
+        return WRITE_DISK_FAULT;
+    }
+    DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
+               "Write fail: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u (%s)",
+               m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, unsigned(err.sysErrno), pszWhat);
+    return WRITE_DEVICE_FAIL;
 }
 
 int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
@@ -175,61 +236,113 @@ int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
         return WRITE_DEVICE_FAIL;
     }
     _record_file_head_& head = m_file.m_head;
-    if (head.usUsedDataBlockNum >= m_dwDataBlockNum) return WRITE_FILE_FULL;
-    if (uint64_t(head.dwValidKeyFrameIndexNum) + pBlock->m_vecKeyFrameIndex.size() >= m_dwKeyFrameCapacity) {
+    // Written early into this file: it is completed where it lies.
+    const bool bPlaced = pBlock->m_ullFileId == m_ullFileId;
+    const uint32_t dwKeyFrom = bPlaced ? pBlock->m_dwKeyFramesWritten : 0;
+    if (!bPlaced && head.usUsedDataBlockNum >= m_dwDataBlockNum) return WRITE_FILE_FULL;
+    if (uint64_t(head.dwValidKeyFrameIndexNum) + pBlock->m_vecKeyFrameIndex.size() - dwKeyFrom >= m_dwKeyFrameCapacity) {
         DIAG_INFO("CFrameWrite::WriteBlockDataToFile", "Key Frame Overflow");
         return WRITE_FILE_FULL;
     }
-    while (m_vecBlockIndex[head.usUsedDataBlockNum].usChlNo == kBadBlockMark) {
-        ++head.usUsedDataBlockNum;
-        if (head.usUsedDataBlockNum >= m_dwDataBlockNum) return WRITE_FILE_FULL;
-    }
+    uint16_t usBlockNo = pBlock->m_usFileBlockNo;
+    if (!bPlaced && !NextDataBlock(&usBlockNo)) return WRITE_FILE_FULL;
 
-    const uint16_t usBlockNo = head.usUsedDataBlockNum;
     std::memcpy(pBlock->m_pTrailer->abyFileGuid, head.abyFileGuid, sizeof(head.abyFileGuid));
-    if (m_file.WriteDataBlock(usBlockNo, pBlock->m_pBuf, kRecordBlockLen)) {
+    // A block written early needs only the sectors from its last write on.
+    const uint32_t dwA = bPlaced ? pBlock->m_dwWrittenLen / kSector * kSector : 0;
+    if (m_file.WriteAt(DataBlockOffset(head, usBlockNo) + dwA, pBlock->m_pBuf + dwA, kRecordBlockLen - dwA)) {
         m_dwBadInRow = 0;
-        AddKeyFrameItems(pBlock, usBlockNo);
-        m_vecBlockIndex[usBlockNo].usChlNo = uint16_t(pBlock->m_pTrailer->dwChlNo & 0xFFFF);
-        m_vecBlockIndex[usBlockNo].usReserved = 0;
-        ++head.usUsedDataBlockNum;
-        if (pBlock->m_dwLastTime > head.dwEndTime) head.dwEndTime = pBlock->m_dwLastTime;
-        if (pBlock->m_dwFirstTime < head.dwStartTime) {
-            head.dwStartTime = pBlock->m_dwFirstTime;
-            FlushLocked();
+        AddKeyFrameItems(pBlock, usBlockNo, dwKeyFrom);
+        if (!bPlaced) {
+            m_vecBlockIndex[usBlockNo].usChlNo = uint16_t(pBlock->m_pTrailer->dwChlNo & 0xFFFF);
+            m_vecBlockIndex[usBlockNo].usReserved = 0;
+            ++head.usUsedDataBlockNum;
         }
+        // Done with: written again, the block would be a new one.
+        pBlock->m_ullFileId = 0;
+        pBlock->m_dwWrittenLen = 0;
+        pBlock->m_dwKeyFramesWritten = 0;
+        NoteBlockTimes(pBlock);
         return WRITE_BLOCK_OK;
     }
 
-    const plat::LastError err = plat::GetLastError();
-    const unsigned dwErrorCode = unsigned(err.sysErrno);
-    switch (err.cls) {
-        case plat::ErrClass::DiskFull:
-            DIAG_INFO("CFrameWrite::WriteBlockDataToFile",
-                      "Write fail Disk full: usHDDIndex=%d, dwIndex=%u,RecordType=%u, usUsedDataBlockNum = %d, "
-                      "dwErrorCode = %u",
-                      m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, dwErrorCode);
-            return WRITE_FILE_FULL;
-        case plat::ErrClass::BadSector:
-            if (++m_dwBadInRow < kMaxBadInRow) {
-                DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
-                           "Bad Secto: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, "
-                           "dwErrorCode = %u",
-                           m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, dwErrorCode);
-                m_vecBlockIndex[usBlockNo].usChlNo = kBadBlockMark;
-                m_vecBlockIndex[usBlockNo].usReserved = 0;
-                ++head.usUsedDataBlockNum;
-                ++head.usBadBlockNum;
-                return WRITE_BLOCK_SKIPPED;
-            }
-            break;  // too many in a row: the device is failing
-        default:
-            break;
+    if (plat::GetLastError().cls == plat::ErrClass::BadSector && ++m_dwBadInRow < kMaxBadInRow) {
+        DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
+                   "Bad Secto: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u",
+                   m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum,
+                   unsigned(plat::GetLastError().sysErrno));
+        m_vecBlockIndex[usBlockNo].usChlNo = kBadBlockMark;
+        m_vecBlockIndex[usBlockNo].usReserved = 0;
+        ++head.usBadBlockNum;
+        if (bPlaced) {
+            // What was written early into this data block is given up with it, key
+            // frame entries included; the whole block goes into the next data block.
+            m_dwBlockIndexFrom = std::min<uint32_t>(m_dwBlockIndexFrom, usBlockNo);
+            const auto it = std::find_if(m_vecKeyFrameIndex.begin(), m_vecKeyFrameIndex.end(),
+                                         [&](const _key_frame_index_item_& k) { return k.usBlockNo == usBlockNo; });
+            m_dwFlushedKeyFrameNum =
+                std::min<uint32_t>(m_dwFlushedKeyFrameNum, uint32_t(it - m_vecKeyFrameIndex.begin()));
+            m_vecKeyFrameIndex.erase(std::remove_if(m_vecKeyFrameIndex.begin(), m_vecKeyFrameIndex.end(),
+                                                    [&](const _key_frame_index_item_& k) {
+                                                        return k.usBlockNo == usBlockNo;
+                                                    }),
+                                     m_vecKeyFrameIndex.end());
+            head.dwValidKeyFrameIndexNum = uint32_t(m_vecKeyFrameIndex.size());
+            pBlock->m_ullFileId = 0;
+            pBlock->m_dwWrittenLen = 0;
+            pBlock->m_dwKeyFramesWritten = 0;
+        } else {
+            ++head.usUsedDataBlockNum;
+        }
+        return WRITE_BLOCK_SKIPPED;
     }
-    DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
-               "Write fail: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u",
-               m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, dwErrorCode);
-    return WRITE_DEVICE_FAIL;
+    // Too many bad sectors in a row: the device is failing.
+    return WriteFailure("block");
+}
+
+int CFrameWrite::WritePartialBlock(CWriteBlock* pBlock) {
+    kelvar::LockGuard lock(m_lock);
+    if (!pBlock || !pBlock->IsUsable() || pBlock->m_dwBufLen != kRecordBlockLen || !m_file.IsOpen()) {
+        DIAG_ASSERT("CFrameWrite::WritePartialBlock");
+        return WRITE_DEVICE_FAIL;
+    }
+    _record_file_head_& head = m_file.m_head;
+    const bool bPlaced = pBlock->m_ullFileId == m_ullFileId;
+    const uint32_t dwLen = pBlock->GetValidDataLen();
+    const uint32_t dwFrom = bPlaced ? pBlock->m_dwWrittenLen : 0;
+    const uint32_t dwKeyFrom = bPlaced ? pBlock->m_dwKeyFramesWritten : 0;
+    if (dwLen == 0 || (bPlaced && dwFrom >= dwLen)) return WRITE_BLOCK_OK;
+    if (uint64_t(head.dwValidKeyFrameIndexNum) + pBlock->m_vecKeyFrameIndex.size() - dwKeyFrom >= m_dwKeyFrameCapacity) {
+        DIAG_INFO("CFrameWrite::WritePartialBlock", "Key Frame Overflow");
+        return WRITE_FILE_FULL;
+    }
+    uint16_t usBlockNo = pBlock->m_usFileBlockNo;
+    if (!bPlaced && !NextDataBlock(&usBlockNo)) return WRITE_FILE_FULL;
+
+    std::memcpy(pBlock->m_pTrailer->abyFileGuid, head.abyFileGuid, sizeof(head.abyFileGuid));
+    const uint64_t ullBase = DataBlockOffset(head, usBlockNo);
+    const uint32_t dwA = dwFrom / kSector * kSector;
+    const uint32_t dwB = RoundUp(dwLen, kSector);
+    const uint32_t dwTail = kRecordBlockLen - kSector;  // the sector with the trailer
+    bool bOk = m_file.WriteAt(ullBase + dwA, pBlock->m_pBuf + dwA, dwB - dwA);
+    // The frames are durable before a trailer that counts them.
+    if (bOk && dwB <= dwTail) bOk = m_file.Flush() && m_file.WriteAt(ullBase + dwTail, pBlock->m_pBuf + dwTail, kSector);
+    if (!bOk) {
+        if (plat::GetLastError().cls == plat::ErrClass::BadSector) return WRITE_BLOCK_SKIPPED;
+        return WriteFailure("early block");
+    }
+    AddKeyFrameItems(pBlock, usBlockNo, dwKeyFrom);
+    if (!bPlaced) {
+        m_vecBlockIndex[usBlockNo].usChlNo = uint16_t(pBlock->m_pTrailer->dwChlNo & 0xFFFF);
+        m_vecBlockIndex[usBlockNo].usReserved = 0;
+        ++head.usUsedDataBlockNum;
+        pBlock->m_ullFileId = m_ullFileId;
+        pBlock->m_usFileBlockNo = usBlockNo;
+    }
+    pBlock->m_dwWrittenLen = dwLen;
+    pBlock->m_dwKeyFramesWritten = uint32_t(pBlock->m_vecKeyFrameIndex.size());
+    NoteBlockTimes(pBlock);
+    return WRITE_BLOCK_OK;
 }
 
 bool CFrameWrite::Flush() {
@@ -241,39 +354,74 @@ bool CFrameWrite::Flush() {
     return FlushLocked();
 }
 
+bool CFrameWrite::WriteIndexSectors(uint64_t ullRegion, const void* pData, uint64_t ullLen, uint64_t ullFrom,
+                                    uint64_t ullTo) {
+    uint64_t a = ullFrom / kSector * kSector;
+    const uint64_t b = (ullTo + kSector - 1) / kSector * kSector;
+    while (a < b) {
+        const uint32_t n = uint32_t(std::min<uint64_t>(b - a, kRecordBlockLen));
+        std::memset(m_buf.Data(), 0, n);
+        if (a < ullLen) std::memcpy(m_buf.Data(), static_cast<const uint8_t*>(pData) + a, size_t(std::min<uint64_t>(n, ullLen - a)));
+        if (!m_file.WriteAt(ullRegion + a, m_buf.Data(), n)) return false;
+        a += n;
+    }
+    return true;
+}
+
 bool CFrameWrite::FlushLocked() {
     _record_file_head_& head = m_file.m_head;
-    bool bOk = m_file.WriteIndexInfo(BlockIndexOffset(head), m_vecBlockIndex.data(), head.usUsedDataBlockNum,
-                                     kBlockIndexItemLen, m_buf.Data(), kRecordBlockLen);
+    // Only the sectors that changed since the last flush: the block index entries from
+    // the first one changed, the key frame entries added, the head's sector.
+    const uint32_t dwUsed = head.usUsedDataBlockNum;
     const uint32_t dwKeyFrames = uint32_t(m_vecKeyFrameIndex.size());
-    if (bOk && dwKeyFrames > 0) {
-        // Entries are only ever appended: blocks before the one holding the first new
-        // entry are already on disk as they are.
-        uint32_t dwFirst = m_dwFlushedKeyFrameNum / kKeyFramesPerBlock * kKeyFramesPerBlock;
-        if (dwFirst >= dwKeyFrames) dwFirst = (dwKeyFrames - 1) / kKeyFramesPerBlock * kKeyFramesPerBlock;
-        bOk = m_file.WriteIndexInfo(KeyFrameIndexOffset(head) + uint64_t(dwFirst) * kKeyFrameIndexItemLen,
-                                    m_vecKeyFrameIndex.data() + dwFirst, dwKeyFrames - dwFirst,
-                                    kKeyFrameIndexItemLen, m_buf.Data(), kRecordBlockLen);
+    bool bOk = true;
+    if (dwUsed > m_dwBlockIndexFrom) {
+        bOk = WriteIndexSectors(BlockIndexOffset(head), m_vecBlockIndex.data(),
+                                uint64_t(m_vecBlockIndex.size()) * kBlockIndexItemLen,
+                                uint64_t(m_dwBlockIndexFrom) * kBlockIndexItemLen, uint64_t(dwUsed) * kBlockIndexItemLen);
     }
-    // The indexes must be durable before a head that counts them.
+    if (bOk && dwKeyFrames > m_dwFlushedKeyFrameNum) {
+        bOk = WriteIndexSectors(KeyFrameIndexOffset(head), m_vecKeyFrameIndex.data(),
+                                uint64_t(dwKeyFrames) * kKeyFrameIndexItemLen,
+                                uint64_t(m_dwFlushedKeyFrameNum) * kKeyFrameIndexItemLen,
+                                uint64_t(dwKeyFrames) * kKeyFrameIndexItemLen);
+    }
+    // The data and the indexes must be durable before a head that counts them.
     if (bOk) bOk = m_file.Flush();
-    if (bOk) bOk = m_file.WriteHead(m_buf.Data(), kRecordBlockLen);
+    if (bOk) {
+        // The rest of block 0 is zero since the file was started.
+        std::memset(m_buf.Data(), 0, kSector);
+        std::memcpy(m_buf.Data(), &head, sizeof(head));
+        bOk = m_file.WriteAt(0, m_buf.Data(), kSector);
+    }
     if (bOk) bOk = m_file.Flush();
     if (bOk) {
         m_dwFlushedKeyFrameNum = dwKeyFrames;
+        m_dwBlockIndexFrom = dwUsed;
     } else {
+        m_lastFault = plat::GetLastError();
         DIAG_ERROR("CFrameWrite::Flush", "usHDDIndex=%d, dwIndex=%u, errno=%d", m_usHDDIndex, m_dwIndex,
-                   plat::GetLastError().sysErrno);
+                   m_lastFault.sysErrno);
     }
     m_dwLastFlushTick = plat::TickCount();
     return bOk;
 }
 
-void CFrameWrite::Close(FileSectionInfo* pInfo) {
+plat::LastError CFrameWrite::GetLastFault() {
+    kelvar::LockGuard lock(m_lock);
+    return m_lastFault;
+}
+
+void CFrameWrite::CapDataBlocks(uint32_t n) {
+    kelvar::LockGuard lock(m_lock);
+    if (n < m_dwDataBlockNum) m_dwDataBlockNum = n;
+}
+
+bool CFrameWrite::Close(FileSectionInfo* pInfo) {
     kelvar::LockGuard lock(m_lock);
     if (!m_file.IsOpen()) {
         DIAG_ASSERT("CFrameWrite::Close");
-        return;
+        return false;
     }
     _record_file_head_& head = m_file.m_head;
     if (head.usUsedDataBlockNum > 0) {
@@ -282,7 +430,7 @@ void CFrameWrite::Close(FileSectionInfo* pInfo) {
     } else {
         head.usStatus = kRecordStatusEmpty;
     }
-    FlushLocked();
+    const bool bFlushed = FlushLocked();
     const _record_file_head_ closed = head;  // closing the file zeroes the copy
     m_file.Close();
     DIAG_INFO("CFrameWrite::Close",
@@ -302,8 +450,11 @@ void CFrameWrite::Close(FileSectionInfo* pInfo) {
     std::vector<_block_index_item_>().swap(m_vecBlockIndex);
     std::vector<_key_frame_index_item_>().swap(m_vecKeyFrameIndex);
     m_dwFlushedKeyFrameNum = 0;
+    m_dwBlockIndexFrom = 0;
+    m_ullFileId = 0;
     m_usHDDIndex = 0;
     m_dwIndex = 0;
     m_dwDataBlockNum = 0;
     m_dwKeyFrameCapacity = 0;
+    return bFlushed;
 }

@@ -17,8 +17,9 @@
 enum WriteBlockResult : int {
     WRITE_BLOCK_OK = 1,        // written
     WRITE_DEVICE_FAIL = 2,     // the device failed or vanished
-    WRITE_FILE_FULL = 3,       // the file takes no more (data blocks, key frame index, or disk full)
+    WRITE_FILE_FULL = 3,       // the file takes no more (data blocks or key frame index)
     WRITE_BLOCK_SKIPPED = 4,   // bad sector: the data block was skipped, write the block again
+    WRITE_DISK_FAULT = 5,      // the device is full or write-protected: see GetLastFault
 };
 
 class CFrameWrite {
@@ -30,13 +31,27 @@ public:
 
     // Starts a record file of usFileType in the opened section.
     bool Open(const kelvar::SectionHandle& section, uint16_t usFileType) EXCLUDES(m_lock);
-    // Writes a full block as the next data block; WriteBlockResult.
+    // Writes a full block as the next data block, or over the data block that holds it
+    // since an early write (WritePartialBlock); WriteBlockResult.
     int WriteBlockDataToFile(CWriteBlock* pBlock) EXCLUDES(m_lock);
+    // Writes a channel's partly filled block early, as a valid block of this file: the
+    // sectors filled since its last write here and the sector with its trailer (valid
+    // length, GUID). The first such write gives it the next data block, its block index
+    // entry and its key frame entries; later ones extend it in place. Not durable until
+    // Flush. WRITE_BLOCK_SKIPPED: a bad sector, nothing changed (the whole block is
+    // written once it is full).
+    int WritePartialBlock(CWriteBlock* pBlock) EXCLUDES(m_lock);
     // Block index, key frame index, then the head, each made durable before the next.
     [[nodiscard]] bool Flush() EXCLUDES(m_lock);
     // Marks the head closed (2, or 0 without data), flushes, closes the file and
-    // describes the section in *pInfo (may be null).
-    void Close(kelvar::FileSectionInfo* pInfo) EXCLUDES(m_lock);
+    // describes the section in *pInfo (may be null). False when the closing head could
+    // not be written (the file is closed all the same).
+    bool Close(kelvar::FileSectionInfo* pInfo) EXCLUDES(m_lock);
+    // The error of the last write that failed with WRITE_DEVICE_FAIL or WRITE_DISK_FAULT.
+    plat::LastError GetLastFault();
+    // The file takes at most n data blocks from now on (a section shorter than its
+    // table says; tests of section roll-over).
+    void CapDataBlocks(uint32_t n) EXCLUDES(m_lock);
 
     bool IsOpen();
     // Section of the open file; changed only by Open and Close, which the file's one
@@ -44,6 +59,8 @@ public:
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
     uint32_t GetIndex() const { return m_dwIndex; }
     uint32_t GetLastFlushTick();
+    // This opening of the file (0 when closed); blocks written early into it carry it.
+    uint64_t GetFileId();
     kelvar::_record_file_head_ GetHead();
     uint32_t GetDataBlockNum();
     uint32_t GetKeyFrameCapacity();
@@ -55,7 +72,18 @@ private:
     // Region fields from the section length, counters zero, no times, a new GUID.
     bool ResetFileHeadInfo() REQUIRES(m_lock);
     bool FlushLocked() REQUIRES(m_lock);
-    void AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo) REQUIRES(m_lock);
+    // Writes the sectors of an index region that hold bytes [dwFrom, dwTo) of pData
+    // (dwLen bytes; the rest of a sector is zero).
+    bool WriteIndexSectors(uint64_t ullRegion, const void* pData, uint64_t ullLen, uint64_t ullFrom, uint64_t ullTo)
+        REQUIRES(m_lock);
+    // Appends the block's key frame items from dwFrom on, in data block usBlockNo.
+    void AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo, uint32_t dwFrom) REQUIRES(m_lock);
+    // Next free data block not marked bad, or false when the file is full.
+    bool NextDataBlock(uint16_t* pusBlockNo) REQUIRES(m_lock);
+    // Result of a failed data write, from the last error (prints once per failure).
+    int WriteFailure(const char* pszWhat) REQUIRES(m_lock);
+    // The block's times widen the file's span.
+    void NoteBlockTimes(const CWriteBlock* pBlock) REQUIRES(m_lock);
 
     // The writer thread writes while playback readers refresh the head (Flush).
     kelvar::Mutex m_lock;
@@ -67,7 +95,10 @@ private:
     std::vector<kelvar::_block_index_item_> m_vecBlockIndex GUARDED_BY(m_lock);         // one per data block
     std::vector<kelvar::_key_frame_index_item_> m_vecKeyFrameIndex GUARDED_BY(m_lock);  // every entry since the start
     uint32_t m_dwFlushedKeyFrameNum GUARDED_BY(m_lock) = 0;  // entries already on disk
+    uint32_t m_dwBlockIndexFrom GUARDED_BY(m_lock) = 0;      // first block index entry changed since the flush
+    uint64_t m_ullFileId GUARDED_BY(m_lock) = 0;             // this opening of the file, unique in the process
     uint32_t m_dwLastFlushTick GUARDED_BY(m_lock) = 0;
     uint32_t m_dwBadInRow GUARDED_BY(m_lock) = 0;  // consecutive bad-sector writes
+    plat::LastError m_lastFault GUARDED_BY(m_lock);
     plat::PageBuffer m_buf GUARDED_BY(m_lock);     // one block for head and index I/O
 };

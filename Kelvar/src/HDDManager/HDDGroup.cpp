@@ -47,7 +47,7 @@ CHDDRecord* CHDDGroup::GetHDDRecord(uint16_t usHDDIndex) {
 
 bool CHDDGroup::GetFreeFileSection(FileSectionInfo& out) {
     for (auto& kv : m_mapHDD) {
-        if (kv.second->IsReadOnly()) continue;
+        if (!kv.second->IsWritable()) continue;
         if (kv.second->GetFreeFileSection(out)) return true;
     }
     return false;
@@ -58,7 +58,7 @@ bool CHDDGroup::GetPreRecordFileSection(FileSectionInfo& out, uint32_t dwNow) {
     best.dwEndTime = 0xFFFFFFFFu;
     bool bFound = false;
     for (auto& kv : m_mapHDD) {
-        if (kv.second->IsReadOnly()) continue;
+        if (!kv.second->IsWritable()) continue;
         FileSectionInfo f;
         if (kv.second->GetEarliestPreEndTimeFileSection(f) && f.dwEndTime < best.dwEndTime) {
             best = f;
@@ -79,7 +79,7 @@ bool CHDDGroup::GetEarliestFileSection(FileSectionInfo& main, FileSectionInfo& s
     sub.dwEndTime = 0xFFFFFFFFu;
     bool bMain = false, bSub = false;
     for (auto& kv : m_mapHDD) {
-        if (kv.second->IsReadOnly()) continue;
+        if (!kv.second->IsWritable()) continue;
         FileSectionInfo m, s;
         if (!kv.second->GetEarliestEndTimeFileSection(m, s)) continue;
         if (m.dwEndTime != 0xFFFFFFFFu && (!bMain || m.dwEndTime < main.dwEndTime)) {

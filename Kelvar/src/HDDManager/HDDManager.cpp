@@ -104,6 +104,14 @@ bool CHDDManager::RemoveHDD(uint16_t usHDDIndex) {
     return WritableCount() == 0;
 }
 
+bool CHDDManager::SetWriteFault(uint16_t usHDDIndex, plat::ErrClass cls) {
+    kelvar::LockGuard lock(m_lock);
+    CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
+    if (!pRecord || pRecord->GetWriteFault() != plat::ErrClass::None) return false;
+    pRecord->SetWriteFault(cls);
+    return true;
+}
+
 bool CHDDManager::IsHDDReadOnly(uint16_t usHDDIndex) {
     kelvar::LockGuard lock(m_lock);
     CHDDRecord* pRecord = m_group.GetHDDRecord(usHDDIndex);
@@ -162,8 +170,14 @@ int CHDDManager::GetWriteFileSection(FileSectionInfo& info) {
     kelvar::LockGuard lock(m_lock);
     const size_t dwWritable = WritableCount();
     if (dwWritable == 0) return WRITE_SECTION_NO_HDD;
-    for (auto& kv : m_group.GetHDDMap())
-        if (!kv.second->IsReadOnly()) kv.second->RetryClears();
+    bool bAnyWritable = false;
+    for (auto& kv : m_group.GetHDDMap()) {
+        if (!kv.second->IsWritable()) continue;
+        bAnyWritable = true;
+        kv.second->RetryClears();
+    }
+    // Faulted disks keep what they hold: nothing there is chosen, nothing covered.
+    if (!bAnyWritable) return WRITE_SECTION_DISK_FAULT;
 
     const uint32_t dwNow = plat::Now();
     FileSectionInfo a, b;

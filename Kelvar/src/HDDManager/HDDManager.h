@@ -20,6 +20,7 @@ enum WriteFileSectionResult : int {
     WRITE_SECTION_REUSED = 3,    // an old pre-record section, a surplus picture section, or the oldest recording
     WRITE_SECTION_NO_HDD = 4,    // no disk is added
     WRITE_SECTION_NO_COVER = 5,  // covering is allowed but no closed section exists
+    WRITE_SECTION_DISK_FAULT = 6,  // every writable disk stopped after a fault of its device
 };
 
 class CHDDManager {
@@ -52,6 +53,9 @@ public:
     bool RemoveHDD(uint16_t usHDDIndex);
     bool IsHDDExist(uint16_t usHDDIndex);
     bool IsHDDReadOnly(uint16_t usHDDIndex);
+    // A write to the disk failed as a fault of its device: no section is chosen on it
+    // until it is removed and added again. True when the disk had no fault before.
+    bool SetWriteFault(uint16_t usHDDIndex, plat::ErrClass cls);
     // Closes and frees every disk's record state (store quit).
     void Quit();
 

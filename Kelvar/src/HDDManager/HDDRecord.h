@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Format/DiskLayout.h"
+#include "Platform/Platform.h"
 #include "HDDManager/RecordInfoManager/RecordInfoManager.h"
 #include "HDDManager/SectionHandle.h"
 #include "HDDManager/SectionType.h"
@@ -37,6 +38,12 @@ public:
     kelvar::CRecordInfoManager* GetRecordInfoManager() { return m_pRecordInfoManager.get(); }
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
     bool IsReadOnly() const { return m_bReadOnly; }
+    // A write to the disk failed as a fault of the device (full, gone, write-protected):
+    // no new section is chosen on it until it is added again. What it holds is kept.
+    void SetWriteFault(plat::ErrClass cls) { m_writeFault = cls; }
+    plat::ErrClass GetWriteFault() const { return m_writeFault; }
+    // Sections may be chosen on it for writing.
+    bool IsWritable() const { return !m_bReadOnly && m_writeFault == plat::ErrClass::None; }
     // The disk's logs and table could be opened.
     bool IsUsable() const { return m_pRecordInfoManager && m_pRecordInfoManager->IsOpen(); }
 
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<kelvar::CRecordInfoManager> m_pRecordInfoManager;
     uint16_t m_usHDDIndex = 0;
     bool m_bReadOnly = false;
+    plat::ErrClass m_writeFault = plat::ErrClass::None;  // under the disk manager's lock
     kelvar::CSectionTypes m_types;
     std::vector<kelvar::FileSectionInfo> m_vecFileSection;  // dwIndex ascending
     std::map<uint32_t, uint32_t> m_mapClearPending;          // section -> time to clear after

@@ -19,6 +19,11 @@ constexpr uint32_t kEventRecordTypes[] = {0x2, 0x20, 0x40, 0x80, 0x100, 0x800, 0
 constexpr uint32_t kStatusNoStream = 0x80000000u;
 constexpr uint32_t kStatusNoDisk = 0x40000000u;
 constexpr uint32_t kStatusDiskFull = 0x20000000u;
+// A disk stopped taking writes: the device failed or vanished, or it is write-protected.
+// Set with kStatusDiskFull for a full device, until the disk is removed.
+constexpr uint32_t kStatusDeviceFail = 0x10000000u;
+constexpr uint32_t kStatusReadOnly = 0x08000000u;
+constexpr uint32_t kStatusDiskBits = kStatusNoDisk | kStatusDiskFull | kStatusDeviceFail | kStatusReadOnly;
 
 class CChlRecordInfo {
 public:

@@ -122,6 +122,11 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
     }
     {
+        kelvar::LockGuard lock(m_faultLock);
+        m_mapFault.erase(usHDDIndex);
+    }
+    UpdateFaultStatus();
+    {
         kelvar::LockGuard sec(m_sectionLock);
         m_lstPreRecord.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
         m_lstKeep.remove_if([&](const _pre_record_section_& s) { return s.usHDDIndex == usHDDIndex; });
@@ -225,6 +230,15 @@ bool CReadWriteControl::FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex) {
     return false;
 }
 
+void CReadWriteControl::CapOpenFile(uint32_t dwFileType) {
+    kelvar::LockGuard write(m_writeLock);
+    kelvar::LockGuard taskMap(m_taskMapLock);
+    auto it = m_mapTask.find(static_cast<int32_t>(dwFileType));
+    if (it == m_mapTask.end() || !it->second->HasFile()) return;
+    CFrameWrite* pFile = it->second->GetFile();
+    pFile->CapDataBlocks(pFile->GetHead().usUsedDataBlockNum);
+}
+
 bool CReadWriteControl::FlushAllWriteFiles() {
     kelvar::LockGuard write(m_writeLock);
     kelvar::LockGuard taskMap(m_taskMapLock);
@@ -312,17 +326,16 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
     uint32_t dwTotal, dwQueued;
     m_pool.GetCounts(&dwTotal, &dwQueued);
     const int nLevel = WriteLevel(dwTotal, dwQueued);
-    if (nLevel == 0) return p != 0;
-    const int n = BlocksToWrite(nLevel, p);
-    if (n < 0) return true;
+    const int n = nLevel == 0 ? -1 : BlocksToWrite(nLevel, p);
     std::vector<std::pair<int32_t, CWriteTask*>> tasks;
     {
         kelvar::LockGuard taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask) tasks.emplace_back(kv.first, kv.second.get());
     }
-    bool bAny = false;
+    bool bAny = nLevel != 0 && n < 0;  // blocks wait for playback reads
     for (auto& kv : tasks) {
-        if (WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
+        if (n >= 0 && WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
+        if (WritePartialBlocks(static_cast<uint32_t>(kv.first), kv.second)) bAny = true;
         CFrameWrite* pFile = kv.second->GetFile();
         if (pFile && plat::TickCount() - pFile->GetLastFlushTick() > kHeadFlushMs && !pFile->Flush()) {
             DIAG_ERROR("CReadWriteControl::WriteProc", "usHDDIndex=%d, dwIndex=%u: the head could not be written",
@@ -330,6 +343,40 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
         }
     }
     return bAny || p != 0;
+}
+
+bool CReadWriteControl::WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTask) {
+    const uint32_t dwNow = plat::TickCount();
+    // Packing waits meanwhile: the blocks' data stays as it is while it is written.
+    kelvar::LockGuard taskMap(m_taskMapLock);
+    const std::vector<CWriteBlock*> due = pTask->GetDueChlBlocks(dwNow, kPartialBlockAgeMs);
+    if (due.empty()) return false;
+    // A channel's blocks land in the file in order: the queued blocks go first.
+    if (pTask->GetQueuedCount() > 0 && !WriteTaskBlocks(dwFileType, pTask, 0)) return false;
+    bool bWritten = false;
+    for (CWriteBlock* pBlock : due) {
+        if (!pTask->HasFile() && !OpenTaskFile(dwFileType, pTask, pBlock)) break;
+        const int r = pTask->GetFile()->WritePartialBlock(pBlock);
+        if (r == WRITE_BLOCK_OK) {
+            pBlock->m_dwDirtyTick = 0;
+            bWritten = true;
+            if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
+        } else if (r == WRITE_BLOCK_SKIPPED) {
+            pBlock->m_dwDirtyTick = dwNow | 1;  // the whole block is written once it is full
+        } else if (r == WRITE_FILE_FULL) {
+            // The block goes into the next section, on the next pass.
+            CloseTaskFile(pTask, kelvar::CloseReason::Normal);
+            break;
+        } else {
+            OnDiskFault(dwFileType, pTask, pBlock);
+            return bWritten;
+        }
+    }
+    if (bWritten && pTask->HasFile() && !pTask->GetFile()->Flush()) {
+        OnDiskFault(dwFileType, pTask, due.front());
+        return false;
+    }
+    return bWritten;
 }
 
 bool CReadWriteControl::WriteTaskBlocks(uint32_t dwFileType, CWriteTask* pTask, uint32_t n) {
@@ -383,6 +430,11 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
             SetDiskStatus(kStatusNoDisk, false);
             DIAG_INFO("CReadWriteControl::WriteBlockToFile", "HDD FULL RecordType=%d,", static_cast<int>(dwFileType));
             return false;
+        case SECTION_DISK_FAULT:
+            // Every disk stopped after a fault (reported once, when it happened); the
+            // blocks wait for a disk added again.
+            RestartRecordSpans(dwFileType, pTask, pBlock);
+            return false;
         case SECTION_FREE:
         case SECTION_EXPIRED:
         case SECTION_REUSED:
@@ -391,8 +443,8 @@ bool CReadWriteControl::OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWr
             DIAG_ERROR("CReadWriteControl::WriteBlockToFile", "RecFileStatus%d,", nStatus);
             return false;
     }
-    SetDiskStatus(kStatusDiskFull, false);
     SetDiskStatus(kStatusNoDisk, false);
+    UpdateFaultStatus();
     kelvar::SectionHandle section;
     if (!m_pDisks->OpenSection(sec.usHDDIndex, sec.dwIndex, &section) || !pTask->OpenWriteFile(section, dwFileType)) {
         m_pDisks->RemoveFileSection(sec);
@@ -443,8 +495,11 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
                 if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
                 return true;
             case WRITE_DEVICE_FAIL:
+            case WRITE_DISK_FAULT:
+                // Another section of the same device would fail alike, or worse, succeed
+                // only where older recordings lie: the disk stops here.
                 DIAG_INFO("CReadWriteControl::WriteBlockToFile", "Write Frame Fail");
-                CloseTaskFile(pTask, kelvar::CloseReason::DeviceFail);
+                OnDiskFault(dwFileType, pTask, pBlock);
                 return false;
             case WRITE_FILE_FULL: {
                 const bool bFresh = pTask->GetBlocksWritten() == 0;
@@ -478,11 +533,72 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
     return false;
 }
 
+void CReadWriteControl::OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
+    plat::LastError err = pTask->GetFile()->GetLastFault();
+    if (err.cls == plat::ErrClass::None || err.cls == plat::ErrClass::BadSector) err.cls = plat::ErrClass::DeviceGone;
+    const uint16_t usHDD = pTask->GetHDDIndex();
+    const uint32_t dwIndex = pTask->GetIndex();
+    // What the file holds stays readable: the close writes its head where the device
+    // still takes it, else the section stays "being written" and is repaired when the
+    // disk is added again.
+    CloseTaskFile(pTask, err.cls == plat::ErrClass::DiskFull ? kelvar::CloseReason::Normal
+                                                             : kelvar::CloseReason::DeviceFail);
+    bool bNew;
+    {
+        kelvar::LockGuard lock(m_faultLock);
+        bNew = m_mapFault.emplace(usHDD, err.cls).second;
+    }
+    if (m_pDisks) m_pDisks->SetWriteFault(usHDD, err.cls);
+    if (bNew) {
+        const char* what = err.cls == plat::ErrClass::DiskFull   ? "the device is full"
+                           : err.cls == plat::ErrClass::ReadOnly ? "the device is write-protected"
+                                                                 : "the device failed or is gone";
+        DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
+                   "usHDDIndex=%d: %s (errno %d, writing section %u, RecordType=%u); no more is written to this disk "
+                   "until it is added again, everything on it is kept",
+                   usHDD, what, err.sysErrno, dwIndex, dwFileType);
+    }
+    UpdateFaultStatus();
+    RestartRecordSpans(dwFileType, pTask, pBlock);
+}
+
+void CReadWriteControl::UpdateFaultStatus() {
+    uint32_t dwBits = 0;
+    {
+        kelvar::LockGuard lock(m_faultLock);
+        for (const auto& kv : m_mapFault) {
+            dwBits |= kv.second == plat::ErrClass::DiskFull   ? kStatusDiskFull
+                      : kv.second == plat::ErrClass::ReadOnly ? kStatusReadOnly
+                                                              : kStatusDeviceFail;
+        }
+    }
+    for (uint32_t dwBit : {kStatusDiskFull, kStatusDeviceFail, kStatusReadOnly}) SetDiskStatus(dwBit, (dwBits & dwBit) != 0);
+}
+
 void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason reason) {
     kelvar::FileSectionInfo info{};
     const uint16_t usHDD = pTask->GetHDDIndex();
     const uint32_t dwIndex = pTask->GetIndex();
-    pTask->CloseWriteFile(&info);
+    {
+        // Blocks written early into this file are finished there, as partly filled
+        // blocks, and their channels go on in new blocks; a block that cannot be
+        // finished there goes whole into the next file.
+        kelvar::LockGuard taskMap(m_taskMapLock);
+        CFrameWrite* pFile = pTask->GetFile();
+        for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(pFile ? pFile->GetFileId() : 0)) {
+            if (pFile->WritePartialBlock(pBlock) == WRITE_BLOCK_OK) {
+                pTask->ForgetChlBlock(pBlock);
+                m_pool.ReturnBlock(pBlock, false);
+            } else {
+                pBlock->m_ullFileId = 0;
+                pBlock->m_dwWrittenLen = 0;
+                pBlock->m_dwKeyFramesWritten = 0;
+                pBlock->m_dwDirtyTick = plat::TickCount() | 1;
+            }
+        }
+    }
+    // A file whose closing head could not be written stays "being written".
+    if (!pTask->CloseWriteFile(&info)) reason = kelvar::CloseReason::DeviceFail;
     info.usHDDIndex = usHDD;
     info.dwIndex = dwIndex;
     // An empty file leaves the section free again; a failed one stays "being written"

@@ -39,6 +39,9 @@ public:
     // Pre-recorded sections closed less than this long before recording begins are kept.
     static constexpr uint32_t kPreRecordKeepSec = 30;
     static constexpr uint32_t kBlocksPerChl = 5;
+    // Frames wait at most this long in a partly filled block before they are written
+    // out and synced, so that a crash or a power cut loses at most a second of them.
+    static constexpr uint32_t kPartialBlockAgeMs = 800;
 
     CReadWriteControl(IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify, CLogWriteManager* pLog,
                       RecordingQuery anyRecording);
@@ -75,6 +78,9 @@ public:
     // A playback reader has room for blocks again: the thread's idle wait ends.
     void WakeReader() { m_wake.Set(); }
     bool FlushWriteFile(uint16_t usHDDIndex, uint32_t dwIndex);
+    // The open file of the file type takes no more data blocks than it holds: the next
+    // block goes into a new section (a section found shorter than its table says; tests).
+    void CapOpenFile(uint32_t dwFileType);
     bool FlushAllWriteFiles();
 
     // One pass of the thread's work, and its steps (tests drive them directly).
@@ -99,6 +105,9 @@ private:
     ~CReadWriteControl();
     static void ThreadProc(void* pContext);
     bool WriteTaskBlocks(uint32_t dwFileType, CWriteTask* pTask, uint32_t n);
+    // Writes out the task's partly filled blocks that hold data older than
+    // kPartialBlockAgeMs, and makes them durable; true when something was written.
+    bool WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTask);
     bool WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     // Opens a new section for the task; false when none could be had.
     bool OpenTaskFile(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
@@ -109,6 +118,11 @@ private:
     // pre-recording only, it moves to the keep list.
     void KeepRecordedSection(uint16_t usHDDIndex, uint32_t dwIndex);
     void SetDiskStatus(uint32_t dwBit, bool bOn);
+    // A write into the task's file failed as a fault of the device: the file is closed,
+    // the disk takes no new section until it is added again, the status says why.
+    void OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
+    // The status bits of the faults of the disks still added.
+    void UpdateFaultStatus();
 
     IStoreDiskAccess* m_pDisks;
     CStatusNotifyManager* m_pNotify;
@@ -132,6 +146,8 @@ private:
     std::map<int32_t, std::unique_ptr<CWriteTask>> m_mapTask GUARDED_BY(m_taskMapLock);
     kelvar::Mutex m_readLock;
     std::map<uint32_t, IRecordBlockReader*> m_mapReader GUARDED_BY(m_readLock);
+    kelvar::Mutex m_faultLock;  // a leaf
+    std::map<uint16_t, plat::ErrClass> m_mapFault GUARDED_BY(m_faultLock);  // disks stopped by a fault
     kelvar::Mutex m_sectionLock;
     std::list<_pre_record_section_> m_lstPreRecord GUARDED_BY(m_sectionLock);
     std::list<_pre_record_section_> m_lstKeep GUARDED_BY(m_sectionLock);

@@ -62,9 +62,15 @@ void CStatusNotifyManager::UpdateChlRecordStatus(uint16_t usChlNo, uint32_t dwFi
 
 bool CStatusNotifyManager::SetDiskStatus(uint32_t dwBit, bool bOn) {
     kelvar::LockGuard lock(m_lock);
-    bool& flag = dwBit == kStatusNoDisk ? m_bNoDisk : m_bDiskFull;
-    if (flag == bOn) return false;
-    flag = bOn;
+    if ((dwBit & ~kStatusDiskBits) != 0 || dwBit == 0) {
+        DIAG_ASSERT("CStatusNotifyManager::SetDiskStatus");
+        return false;
+    }
+    if (((m_dwDiskStatus & dwBit) != 0) == bOn) return false;
+    if (bOn)
+        m_dwDiskStatus |= dwBit;
+    else
+        m_dwDiskStatus &= ~dwBit;
     for (auto& kv : m_mapStatus) {
         if (kv.second.dwRecordType == 0) DIAG_ASSERT("CStatusNotifyManager::UpdateAllChlRecordStatus");
         if (bOn)
@@ -76,14 +82,13 @@ bool CStatusNotifyManager::SetDiskStatus(uint32_t dwBit, bool bOn) {
     return true;
 }
 
-bool CStatusNotifyManager::IsNoDisk() {
-    kelvar::LockGuard lock(m_lock);
-    return m_bNoDisk;
-}
+bool CStatusNotifyManager::IsNoDisk() { return (GetDiskStatus() & kStatusNoDisk) != 0; }
 
-bool CStatusNotifyManager::IsDiskFull() {
+bool CStatusNotifyManager::IsDiskFull() { return (GetDiskStatus() & kStatusDiskFull) != 0; }
+
+uint32_t CStatusNotifyManager::GetDiskStatus() {
     kelvar::LockGuard lock(m_lock);
-    return m_bDiskFull;
+    return m_dwDiskStatus;
 }
 
 void CStatusNotifyManager::SetChlStatusInfo(uint16_t usChlNo, uint32_t dwRecordType) {
@@ -95,8 +100,7 @@ void CStatusNotifyManager::SetChlStatusInfo(uint16_t usChlNo, uint32_t dwRecordT
     Entry e;
     e.dwRecordType = dwRecordType;
     if (!m_mapStreaming.count(usChlNo)) e.dwStatusType |= kStatusNoStream;
-    if (m_bNoDisk) e.dwStatusType |= kStatusNoDisk;
-    if (m_bDiskFull) e.dwStatusType |= kStatusDiskFull;
+    e.dwStatusType |= m_dwDiskStatus;
     auto it = m_mapStatus.find(usChlNo);
     if (it != m_mapStatus.end() && it->second.dwRecordType == e.dwRecordType && it->second.dwStatusType == e.dwStatusType)
         return;

@@ -1,5 +1,5 @@
 // Per recording channel: its record types and the status flags the host reads (no
-// stream delivering yet, no disk, disk full). Changes are collected for the host's
+// stream delivering yet, no disk, disk full, device failed, write-protected). Changes are collected for the host's
 // record status callback, which the record status manager calls on its own thread.
 #pragma once
 
@@ -29,11 +29,13 @@ public:
 
     // A stream delivered its first frame (bOpen) or stopped recording.
     void UpdateChlRecordStatus(uint16_t usChlNo, uint32_t dwFileType, bool bOpen);
-    // The writer's disk statuses: raises or clears kStatusNoDisk / kStatusDiskFull for
-    // every recording channel; only when the flag changes. True when it changed.
+    // The writer's disk statuses: raises or clears one of kStatusDiskBits for every
+    // recording channel; only when the flag changes. True when it changed.
     bool SetDiskStatus(uint32_t dwBit, bool bOn);
     bool IsNoDisk();
     bool IsDiskFull();
+    // The disk status bits now set.
+    uint32_t GetDiskStatus();
     // The channel's record status changed (0: it stopped recording).
     void SetChlStatusInfo(uint16_t usChlNo, uint32_t dwRecordType);
     void RemoveChl(uint16_t usChlNo);
@@ -53,8 +55,7 @@ private:
     kelvar::Mutex m_lock;
     std::map<uint16_t, std::set<uint32_t>> m_mapStreaming GUARDED_BY(m_lock);
     std::map<uint16_t, Entry> m_mapStatus GUARDED_BY(m_lock);
-    bool m_bNoDisk GUARDED_BY(m_lock) = false;
-    bool m_bDiskFull GUARDED_BY(m_lock) = false;
+    uint32_t m_dwDiskStatus GUARDED_BY(m_lock) = 0;  // kStatusDiskBits
     KELVAR_RECORD_STATUS_CALLBACK m_pfnCallBack GUARDED_BY(m_lock) = nullptr;
     std::function<void()> m_fnHook GUARDED_BY(m_lock);
     std::vector<Change> m_vecChanges GUARDED_BY(m_lock);

@@ -21,6 +21,10 @@ uint32_t CHDDManagerDiskAccess::AddHDD(uint16_t usHDDIndex) { return static_cast
 
 bool CHDDManagerDiskAccess::RemoveHDD(uint16_t usHDDIndex) { return m_pManager->RemoveHDD(usHDDIndex); }
 
+bool CHDDManagerDiskAccess::SetWriteFault(uint16_t usHDDIndex, plat::ErrClass cls) {
+    return m_pManager->SetWriteFault(usHDDIndex, cls);
+}
+
 int CHDDManagerDiskAccess::GetWriteFileSection(FileSectionInfo* pInfo) {
     kelvar::LockGuard lock(m_pManager->GetLock());
     const int r = m_pManager->GetWriteFileSection(*pInfo);

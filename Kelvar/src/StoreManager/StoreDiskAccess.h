@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Format/DiskLayout.h"
+#include "Platform/Platform.h"
 #include "HDDManager/SectionHandle.h"
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
 
@@ -17,6 +18,7 @@ enum WriteSectionStatus : int {  // the same codes as WriteFileSectionResult
     SECTION_REUSED = 3,
     SECTION_NO_DISK = 4,
     SECTION_FULL = 5,  // covering allowed but nothing to cover
+    SECTION_DISK_FAULT = 6,  // every disk stopped after a fault of its device
 };
 
 class IStoreDiskAccess {
@@ -39,6 +41,13 @@ public:
     virtual bool RemoveFileSection(const kelvar::FileSectionInfo& info) = 0;
     // The section's pre-record flag becomes 2 on disk.
     [[nodiscard]] virtual bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) = 0;
+    // A write failed as a fault of the disk's device (full, gone, write-protected): no
+    // section is chosen on it until it is added again. True when it had no fault before.
+    virtual bool SetWriteFault(uint16_t usHDDIndex, plat::ErrClass cls) {
+        (void)usHDDIndex;
+        (void)cls;
+        return false;
+    }
 
     // Index logs: dwFileType 1 main, 2 sub record log.
     virtual bool AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) = 0;
@@ -60,6 +69,7 @@ public:
     bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut) override;
     bool RemoveFileSection(const kelvar::FileSectionInfo& info) override;
     [[nodiscard]] bool KeepPreRecordFileSection(uint16_t usHDDIndex, uint32_t dwIndex) override;
+    bool SetWriteFault(uint16_t usHDDIndex, plat::ErrClass cls) override;
     bool AddRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) override;
     bool ModifyRecordLog(uint16_t usHDDIndex, uint32_t dwFileType, const kelvar::_record_log_item_& item) override;
     bool AddDetailLog(uint16_t usHDDIndex, const kelvar::_detail_log_item_& item) override;

@@ -37,17 +37,18 @@ bool CWriteTask::OpenWriteFile(const kelvar::SectionHandle& section, uint32_t dw
     return true;
 }
 
-void CWriteTask::CloseWriteFile(kelvar::FileSectionInfo* pInfo) {
+bool CWriteTask::CloseWriteFile(kelvar::FileSectionInfo* pInfo) {
     if (!m_pFile) {
         DIAG_ASSERT("CWriteTask::CloseWriteFile");
         if (pInfo) *pInfo = kelvar::FileSectionInfo{};
-        return;
+        return false;
     }
-    m_pFile->Close(pInfo);
+    const bool bFlushed = m_pFile->Close(pInfo);
     m_pFile.reset();
     m_usHDDIndex = 0;
     m_dwIndex = 0;
     m_dwBlocksWritten = 0;
+    return bFlushed;
 }
 
 namespace {
@@ -84,6 +85,7 @@ uint32_t CopyInto(CWriteBlock* pBlock, const uint8_t* pSrc, uint32_t dwLeft) {
     if (dwCopy > 0) {
         std::memcpy(pBlock->m_pBuf + pBlock->GetValidDataLen(), pSrc, dwCopy);
         pBlock->m_pTrailer->dwValidDataLen += dwCopy;
+        if (pBlock->m_dwDirtyTick == 0) pBlock->m_dwDirtyTick = plat::TickCount() | 1;
     }
     return dwCopy;
 }
@@ -178,6 +180,31 @@ void CWriteTask::FlushChlBlocks(uint16_t usChlNo) {
     CWriteBlock* pBlock = it->second;
     m_mapChlBlock.erase(it);
     QueueFullBlock(pBlock);
+}
+
+std::vector<CWriteBlock*> CWriteTask::GetDueChlBlocks(uint32_t dwNowTick, uint32_t dwAgeMs) const {
+    std::vector<CWriteBlock*> vec;
+    for (const auto& kv : m_mapChlBlock) {
+        const CWriteBlock* p = kv.second;
+        if (p->m_dwDirtyTick != 0 && dwNowTick - p->m_dwDirtyTick >= dwAgeMs) vec.push_back(kv.second);
+    }
+    return vec;
+}
+
+std::vector<CWriteBlock*> CWriteTask::GetChlBlocksIn(uint64_t ullFileId) const {
+    std::vector<CWriteBlock*> vec;
+    for (const auto& kv : m_mapChlBlock)
+        if (ullFileId != 0 && kv.second->m_ullFileId == ullFileId) vec.push_back(kv.second);
+    return vec;
+}
+
+void CWriteTask::ForgetChlBlock(CWriteBlock* pBlock) {
+    for (auto it = m_mapChlBlock.begin(); it != m_mapChlBlock.end(); ++it) {
+        if (it->second == pBlock) {
+            m_mapChlBlock.erase(it);
+            return;
+        }
+    }
 }
 
 void CWriteTask::FlushAllChl() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Base/Mutex.h"
 #include "BlockManager/WriteBlock.h"
@@ -44,7 +45,8 @@ public:
     // The record file: opened on a section, closed with the section's record filled
     // from the file head. Used under the writer's write lock.
     bool OpenWriteFile(const kelvar::SectionHandle& section, uint32_t dwFileType);
-    void CloseWriteFile(kelvar::FileSectionInfo* pInfo);
+    // False when the file's closing head could not be written.
+    bool CloseWriteFile(kelvar::FileSectionInfo* pInfo);
     bool HasFile() const { return m_pFile != nullptr; }
     CFrameWrite* GetFile() const { return m_pFile.get(); }
     uint16_t GetHDDIndex() const { return m_usHDDIndex; }
@@ -60,6 +62,13 @@ public:
     uint32_t GetQueuedCount();
     // The channel's current block, or null (under the task-map lock).
     CWriteBlock* GetChlBlock(uint16_t usChlNo) const;
+    // Current blocks holding data that came in at least dwAgeMs ago and is not yet
+    // written (under the task-map lock).
+    std::vector<CWriteBlock*> GetDueChlBlocks(uint32_t dwNowTick, uint32_t dwAgeMs) const;
+    // Current blocks written early into the file with this id (under the task-map lock).
+    std::vector<CWriteBlock*> GetChlBlocksIn(uint64_t ullFileId) const;
+    // The channel's current block is done with: the channel starts a new one.
+    void ForgetChlBlock(CWriteBlock* pBlock);
 
 private:
     CWriteBlockPool* m_pPool;

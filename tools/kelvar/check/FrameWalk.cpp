@@ -37,6 +37,9 @@ void Checker::DeepWalk(RecordFile& rf) {
     std::map<uint16_t, std::set<uint32_t>> keyOffsets;  // per channel, key frame starts per block: (block<<20|offset)
     for (const KeyFrameItem& it : rf.keys)
         if (it.usChlNo != kClearedKeyFrame) keyOffsets[it.usChlNo].insert(uint32_t(it.usBlockNo) << 20 | it.dwFrameOffset);
+    std::map<uint16_t, uint64_t> lastKey;  // per channel, its last indexed key frame (block<<20|offset)
+    for (const auto& kv : keyOffsets)
+        if (!kv.second.empty()) lastKey[kv.first] = *kv.second.rbegin();
     auto firstKeyIn = [&](uint16_t chl, uint32_t b) -> int64_t {
         const auto& s = keyOffsets[chl];
         auto i = s.lower_bound(b << 20);
@@ -87,7 +90,11 @@ void Checker::DeepWalk(RecordFile& rf) {
             w.lastVideo = f.dwTimeSec;
             w.haveVideo = true;
             const bool key = IsStreamHead(f, w.head[KELVAR_FRAME_FIRST_NAL]) || f.byFrameType == KELVAR_FRAME_KEY;
-            if (key && !rf.hasCleared && !rf.keyAt.count({w.startBlock, w.startOffset}))
+            // A file being written indexes a key frame at its next flush after the frame's
+            // data reached the disk: key frames after the channel's last indexed one are
+            // what a crash leaves (the repair cuts there), not damage.
+            const bool pending = h.usStatus == 1 && (uint64_t(w.startBlock) << 20 | w.startOffset) > lastKey[chl];
+            if (key && !rf.hasCleared && !pending && !rf.keyAt.count({w.startBlock, w.startOffset}))
                 report(w.startBlock, w.startOffset,
                        Printf("key frame of channel %u at %s is missing from the key frame index", chl, Tm(f.dwTimeSec).c_str()));
         }
