@@ -89,6 +89,14 @@ KELVAR_API int32_t  KELVAR_StopEvent(uint16_t usChlNo, uint32_t dwEventType);
  * they answer, nothing done) with an error print, since they wait for the thread that
  * runs the callback. KELVAR_Stop and KELVAR_Quit never wait for a callback while
  * holding a lock that a callback's export needs. */
+/* Record status flags (dwRecordStatusType): */
+#define KELVAR_STATUS_NO_STREAM   0x80000000u /* no stream is delivering frames */
+#define KELVAR_STATUS_NO_DISK     0x40000000u /* no disk to write to */
+#define KELVAR_STATUS_DISK_FULL   0x20000000u /* no section can be had, or the device is full */
+#define KELVAR_STATUS_DEVICE_FAIL 0x10000000u /* a disk's device failed or vanished: writing to it stopped */
+#define KELVAR_STATUS_READ_ONLY   0x08000000u /* a disk's device is write-protected: writing to it stopped */
+/* After a device fault nothing already on the disk is covered or lost; writing to that
+ * disk resumes when the host adds it again (KELVAR_RemoveHDD, then KELVAR_AddHDD). */
 typedef void (*KELVAR_STREAM_OPT_CALLBACK)(uint32_t dwOptType, uint16_t usChlNo, uint16_t usStreamType);
 typedef void (*KELVAR_RECORD_STATUS_CALLBACK)(uint16_t usChlNo, uint32_t dwRecordStatusType, uint32_t dwRecordType);
 KELVAR_API int32_t  KELVAR_SetChlStreamOptCallBackFunc(KELVAR_STREAM_OPT_CALLBACK pfn);
