@@ -32,7 +32,8 @@ uint32_t readU32(const uint8_t* p) {
 StoreApi kelvarApi() {
     return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
                     KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly, KELVAR_RemoveHDD, KELVAR_CreateRecLogSearch,
-                    KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask};
+                    KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask,
+                    KELVAR_NormalPlayback, KELVAR_KeyframePlayback, KELVAR_RewindPlayback};
 }
 
 }  // namespace
@@ -144,9 +145,15 @@ bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_
 
 bool storeStart() { return storeApi().Start() == 0; }
 
-QStringList searchRecordings(uint32_t from, uint32_t to) {
-    const uint16_t channels[4] = {0, 1, 2, 3};
-    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, from, to, 0, -1);
+QVector<Period> searchRecordings(const SearchFilter& filter) {
+    QVector<uint16_t> channels = filter.channels;
+    if (channels.isEmpty()) {
+        channels.resize(kChannelCount);
+        for (int c = 0; c < kChannelCount; ++c) channels[c] = uint16_t(c);
+    }
+    const uint32_t task = storeApi().CreateRecLogSearch(channels.constData(), int32_t(channels.size()),
+                                                        filter.mainStream ? 1 : 0, filter.typeMask, filter.from,
+                                                        filter.to, 0, -1);
 
     QByteArray items(kMaxItems * static_cast<int>(kItemLen), '\0');
     int count = 0;
@@ -167,14 +174,19 @@ QStringList searchRecordings(uint32_t from, uint32_t to) {
     } while (result >= 0);
     storeApi().DestoryTask(task);
 
-    QStringList list;
+    QVector<Period> list;
+    list.reserve(count);
     for (int i = 0; i < count; ++i) {
         const auto* item = reinterpret_cast<const uint8_t*>(items.constData()) + i * kItemLen;
-        const QString text = entryText(readU16(item), readU32(item + 4), readU32(item + 8));
-        qCDebug(lcSearch).noquote() << text;
-        list << text;
+        Period p;
+        p.chlNo = readU16(item);
+        p.start = readU32(item + 4);
+        p.end = readU32(item + 8);
+        p.recordType = readU32(item + 12);
+        p.mainStream = filter.mainStream;
+        qCDebug(lcSearch).noquote() << entryText(p.chlNo, p.start, p.end);
+        list << p;
     }
-    qCDebug(lcSearch).noquote() << list;
     return list;
 }
 

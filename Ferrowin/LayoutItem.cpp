@@ -1,6 +1,8 @@
 #include "LayoutItem.h"
 
 #include <QDateTime>
+
+#include <iterator>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include "Export.h"
 #include "MainLayout.h"
+#include "PlayWorker.h"
 #include "StreamPacket.h"
 #include "VideoWidget.h"
 #include "ZRAVPlayer.h"
@@ -70,6 +73,7 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
 }
 
 LayoutItem::~LayoutItem() {
+    stopWorker();
     // The player must not paint into a surface that is going away.
     if (port != 0) {
         ZR_Stop(port);
@@ -93,24 +97,13 @@ void LayoutItem::setSelected(bool selected) {
 
 void LayoutItem::curItemrefresh() {
     if (port != 0) ZR_Refresh(port);
+    checkEnd();
 }
 
 bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const WaitFull& waitFull) {
     StreamPacket::Packet packet;
     if (!StreamPacket::build(rec, len, false, &packet)) return false;
-    if (port == 0 && ZR_OpenStream(&packet.info, &port) == ZR_OK) {
-        ZR_SetDrawCallBack(port, &drawOverPicture, videoWidget);
-        if (ZR_Play(port, drawWnd) == ZR_ERR_FAIL) {
-            // A port that cannot show anything is not kept: the next record tries again.
-            ZR_CloseRecFile(port);
-            port = 0;
-            return false;
-        }
-        isPlaying = true;
-        isStopped = false;
-        refreshTimer->start();
-        emit startPlayItem(this);
-    }
+    if (port == 0 && !openPort(packet.info, drawWnd)) return false;
     for (;;) {
         // The port is read again on every offer: a stop during the wait closes it.
         if (port == 0) return false;
@@ -122,6 +115,162 @@ bool LayoutItem::inputData(const uint8_t* rec, int len, uintptr_t drawWnd, const
             QThread::msleep(10);
         }
     }
+}
+
+bool LayoutItem::openPort(const ZR_STREAM_INFO& info, uintptr_t drawWnd) {
+    if (ZR_OpenStream(&info, &port) != ZR_OK) {
+        port = 0;
+        return false;
+    }
+    ZR_SetDrawCallBack(port, &drawOverPicture, videoWidget);
+    if (ZR_Play(port, drawWnd) == ZR_ERR_FAIL) {
+        // A port that cannot show anything is not kept: the next record tries again.
+        ZR_CloseRecFile(port);
+        port = 0;
+        return false;
+    }
+    isPlaying = true;
+    isStopped = false;
+    refreshTimer->start();
+    emit startPlayItem(this);
+    return true;
+}
+
+bool LayoutItem::playPeriod(const DiskSearch::Period& p, uint32_t startSec) {
+    stopPlay();
+    ZR_STREAM_INFO info{};
+    info.wVideoCode = 96;
+    info.wSystemFormat = 19;
+    playing_ = p;
+    isPaused = false;
+    isBackward = false;
+    isEnded = false;
+    storeDone = false;
+    speedIdx = kNormalSpeed;
+    shownCount = 0;
+    seekTarget = qBound(p.start, startSec, p.end > p.start ? p.end : startSec);
+    if (seekTarget == 0) seekTarget = p.start;
+    videoWidget->infoText.clear();
+    // Each window shows its pictures in its own surface.
+    if (!openPort(info, uintptr_t(videoWidget->winId()))) return false;
+    sinceLastPicture.start();
+    startWorker(startSec);
+    emit playStateChanged(this);
+    return true;
+}
+
+void LayoutItem::startWorker(uint32_t startSec) {
+    workerThread = new QThread(this);
+    worker = new PlayWorker(port, playing_);
+    worker->moveToThread(workerThread);
+    connect(worker, &PlayWorker::storeEnded, this, [this] { storeDone = true; });
+    workerThread->start();
+    PlayWorker* w = worker;
+    QMetaObject::invokeMethod(w, [w, startSec] { w->start(startSec); });
+}
+
+void LayoutItem::stopWorker() {
+    if (!worker) return;
+    // The worker ends its current round (a few records at most) and destroys its task;
+    // nothing is fed afterwards, so the port can be closed.
+    QMetaObject::invokeMethod(worker, &PlayWorker::finish, Qt::BlockingQueuedConnection);
+    workerThread->quit();
+    workerThread->wait();
+    delete worker;
+    delete workerThread;
+    worker = nullptr;
+    workerThread = nullptr;
+}
+
+void LayoutItem::askWorker(uint32_t sec, bool flush) {
+    if (!worker) return;
+    const bool fast = !isBackward && kSpeeds[speedIdx] >= 4000;
+    const int mode = int(isBackward ? PlayWorker::Mode::Backward
+                                    : fast ? PlayWorker::Mode::KeyFrames : PlayWorker::Mode::Normal);
+    isEnded = false;
+    storeDone = false;
+    videoWidget->infoText.clear();
+    sinceLastPicture.restart();
+    PlayWorker* w = worker;
+    const int speed = kSpeeds[speedIdx];
+    QMetaObject::invokeMethod(w, [w, sec, mode, flush, speed] { w->playFrom(sec, mode, flush, speed); });
+}
+
+void LayoutItem::setPaused(bool on) {
+    if (port == 0 || !worker || on == isPaused) return;
+    isPaused = on;
+    ZR_Pause(port, on ? 1 : 0);
+    sinceLastPicture.restart();
+    emit playStateChanged(this);
+}
+
+void LayoutItem::stepForward() {
+    if (port == 0 || !worker) return;
+    if (!isPaused) setPaused(true);
+    ZR_StepForward(port);
+}
+
+void LayoutItem::setSpeedIndex(int index) {
+    index = qBound(0, index, int(std::size(kSpeeds)) - 1);
+    if (port == 0 || !worker || index == speedIdx) return;
+    const bool wasFast = !isBackward && kSpeeds[speedIdx] >= 4000;
+    speedIdx = index;
+    const bool fast = !isBackward && kSpeeds[speedIdx] >= 4000;
+    ZR_SetSpeed(port, isBackward ? 1000 : kSpeeds[speedIdx]);
+    // Fast forward play goes over to key frames only, and back, from the picture shown.
+    if (fast != wasFast || isBackward) askWorker(position(), fast != wasFast);
+    emit playStateChanged(this);
+}
+
+void LayoutItem::setBackward(bool on) {
+    if (port == 0 || !worker || on == isBackward) return;
+    isBackward = on;
+    ZR_SetSpeed(port, on ? 1000 : kSpeeds[speedIdx]);
+    const uint32_t from = position();
+    seekTarget = from;
+    askWorker(from, true);
+    emit playStateChanged(this);
+}
+
+void LayoutItem::seekTo(uint32_t sec) {
+    if (port == 0 || !worker) return;
+    const uint32_t end = playing_.end > playing_.start ? playing_.end : sec;
+    sec = qBound(playing_.start, sec, end);
+    seekTarget = sec;
+    shownAtSeek = shownCount;
+    askWorker(sec, true);
+    emit playStateChanged(this);
+}
+
+uint32_t LayoutItem::position() const {
+    uint64_t us = 0;
+    if (port == 0 || shownCount <= shownAtSeek || ZR_GetPlayStamp(port, &us) != ZR_OK) return seekTarget;
+    return uint32_t(us / 1000000);
+}
+
+void LayoutItem::checkEnd() {
+    if (!worker || port == 0) return;
+    uint64_t shown = 0;
+    if (ZR_GetShownPictures(port, &shown) == ZR_OK && shown != shownCount) {
+        const int delta = int(qMin<uint64_t>(shown - shownCount, 1000000));
+        shownCount = shown;
+        sinceLastPicture.restart();
+        emit picturesShown(this, delta);
+        emit playStateChanged(this);
+    }
+    if (isEnded || !storeDone || isPaused) return;
+    // The store has delivered everything: the period has ended once the last picture
+    // fed is on screen (or nothing new showed for a while, as after damaged data).
+    uint32_t playMs = 0, totalMs = 0;
+    ZR_GetPlayTime(port, &playMs);
+    ZR_GetFileTotalTime(port, &totalMs);
+    if (playMs != totalMs && sinceLastPicture.elapsed() < 2000) return;
+    isEnded = true;
+    videoWidget->infoText = tr("The recording ended at %1.")
+                                .arg(QDateTime::fromSecsSinceEpoch(position()).toString("yyyy-MM-dd hh:mm:ss"));
+    ZR_Refresh(port);
+    emit periodEnded(this);
+    emit playStateChanged(this);
 }
 
 QString LayoutItem::snapshot(const QString& folder, bool bmp, QString* error) {
@@ -153,7 +302,11 @@ void LayoutItem::showInfo(const QString& text) {
 }
 
 void LayoutItem::stopPlay() {
+    stopWorker();
     if (port == 0) return;
+    isEnded = false;
+    isPaused = false;
+    videoWidget->infoText.clear();
     ZR_Stop(port);
     ZR_CloseRecFile(port);
     port = 0;

@@ -20,6 +20,12 @@ PlayView::PlayView(const QString& programName, QWidget* parent) : QWidget(parent
         connect(item, &LayoutItem::toolBarStatus, this, &PlayView::posy);
         connect(item, &LayoutItem::startPlayItem, this, &PlayView::playThen);
         connect(item, &LayoutItem::endPlayItem, this, &PlayView::stopThen);
+        connect(item, &LayoutItem::periodEnded, this, [this](LayoutItem* it) {
+            if (it == curItem) emit ctrlBtnEnabled(false);  // nothing left to stop
+        });
+        connect(item, &LayoutItem::playStateChanged, this, [this](LayoutItem* it) {
+            if (it == curItem) emit currentStateChanged();
+        });
         items << item;
     }
 }
@@ -29,8 +35,10 @@ bool PlayView::arrange(int r, int c) {
     rows = r;
     columns = c;
     showCount = r * c;
-    for (int i = showCount; i < kMaxItems; ++i)
+    for (int i = showCount; i < kMaxItems; ++i) {
+        items[i]->stopPlay();  // a window that leaves the grid stops
         if (items[i]->isVisible()) items[i]->hide();
+    }
     const double cellW = double(width()) / c;
     const double cellH = double(height()) / r;
     for (int i = 0; i < showCount; ++i) {
@@ -62,7 +70,8 @@ void PlayView::select(LayoutItem* item) {
     if (curItem) curItem->setSelected(false);
     curItem = item;
     curItem->setSelected(true);
-    emit ctrlBtnEnabled(curItem->playing());
+    emit ctrlBtnEnabled(curItem->playing() && !curItem->ended());
+    emit currentStateChanged();
     closeSoundOfFirst16();
     if (soundOn && curItem->playing()) curItem->openSound();
 }
@@ -85,12 +94,17 @@ bool PlayView::inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull
 }
 
 
+bool PlayView::playPeriod(const DiskSearch::Period& period, uint32_t startSec) {
+    return curItem && curItem->playPeriod(period, startSec);
+}
+
 void PlayView::stopCurrent() {
     if (curItem) curItem->stopPlay();
 }
 
 void PlayView::stopAll() {
-    for (int i = 0; i < showCount; ++i) items[i]->stopPlay();
+    // Windows out of the grid do not play (arranging stops them), so this is the grid.
+    for (LayoutItem* item : items) item->stopPlay();
 }
 
 void PlayView::openCurrentSound() {
@@ -107,8 +121,9 @@ void PlayView::rebindSurfaces() {
     VideoWidget* surface = items[0]->surface();
     if (!surface->testAttribute(Qt::WA_NativeWindow)) return;  // nothing has played yet
     drawWnd = uintptr_t(surface->winId());
+    // A window playing a period shows it in its own surface.
     for (LayoutItem* item : items)
-        if (item->port != 0) item->replayInto(drawWnd);
+        if (item->port != 0) item->replayInto(item->playsPeriod() ? uintptr_t(item->surface()->winId()) : drawWnd);
 }
 
 void PlayView::retranslate() {
@@ -121,6 +136,7 @@ void PlayView::posy(VideoWidget* item, QPoint p) {
 }
 
 void PlayView::playThen(LayoutItem* item) {
+    item->emptyPanel()->hide();
     if (item != curItem) return;
     items[0]->emptyPanel()->hide();
     closeSoundOfFirst16();

@@ -32,6 +32,8 @@ public:
 
     // Feeds a stream frame record to the current window, which plays it into drawWnd.
     bool inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull& waitFull);
+    // Plays a period of the store in the current window.
+    bool playPeriod(const DiskSearch::Period& period, uint32_t startSec = 0);
     void stopCurrent();
     void stopAll();
     void openCurrentSound();
@@ -47,6 +49,9 @@ signals:
     void toolBarY(int cury);
     void ctrlBtnEnabled(bool isEnabled);
     void isAnyVideoPlay(bool videoPlay);
+    // The current window's play state changed (pause, speed, position, end), or another
+    // window became the current one.
+    void currentStateChanged();
 
 public slots:
     void posy(VideoWidget* item, QPoint posy);

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Maak skyfbeeld oop:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Soek in &apos;n tydvenster</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanaal %1 het geen latere opname in die lys nie.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Kiekie gestoor: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Die opname het om %1 geëindig.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Aaneenlopende kiekies</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pouse</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Gepouseer</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Stadiger (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Vinniger (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Volgende beeld (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Speel agteruit</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Vensters: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>Geen opnames is tussen %1 en %2 op die skyf %3 gevind nie.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanaal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Gebeurtenis 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Substroom</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Отваряне на образ на диск:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Търсене в интервал от време</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Канал %1 няма по-късен запис в списъка.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Снимката е запазена: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Записът завърши в %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Серийни снимки</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>На пауза</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>По-бавно (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>По-бързо (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Следващ кадър (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Възпроизвеждане назад</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Прозорци: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>Между %1 и %2 на диска %3 не са намерени записи.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Събитие 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Допълнителен поток</translation>
     </message>
 </context>
 <context>

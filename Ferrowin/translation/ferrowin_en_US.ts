@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Open Disk Image:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Search a Time Window</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Channel %1 has no later recording in the list.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Capture Completed: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>The recording ended at %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Continuous Capture</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Slower (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Faster (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Next Picture (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Play Backward</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Windows: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>No recordings were found between %1 and %2 on the disk %3.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Event 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Sub stream</translation>
     </message>
 </context>
 <context>

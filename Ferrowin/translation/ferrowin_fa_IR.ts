@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>باز کردن تصویر دیسک:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>جست‌وجو در بازهٔ زمانی</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>کانال %1 ضبط دیرتری در فهرست ندارد.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>عکس ذخیره شد: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>ضبط در %1 پایان یافت.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>عکس‌برداری پیوسته</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>مکث</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>متوقف شده</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>آهسته‌تر (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>سریع‌تر (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>تصویر بعدی (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>پخش رو به عقب</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>پنجره‌ها: 1، 4، 9، 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>بین %1 و %2 روی دیسک %3 ضبطی پیدا نشد.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>کانال %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>رویداد 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>جریان فرعی</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Ouvrir une image disque :</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Rechercher dans une période</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Le canal %1 n&apos;a pas d&apos;enregistrement plus récent dans la liste.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Capture terminée : </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>L&apos;enregistrement s&apos;est terminé à %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Capture en rafale</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Plus lent (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Plus rapide (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Image suivante (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Lecture arrière</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Fenêtres : 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>Aucun enregistrement n&apos;a été trouvé entre %1 et %2 sur le disque %3.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Événement 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flux secondaire</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>פתיחת תמונת דיסק:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>חיפוש בטווח זמן</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>לערוץ %1 אין הקלטה מאוחרת יותר ברשימה.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>הצילום הושלם: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>ההקלטה הסתיימה ב־%1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>צילום רציף</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>השהיה</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>מושהה</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>לאט יותר (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>מהר יותר (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>התמונה הבאה (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>ניגון לאחור</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>חלונות: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>לא נמצאו הקלטות בין %1 ל־%2 בדיסק %3.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>ערוץ %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>אירוע 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>זרם משני</translation>
     </message>
 </context>
 <context>

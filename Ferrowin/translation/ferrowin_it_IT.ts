@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Apri immagine disco:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Cerca in un intervallo</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Il canale %1 non ha registrazioni successive nell&apos;elenco.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Acquisizione completata: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>La registrazione è terminata alle %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Acquisizione continua</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>In pausa</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Più lento (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Più veloce (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Immagine successiva (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Riproduci all&apos;indietro</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Finestre: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>Nessuna registrazione trovata tra %1 e %2 sul disco %3.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canale %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Evento 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flusso secondario</translation>
     </message>
 </context>
 <context>

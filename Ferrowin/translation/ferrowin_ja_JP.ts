@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>ディスクイメージを開く:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>期間を指定して検索</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>チャンネル %1 にはリスト内にこれより後の録画がありません。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>キャプチャ完了: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>録画は %1 に終了しました。</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>連続キャプチャ</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>一時停止中</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>遅く (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>速く (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>次のコマ (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>逆再生</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>ウィンドウ: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>ディスク %3 の %1 から %2 までに録画は見つかりませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>チャンネル %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>イベント 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>サブストリーム</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>디스크 이미지 열기:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>시간 범위 검색</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>채널 %1에는 목록에 이후 녹화가 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>캡처 완료: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>녹화가 %1에 끝났습니다.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>연속 캡처</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>일시 정지됨</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>느리게 (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>빠르게 (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>다음 프레임 (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>거꾸로 재생</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>창: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>%3 디스크의 %1부터 %2까지 녹화를 찾지 못했습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>채널 %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>이벤트 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>보조 스트림</translation>
     </message>
 </context>
 <context>

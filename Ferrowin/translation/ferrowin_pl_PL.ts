@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Otwórz obraz dysku:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Szukaj w przedziale czasu</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanał %1 nie ma późniejszego nagrania na liście.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Zrzut zapisany: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Nagranie zakończyło się o %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Zrzuty seryjne</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pauza</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Wstrzymano</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Wolniej (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Szybciej (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Następny obraz (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Odtwarzaj wstecz</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Okna: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>Między %1 a %2 na dysku %3 nie znaleziono nagrań.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanał %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Zdarzenie 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Strumień dodatkowy</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Abrir imagem de disco:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Procurar num intervalo</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>O canal %1 não tem gravação posterior na lista.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Captura concluída: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>A gravação terminou às %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Captura contínua</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Em pausa</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Mais lento (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Mais rápido (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Imagem seguinte (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Reproduzir para trás</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Janelas: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>Não foram encontradas gravações entre %1 e %2 no disco %3.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Evento 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Fluxo secundário</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Открыть образ диска:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Поиск за период</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>У канала %1 нет более поздней записи в списке.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Снимок сохранён: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Запись закончилась в %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Серийная съёмка</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Пауза включена</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Медленнее (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Быстрее (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Следующий кадр (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Воспроизвести назад</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Окна: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>С %1 по %2 на диске %3 записи не найдены.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Событие 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Дополнительный поток</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Disk görüntüsü aç:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Zaman aralığında ara</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanal %1 için listede daha sonraki bir kayıt yok.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Yakalama tamamlandı: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Kayıt %1 saatinde sona erdi.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Sürekli yakalama</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Duraklat</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Duraklatıldı</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Daha yavaş (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Daha hızlı (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Sonraki resim (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Geriye oynat</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Pencereler: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>%3 diskinde %1 ile %2 arasında kayıt bulunamadı.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Olay 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Alt akış</translation>
     </message>
 </context>
 <context>

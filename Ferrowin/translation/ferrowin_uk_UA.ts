@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Відкрити образ диска:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>Пошук за період</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Канал %1 не має пізнішого запису в списку.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>Знімок збережено: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Запис закінчився о %1.</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Серійна зйомка</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Призупинено</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Повільніше (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Швидше (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Наступний кадр (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Відтворити назад</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Вікна: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>З %1 по %2 на диску %3 записів не знайдено.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Подія 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Додатковий потік</translation>
     </message>
 </context>
 <context>

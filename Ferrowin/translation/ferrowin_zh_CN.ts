@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>打开磁盘映像:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>按时间段搜索</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>通道 %1 在列表中没有更晚的录像。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>抓图完成: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>录像已于 %1 结束。</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>连续抓图</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>减速 (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>加速 (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>下一帧 (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>倒放</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>窗口: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>在硬盘 %3 上 %1 至 %2 之间没有找到录像。</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道 %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>事件 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子码流</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>開啟磁碟映像:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,10 @@
         <source>Search a Time Window</source>
         <translation>按時段搜尋</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>通道 %1 在列表中沒有更晚的錄影。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -390,6 +398,10 @@
     <message>
         <source>Capture Completed: </source>
         <translation>擷圖完成: </translation>
+    </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>錄影已於 %1 結束。</translation>
     </message>
 </context>
 <context>
@@ -443,6 +455,34 @@
     <message>
         <source>Continuous Capture</source>
         <translation>連續擷圖</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暫停</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暫停</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>減速 (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>加速 (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>下一格 (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>倒播</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>視窗: 1, 4, 9, 16</translation>
     </message>
 </context>
 <context>
@@ -510,6 +550,21 @@
     <message>
         <source>No recordings were found between %1 and %2 on the disk %3.</source>
         <translation>在硬碟 %3 上 %1 至 %2 之間找不到錄影。</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道 %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>事件 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子碼流</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@
 #include "PlayListModel.h"
 #include "PlayView.h"
 #include "StreamPacket.h"
+#include "TimeLine.h"
 #include "TestEnv.h"
 #include "VideoName.h"
 #include "VideoWidget.h"
@@ -125,9 +126,19 @@ QList<QByteArray> referenceThumbs(const QString& es) {
     return thumbs;
 }
 
+// Where the picture lies on the surface: it keeps its shape, with bars beside it.
+QRect pictureRect(VideoWidget* surface) {
+    auto* item = qobject_cast<LayoutItem*>(surface->parentWidget());
+    int32_t w = 0, h = 0;
+    if (!item || item->port == 0 || ZR_GetPictureSize(item->port, &w, &h) != ZR_OK || w <= 0 || h <= 0)
+        return surface->rect();
+    const QSize fitted = QSize(w, h).scaled(surface->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((surface->width() - fitted.width()) / 2, (surface->height() - fitted.height()) / 2), fitted);
+}
+
 // How far the surface's picture is from the closest reference picture.
 double distanceToReference(VideoWidget* surface, const QList<QByteArray>& refs) {
-    const QByteArray shown = greyThumb(surface->grab().toImage());
+    const QByteArray shown = greyThumb(surface->grab().toImage().copy(pictureRect(surface)));
     double best = 1e9;
     for (const QByteArray& r : refs) best = std::min(best, meanAbsDiff(shown, r));
     return best;
@@ -241,6 +252,9 @@ private slots:
     void searchListsThePeriodsTheStoreReports();
     void playShowsPicturesInTimeAndStops();
     void openingADiskWhilePlayingEndsThePlayFirst();
+    void pauseStepSpeedSeekAndBackward();
+    void periodEndsAndTheNextPeriodPlaysWithOneKey();
+    void fourWindowsPlayAtOnceKeepingTheirShape();
     void snapshotsAreSavedAndDecode_data();
     void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
@@ -547,23 +561,217 @@ void PlaybackTest::openingADiskWhilePlayingEndsThePlayFirst() {
     w.show();
     search(w);
     LayoutItem* item = w.playViewWidget()->item(0);
-    bool attachedDuringPlay = false;
-    QList<Script::Step> steps = {[&] {
-        if (!item->playing()) return false;
-        w.openDisk(rec.image);
-        // The disk stays in the store while the play loop still holds its task.
-        attachedDuringPlay = w.playListWidget()->diskAttached;
-        return true;
-    }};
-    Script script(steps, [&] { w.playCtrlWidget()->stopButton()->click(); });
     pressRow(w, 0);
-    w.playControl();  // returns once the loop has ended
-    QVERIFY(script.finished() && !script.timedOut);
-    QVERIFY(attachedDuringPlay);
+    w.playControl();  // returns at once: a worker thread feeds the window
+    QVERIFY(item->playing() && item->playsPeriod());
+    uint64_t shown = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(ZR_GetShownPictures(item->port, &shown) == ZR_OK && shown > 0, 10000);
+    // The play ends (its worker gives the task back) before the disk leaves the store.
+    w.openDisk(rec.image);
     QVERIFY(!item->playing());
-    // Then the disk is opened again and searched anew.
-    QTRY_COMPARE(w.playListWidget()->entryTexts().size(), 1);
+    QVERIFY(!item->playsPeriod());
+    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
     QCOMPARE(w.playListWidget()->attachedPath, rec.image);
+    w.close();
+}
+
+namespace {
+
+uint64_t shownPictures(LayoutItem* item) {
+    uint64_t n = 0;
+    return ZR_GetShownPictures(item->port, &n) == ZR_OK ? n : 0;
+}
+
+// The frame time (seconds, with fraction) of the picture on screen; -1 before one.
+double stampOf(LayoutItem* item) {
+    uint64_t us = 0;
+    return ZR_GetPlayStamp(item->port, &us) == ZR_OK ? double(us) / 1e6 : -1;
+}
+
+// The longest distance in seconds between two key frames of the recording.
+double longestGop(const Recording& r) {
+    double gop = 0, last = -1;
+    for (const auto& f : r.video) {
+        if (!f.second) continue;
+        if (last >= 0) gop = std::max(gop, double(f.first) - last);
+        last = f.first;
+    }
+    return std::max(gop, 1.0);
+}
+
+// How far the picture time moves in `ms` of wall time.
+double advanceIn(LayoutItem* item, int ms) {
+    const double a = stampOf(item);
+    QTest::qWait(ms);
+    return stampOf(item) - a;
+}
+
+}  // namespace
+
+void PlaybackTest::pauseStepSpeedSeekAndBackward() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());  // the keys act in the active window
+    search(w);
+    pressRow(w, 0);
+    w.playControl();
+    LayoutItem* item = w.playViewWidget()->item(0);
+    PlayCtrl* ctrl = w.playCtrlWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 5, 10000);
+    // Playing: the play button is the pause button, the speed is shown.
+    QVERIFY(ctrl->showsPause());
+    QCOMPARE(ctrl->speedLabel()->text(), QString("1\u00d7"));
+
+    // Pause holds the picture; the button turns back into play.
+    ctrl->playButton()->click();
+    QVERIFY(item->paused());
+    QVERIFY(!ctrl->showsPause());
+    QTest::qWait(300);
+    const uint64_t held = shownPictures(item);
+    QTest::qWait(500);
+    QCOMPARE(shownPictures(item), held);
+    // A step shows exactly one new picture, later than the one before.
+    const double before = stampOf(item);
+    ctrl->stepButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(shownPictures(item), held + 1, 3000);
+    QTest::qWait(300);
+    QCOMPARE(shownPictures(item), held + 1);
+    QVERIFY(stampOf(item) > before);
+    // Space goes on.
+    QTest::keyClick(&w, Qt::Key_Space);
+    QVERIFY(!item->paused());
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > held + 5, 3000);
+
+    // Speed: at 2x the picture time moves about twice as fast as at 1x.
+    const double normal = advanceIn(item, 1500);
+    QTest::keyClick(&w, Qt::Key_Plus);
+    QCOMPARE(ctrl->speedLabel()->text(), QString("2\u00d7"));
+    QTest::qWait(300);
+    const double fast = advanceIn(item, 1500);
+    qInfo("picture time moved %.2f s at 1x and %.2f s at 2x in 1.5 s", normal, fast);
+    QVERIFY2(normal > 1.0 && normal < 2.0, qPrintable(QString::number(normal)));
+    QVERIFY2(fast > 1.6 * normal, qPrintable(QString::number(fast)));
+    QTest::keyClick(&w, Qt::Key_Minus);
+    QCOMPARE(item->speedIndex(), int(LayoutItem::kNormalSpeed));
+
+    // A seek lands within one key frame distance before the asked time.
+    const double gop = longestGop(rec);
+    const uint32_t start = item->period().start;
+    for (uint32_t asked : {start + 3, start + 12, start + 7}) {
+        const uint64_t shownBefore = shownPictures(item);
+        w.seekTo(asked);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > shownBefore + 1 && stampOf(item) >= 0, 5000);
+        // The first pictures after the seek lie in [asked - GOP, asked + a little].
+        const double first = stampOf(item);
+        qInfo("asked %u, first picture at %.2f (GOP %.1f s)", asked - start, first - start, gop);
+        QVERIFY2(first >= asked - gop - 0.05 && first <= asked + 1.0, qPrintable(QString::number(first - asked)));
+    }
+    // The time line shows the position and seeks by a click.
+    TimeLine* bar = w.timeLineWidget();
+    QVERIFY(bar->hasPeriod());
+    QTRY_VERIFY(std::abs(double(bar->position()) - stampOf(item)) <= 1.5);
+    QVERIFY(bar->labelText().contains(QDateTime::fromSecsSinceEpoch(item->period().end).toString("hh:mm:ss")));
+    screenshot("timeline");
+    const uint32_t clicked = start + 15;
+    const uint64_t shownBefore = shownPictures(item);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->xOf(clicked), bar->barRect().center().y()));
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > shownBefore + 1, 5000);
+    QVERIFY2(std::abs(stampOf(item) - clicked) <= gop + 1.5, qPrintable(QString::number(stampOf(item) - clicked)));
+
+    // Backward play shows earlier and earlier pictures.
+    ctrl->backwardButton()->click();
+    QVERIFY(item->backward());
+    QTest::qWait(500);
+    const double b1 = stampOf(item);
+    QTest::qWait(2500);
+    const double b2 = stampOf(item);
+    qInfo("backward: %.2f then %.2f", b1 - start, b2 - start);
+    QVERIFY2(b2 < b1, qPrintable(QString("%1 %2").arg(b1).arg(b2)));
+    ctrl->stopButton()->click();
+    QVERIFY(!item->playing());
+    w.close();
+}
+
+void PlaybackTest::periodEndsAndTheNextPeriodPlaysWithOneKey() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    search(w);
+    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
+    pressRow(w, 0);
+    w.playControl();
+    LayoutItem* item = w.playViewWidget()->item(0);
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 0, 10000);
+    w.seekTo(item->period().end - 2);
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 10000);
+    // The window says so, stop has nothing left to stop, the last picture stays.
+    QVERIFY(item->surface()->infoText.contains("ended"));
+    QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
+    QVERIFY(!w.playCtrlWidget()->showsPause());
+    QVERIFY(item->port != 0);
+    screenshot("period_ended");
+    // N plays the channel's next period of the list (here a later one of the same
+    // channel), in the same window.
+    const DiskSearch::Period cur = item->period();
+    const QString later = DiskSearch::entryText(cur.chlNo, cur.end + 3600, cur.end + 7200);
+    w.playListWidget()->appendEntries({later});
+    QTest::keyClick(&w, Qt::Key_N);
+    QCOMPARE(item->period().start, cur.end + 3600);
+    QCOMPARE(w.playListWidget()->currentEntryText(), later);
+    // Nothing was recorded then: that period ends at once.
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 5000);
+    w.close();
+}
+
+void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1300, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    pressRow(w, 0);
+    PlayView* view = w.playViewWidget();
+    w.playCtrlWidget()->layoutButton()->click();  // 1 -> 4 windows
+    QCOMPARE(view->layoutMode(), 1);
+    QCOMPARE(view->visibleCount(), 4);
+    // Each window is chosen by a click and plays the entry from another point.
+    for (int i = 0; i < 4; ++i) {
+        LayoutItem* item = view->item(i);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, item->geometry().center());
+        QCOMPARE(view->currentItem(), item);
+        w.playControl();
+        QVERIFY(item->playsPeriod());
+        w.seekTo(item->period().start + uint32_t(4 * i));
+    }
+    QList<uint64_t> first;
+    for (int i = 0; i < 4; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(i)) > 3, 10000);
+        first << shownPictures(view->item(i));
+    }
+    QTest::qWait(1000);
+    for (int i = 0; i < 4; ++i) {
+        LayoutItem* item = view->item(i);
+        QVERIFY2(shownPictures(item) >= first[i] + 10, qPrintable(QString("window %1").arg(i)));
+        // The 16:9 picture in a wider or narrower cell keeps its shape: black bars
+        // where the cell is larger, the picture inside.
+        const QImage shot = item->surface()->grab().toImage();
+        const QRect pic = pictureRect(item->surface());
+        QVERIFY(pic.width() < shot.width() || pic.height() < shot.height());
+        const QPoint outside = pic.top() > 2 ? QPoint(shot.width() / 2, 1) : QPoint(1, shot.height() / 2);
+        QCOMPARE(QColor(shot.pixel(outside)).lightness(), 0);
+        QVERIFY2(distanceToReference(item->surface(), refs) < 10, qPrintable(QString("window %1").arg(i)));
+    }
+    screenshot("grid_2x2");
+    view->stopAll();
     w.close();
 }
 

@@ -22,6 +22,7 @@
 #include "Ferrowin.h"
 #include "Norlix.h"
 #include "PlayList.h"
+#include "PlayListDelegate.h"
 #include "PlayListModel.h"
 #include "TestEnv.h"
 
@@ -93,6 +94,7 @@ private slots:
     void entryTextFormat();
     void searchListsPeriodsUpToEachBlocksEnd();
     void searchKeepsAtMost1024Periods();
+    void rowsCarryTheirPeriodAndShowTheChannel();
     void diskThatIsNotFormattedIsNotAdded();
     void givenPathThatDoesNotExistIsReported();
     void timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty();
@@ -143,11 +145,18 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
     QVERIFY(w.playListWidget()->storeInitialised);
     QVERIFY(w.playListWidget()->storeStarted);
 
-    // A second press searches again without bringing the store up again.
+    // The search asks for every channel the store can hold, main stream, every type.
+    QCOMPARE(FakeStore::searchChannels().size(), DiskSearch::kChannelCount);
+    QCOMPARE(FakeStore::searchChannels().first(), uint16_t(0));
+    QCOMPARE(FakeStore::searchChannels().last(), uint16_t(65535));
+    QCOMPARE(int(FakeStore::searchMain()), 1);
+
+    // A second press searches again without bringing the store up again, and its
+    // result replaces the list.
     FakeStore::calls().clear();
     fill();
     pressSearch(w);
-    QCOMPARE(w.playListWidget()->entryTexts(), expected + expected);
+    QCOMPARE(w.playListWidget()->entryTexts(), expected);
     QCOMPARE(FakeStore::calls().first(), QString("CreateRecLogSearch"));
     QVERIFY(!FakeStore::calls().contains("AddHDDReadOnly"));
     QVERIFY(logText().contains("KELVAR_IsHDDFormat") == false);  // level 700 lines are below the log level
@@ -180,6 +189,50 @@ void SearchTest::searchKeepsAtMost1024Periods() {
     QCOMPARE(list.last(), DiskSearch::entryText(1023 % 4, 1000000 + 1023 * 60, 1000000 + 1023 * 60 + 30));
     // The rest is still read from the store, then dropped.
     QCOMPARE(FakeStore::calls().count("GetTaskNextData"), 3);
+}
+
+// Periods of channels beyond 0 to 3, of an event type and of the sub stream: every row
+// carries its period in model roles and names its channel on its third line.
+void SearchTest::rowsCarryTheirPeriodAndShowTheChannel() {
+    TestDirs dirs;
+    FakeStore store;
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(0, 1000, 2000) + searchItem(5, 1000, 2000, 0x2) +
+                                                      searchItem(9, 1500, 2500) + searchItem(0, 0, 0));
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    pressSearch(w);
+    const QAbstractItemModel* m = w.playListWidget()->view()->model();
+    QCOMPARE(m->rowCount(), 3);
+    const struct {
+        int channel;
+        qint64 start, end;
+        uint type;
+        QString caption;
+    } rows[] = {{0, 1000, 2000, 1, "Channel 0"},
+                {5, 1000, 2000, 2, QString("Channel 5 \u00b7 Event 0x2")},
+                {9, 1500, 2500, 1, "Channel 9"}};
+    for (int r = 0; r < 3; ++r) {
+        const QModelIndex i = m->index(r, 0);
+        QCOMPARE(i.data(PlayListModel::ChannelRole).toInt(), rows[r].channel);
+        QCOMPARE(i.data(PlayListModel::StartRole).toLongLong(), rows[r].start);
+        QCOMPARE(i.data(PlayListModel::EndRole).toLongLong(), rows[r].end);
+        QCOMPARE(i.data(PlayListModel::RecordTypeRole).toUInt(), rows[r].type);
+        QVERIFY(i.data(PlayListModel::MainStreamRole).toBool());
+        QCOMPARE(PlayListDelegate::rowCaption(*PlayListModel::itemOf(i)), rows[r].caption);
+    }
+    // The sub stream is searched when asked for, and its rows say so.
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(9, 1500, 2500) + searchItem(0, 0, 0));
+    DiskSearch::SearchFilter sub;
+    sub.mainStream = false;
+    sub.channels = {9};
+    w.playListWidget()->searchFiltered(sub);
+    QCOMPARE(FakeStore::searchChannels(), QVector<uint16_t>{9});
+    QCOMPARE(int(FakeStore::searchMain()), 0);
+    QCOMPARE(m->rowCount(), 1);
+    QVERIFY(!m->index(0, 0).data(PlayListModel::MainStreamRole).toBool());
+    QCOMPARE(PlayListDelegate::rowCaption(*PlayListModel::itemOf(m->index(0, 0))), QString("Channel 9 \u00b7 Sub stream"));
 }
 
 void SearchTest::diskThatIsNotFormattedIsNotAdded() {

@@ -1,0 +1,56 @@
+// Feeds one play window's player from a store playback task, on a thread of its own.
+//
+// The worker polls the store and offers each frame to the window's player port; when
+// the player's queue is full it tries again a little later, so the pictures are paced
+// by the player. Seeking, the play direction and key-frame play are asked for by
+// queued calls of its slots; it reports to the window by signals.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <cstdint>
+
+#include "DiskSearch.h"
+
+class QTimer;
+
+class PlayWorker : public QObject {
+    Q_OBJECT
+public:
+    // How the store delivers the frames.
+    enum class Mode { Normal, KeyFrames, Backward };
+
+    PlayWorker(uint32_t port, const DiskSearch::Period& period);
+    ~PlayWorker() override;
+
+public slots:
+    // Creates the playback task and starts feeding (from startSec when not 0).
+    void start(uint32_t startSec = 0);
+    // Plays on from sec in the given mode; what the player holds is dropped first when
+    // flush is set. speedThousandths paces backward play (1000: the recording's pace).
+    void playFrom(uint32_t sec, int mode, bool flush, int speedThousandths);
+    // Destroys the task; nothing is fed afterwards.
+    void finish();
+
+signals:
+    // The store has delivered the last frame of the period (or cannot play it).
+    void storeEnded();
+    // A video frame with this time (seconds) was handed to the player.
+    void videoFed(uint32_t timeSec);
+
+private:
+    void pump();
+    void schedule(int ms);
+
+    uint32_t port;
+    DiskSearch::Period period;
+    uint32_t task = 0;
+    Mode mode = Mode::Normal;
+    int speed = 1000;
+    bool ended = false;
+    bool finished = false;
+    QByteArray pending;  // a record the player did not take yet
+    uint32_t lastVideoSec = 0;
+    QTimer* timer = nullptr;
+};

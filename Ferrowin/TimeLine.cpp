@@ -1,0 +1,119 @@
+#include "TimeLine.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kLabelWidth = 170;
+constexpr uint32_t kHour = 3600;
+
+QString clock(uint32_t sec) { return QDateTime::fromSecsSinceEpoch(sec).toString("hh:mm:ss"); }
+
+}  // namespace
+
+TimeLine::TimeLine(QWidget* parent) : QWidget(parent) {
+    setObjectName("TimeLine");
+    setFixedHeight(40);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TimeLine::setPeriod(uint32_t start, uint32_t end, const QVector<Span>& spans) {
+    periodStart = start;
+    periodEnd = end > start ? end : start + 1;
+    // Whole local hours around the period, at least one.
+    const QDateTime s = QDateTime::fromSecsSinceEpoch(start);
+    from = uint32_t(QDateTime(s.date(), QTime(s.time().hour(), 0)).toSecsSinceEpoch());
+    to = from + kHour;
+    while (to < periodEnd) to += kHour;
+    recorded = spans;
+    pos = start;
+    update();
+}
+
+void TimeLine::setPosition(uint32_t sec) {
+    if (sec == pos) return;
+    pos = sec;
+    update();
+}
+
+void TimeLine::clear() {
+    periodStart = periodEnd = from = to = pos = 0;
+    recorded.clear();
+    update();
+}
+
+QRect TimeLine::barRect() const { return QRect(kLabelWidth, 8, qMax(10, width() - kLabelWidth - 12), 24); }
+
+uint32_t TimeLine::timeAt(int x) const {
+    const QRect bar = barRect();
+    if (to <= from) return 0;
+    const double f = qBound(0.0, double(x - bar.left()) / bar.width(), 1.0);
+    return from + uint32_t(f * (to - from) + 0.5);
+}
+
+int TimeLine::xOf(uint32_t sec) const {
+    const QRect bar = barRect();
+    if (to <= from) return bar.left();
+    const double f = qBound(0.0, (double(sec) - from) / double(to - from), 1.0);
+    return bar.left() + int(f * bar.width() + 0.5);
+}
+
+QString TimeLine::labelText() const { return hasPeriod() ? clock(pos) + " / " + clock(periodEnd) : QString(); }
+
+void TimeLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(38, 38, 38));
+    const QRect bar = barRect();
+    p.fillRect(bar, QColor(20, 20, 20));  // not recorded
+    if (!hasPeriod()) return;
+    // Recorded spans of the channel, the played period brighter.
+    for (const Span& s : recorded) {
+        if (s.second <= from || s.first >= to) continue;
+        p.fillRect(QRect(QPoint(xOf(s.first), bar.top() + 6), QPoint(xOf(s.second), bar.bottom() - 6)), QColor(70, 110, 70));
+    }
+    p.fillRect(QRect(QPoint(xOf(periodStart), bar.top() + 4), QPoint(xOf(periodEnd), bar.bottom() - 4)),
+               QColor(90, 160, 90));
+    // Hour marks (and quarter hours, shorter) with the hour written beside them.
+    QFont f = font();
+    f.setPointSize(7);
+    p.setFont(f);
+    for (uint32_t t = from; t <= to; t += kHour / 4) {
+        const int x = xOf(t);
+        const bool hour = (t - from) % kHour == 0;
+        p.setPen(QColor(150, 150, 150));
+        p.drawLine(x, bar.bottom() - (hour ? 10 : 5), x, bar.bottom());
+        if (hour) p.drawText(QRect(x + 2, bar.top() - 8, 40, 12), Qt::AlignLeft, QDateTime::fromSecsSinceEpoch(t).toString("hh:mm"));
+    }
+    // The position.
+    const int x = xOf(pos);
+    p.setPen(QPen(QColor(213, 205, 0), 2));
+    p.drawLine(x, bar.top(), x, bar.bottom());
+    p.setPen(QColor(204, 204, 204));
+    QFont lf = font();
+    lf.setPointSize(10);
+    p.setFont(lf);
+    p.setLayoutDirection(Qt::LeftToRight);  // times read left to right
+    p.drawText(QRect(8, 0, kLabelWidth - 12, height()), Qt::AlignVCenter | Qt::AlignLeft, labelText());
+}
+
+void TimeLine::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !hasPeriod() || !barRect().adjusted(-4, -8, 4, 8).contains(event->pos()))
+        return QWidget::mousePressEvent(event);
+    dragging = true;
+    setPosition(timeAt(event->pos().x()));
+}
+
+void TimeLine::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging) setPosition(timeAt(event->pos().x()));  // shown while dragging, asked on release
+}
+
+void TimeLine::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging) return QWidget::mouseReleaseEvent(event);
+    dragging = false;
+    const uint32_t t = timeAt(event->pos().x());
+    setPosition(t);
+    emit seekRequested(t);
+}
