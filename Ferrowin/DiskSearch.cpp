@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,7 +34,8 @@ StoreApi kelvarApi() {
     return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
                     KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly, KELVAR_RemoveHDD, KELVAR_CreateRecLogSearch,
                     KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask,
-                    KELVAR_NormalPlayback, KELVAR_KeyframePlayback, KELVAR_RewindPlayback};
+                    KELVAR_NormalPlayback, KELVAR_KeyframePlayback, KELVAR_RewindPlayback,
+                    KELVAR_CreateRecDateSearch};
 }
 
 }  // namespace
@@ -145,12 +147,58 @@ bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_
 
 bool storeStart() { return storeApi().Start() == 0; }
 
-QVector<Period> searchRecordings(const SearchFilter& filter) {
+namespace {
+
+QVector<uint16_t> channelsOf(const SearchFilter& filter) {
     QVector<uint16_t> channels = filter.channels;
     if (channels.isEmpty()) {
         channels.resize(kChannelCount);
         for (int c = 0; c < kChannelCount; ++c) channels[c] = uint16_t(c);
     }
+    return channels;
+}
+
+}  // namespace
+
+QVector<uint32_t> recordedDays(const SearchFilter& filter) {
+    const QVector<uint16_t> channels = channelsOf(filter);
+    const uint32_t task = storeApi().CreateRecDateSearch(channels.constData(), int32_t(channels.size()),
+                                                         filter.mainStream ? 1 : 0, filter.typeMask, filter.from, filter.to);
+    QVector<uint32_t> days;
+    if (task == 0) return days;
+    for (int guard = 0; guard < 1024; ++guard) {
+        void* data = nullptr;
+        const int32_t n = storeApi().GetTaskNextData(task, &data);
+        if (n < 0) break;
+        if (n == 0 || !data) continue;
+        // Whole 4-byte values only; a day list holds no more than a few thousand.
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (int i = 0; i + 4 <= n && days.size() < 100000; i += 4) days << readU32(p + i);
+    }
+    storeApi().DestoryTask(task);
+    return days;
+}
+
+bool parseChannels(const QString& text, QVector<uint16_t>* channels) {
+    channels->clear();
+    for (QString part : text.split(',', Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (part.isEmpty()) continue;
+        const QStringList ends = part.split('-');
+        bool ok1 = false, ok2 = false;
+        const int a = ends.value(0).trimmed().toInt(&ok1);
+        const int b = ends.size() == 2 ? ends[1].trimmed().toInt(&ok2) : a;
+        if (ends.size() == 1) ok2 = ok1;
+        if (!ok1 || !ok2 || ends.size() > 2 || a < 0 || b < a || b >= kChannelCount) return false;
+        for (int c = a; c <= b; ++c)
+            if (!channels->contains(uint16_t(c))) *channels << uint16_t(c);
+    }
+    std::sort(channels->begin(), channels->end());
+    return true;
+}
+
+QVector<Period> searchRecordings(const SearchFilter& filter) {
+    const QVector<uint16_t> channels = channelsOf(filter);
     const uint32_t task = storeApi().CreateRecLogSearch(channels.constData(), int32_t(channels.size()),
                                                         filter.mainStream ? 1 : 0, filter.typeMask, filter.from,
                                                         filter.to, 0, -1);

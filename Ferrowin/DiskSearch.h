@@ -52,6 +52,7 @@ struct StoreApi {
     int32_t (*NormalPlayback)(uint32_t, uint32_t, uint32_t);
     int32_t (*KeyframePlayback)(uint32_t, uint32_t, uint32_t);
     int32_t (*RewindPlayback)(uint32_t, uint32_t, uint32_t);
+    uint32_t (*CreateRecDateSearch)(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t);
 };
 StoreApi& storeApi();
 void resetStoreApi();
@@ -90,6 +91,12 @@ struct SearchFilter {
 // Searches the record logs for periods that touch the filter's window, in start order;
 // at most 1024 periods.
 QVector<Period> searchRecordings(const SearchFilter& filter = SearchFilter());
+// The days (their local midnight, seconds since 1970) on which the filter's channels,
+// stream and types recorded, within its window.
+QVector<uint32_t> recordedDays(const SearchFilter& filter);
+// Channel numbers written as "1, 5, 9-12"; empty text is every channel. False when the
+// text is not such a list.
+bool parseChannels(const QString& text, QVector<uint16_t>* channels);
 void storeStop();
 void storeQuit();
 

@@ -16,6 +16,7 @@
 #include "MsgBox.h"
 #include "PlayListDelegate.h"
 #include "PlayListModel.h"
+#include "SearchFilters.h"
 #include "StyleHelper.h"
 
 namespace {
@@ -80,7 +81,9 @@ PlayList::PlayList(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 0, 1);
     layout->setSpacing(0);
+    filterPanel = new SearchFilters(this);
     layout->addWidget(top);
+    layout->addWidget(filterPanel);
     layout->addWidget(listView);
 
     connect(searchFile, &QPushButton::clicked, this, &PlayList::Opensearch);
@@ -97,6 +100,7 @@ void PlayList::retranslate() {
     deleteFile->setToolTip(tr("Clear File List"));
     selectFile->setToolTip(tr("Export File"));
     searchFile->setToolTip(tr("Search File"));
+    filterPanel->retranslate();
 }
 
 QStringList PlayList::entryTexts() const { return listModel->texts(); }
@@ -184,7 +188,13 @@ void PlayList::showProblem(const QString& text) {
     MsgBox::showMessage(window(), tr("Remind"), text, 0, false);
 }
 
-void PlayList::Opensearch() { searchWindow(0, 0xFFFFFFFFu); }
+void PlayList::Opensearch() {
+    // The search button searches with the filters above the list.
+    DiskSearch::SearchFilter f;
+    QString problem;
+    if (!filterPanel->filter(&f, &problem)) return showProblem(problem);
+    searchFiltered(f);
+}
 
 void PlayList::searchWindow(uint32_t from, uint32_t to) {
     DiskSearch::SearchFilter f;
@@ -255,6 +265,11 @@ void PlayList::searchFiltered(const DiskSearch::SearchFilter& wanted) {
                              QDateTime::fromSecsSinceEpoch(to).toString(format), Export::shownPath(attachedPath)));
     // A search shows what the disk holds now: its result replaces the list.
     setPeriods(found);
+    // The calendar marks the days the searched channels recorded.
+    DiskSearch::SearchFilter days = wanted;
+    days.from = 0;
+    days.to = 0xFFFFFFFFu;
+    filterPanel->markDays(DiskSearch::recordedDays(days));
 }
 
 void PlayList::openDisk(const QString& path) {

@@ -12,6 +12,7 @@ class QListView;
 class QPushButton;
 class PlayListDelegate;
 class PlayListModel;
+class SearchFilters;
 
 class PlayList : public QWidget {
     Q_OBJECT
@@ -48,6 +49,7 @@ public:
 
     PlayListModel* model() const { return listModel; }
     QListView* view() const { return listView; }
+    SearchFilters* filters() const { return filterPanel; }
 
     QString lanCode;
     QStringList savedList;
@@ -85,6 +87,7 @@ private:
     QPushButton* deleteFile;
     QPushButton* selectFile;
     QPushButton* searchFile;
+    SearchFilters* filterPanel;
     QListView* listView;
     PlayListModel* listModel;
     PlayListDelegate* delegate;

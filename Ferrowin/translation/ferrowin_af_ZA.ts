@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Alle dae</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Deursoek elke dag op die skyf, of net die dag en ure langsaan</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Die dag om te deursoek; dae met opnames is in die kalender gemerk</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Vanaf hierdie tyd van die dag</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Tot hierdie tyd van die dag</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanale:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>almal, of bv. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Hoofstroom</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Substroom</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Alle soorte</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Skedule</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Gebeurtenisse</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Die kanale &quot;%1&quot; kan nie gelees word nie: skryf getalle van 0 tot 65535 geskei deur kommas, reekse soos 9-12, of niks vir elke kanaal.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Die einde van die soektog moet ná die begin kom.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

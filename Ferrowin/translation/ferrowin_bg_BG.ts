@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Всички дни</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Търсене във всички дни на диска или само в деня и часовете до него</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Денят за търсене; дните със записи са отбелязани в календара</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>От този час на деня</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>До този час на деня</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Канали:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>всички, или напр. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Основен поток</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Допълнителен поток</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Всички видове</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>График</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Събития</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Каналите „%1“ не могат да бъдат прочетени: напишете числа от 0 до 65535, разделени със запетаи, диапазони като 9-12 или нищо за всички канали.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Краят на търсенето трябва да е след началото му.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Alle Tage</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Alle Tage der Festplatte durchsuchen oder nur den Tag und die Stunden daneben</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Der zu durchsuchende Tag; Tage mit Aufnahmen sind im Kalender markiert</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Ab dieser Uhrzeit</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Bis zu dieser Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanäle:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>alle, oder z. B. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Hauptstream</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Nebenstream</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Alle Arten</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Zeitplan</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Ereignisse</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Die Kanäle „%1“ sind nicht lesbar: Zahlen von 0 bis 65535 durch Kommas getrennt, Bereiche wie 9-12 oder nichts für alle Kanäle angeben.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Das Ende der Suche muss nach ihrem Beginn liegen.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

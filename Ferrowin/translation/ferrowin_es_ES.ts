@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Todos los días</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Buscar todos los días del disco, o solo el día y las horas de al lado</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>El día a buscar; los días con grabaciones están marcados en el calendario</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Desde esta hora del día</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Hasta esta hora del día</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canales:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>todos, o p. ej. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Flujo principal</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flujo secundario</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Todos los tipos</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Programación</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Los canales «%1» no se pueden leer: escriba números de 0 a 65535 separados por comas, rangos como 9-12, o nada para todos los canales.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>El final de la búsqueda debe ser posterior a su inicio.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

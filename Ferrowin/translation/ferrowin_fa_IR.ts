@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>همه روزها</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>جستجو در همه روزهای دیسک، یا فقط روز و ساعت‌های کنار آن</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>روز جستجو؛ روزهای دارای ضبط در تقویم علامت خورده‌اند</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>از این ساعت روز</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>تا این ساعت روز</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>کانال‌ها:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>همه، یا مثلاً 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>جریان اصلی</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>جریان فرعی</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>همه انواع</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>زمان‌بندی</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>رویدادها</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>کانال‌های «%1» خوانا نیستند: عددهای 0 تا 65535 را با ویرگول جدا کنید، بازه‌هایی مانند 9-12 بنویسید، یا برای همه کانال‌ها چیزی ننویسید.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>پایان جست‌وجو باید پس از آغاز آن باشد.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

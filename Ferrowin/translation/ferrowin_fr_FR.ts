@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Tous les jours</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Chercher tous les jours du disque, ou seulement le jour et les heures à côté</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Le jour à chercher ; les jours avec enregistrements sont marqués dans le calendrier</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>À partir de cette heure</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Jusqu'à cette heure</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canaux :</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>tous, ou p. ex. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Flux principal</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flux secondaire</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Tous les types</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Programmation</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Événements</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Les canaux « %1 » ne peuvent pas être lus : écrivez des nombres de 0 à 65535 séparés par des virgules, des plages comme 9-12, ou rien pour tous les canaux.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fin de la recherche doit venir après son début.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>כל הימים</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>חיפוש בכל הימים בדיסק, או רק ביום ובשעות שלצד</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>היום לחיפוש; ימים עם הקלטות מסומנים בלוח השנה</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>משעה זו ביום</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>עד שעה זו ביום</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>ערוצים:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>הכול, או למשל 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>זרם ראשי</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>זרם משני</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>כל הסוגים</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>תזמון</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>אירועים</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>לא ניתן לקרוא את הערוצים &quot;%1&quot;: יש לכתוב מספרים מ־0 עד 65535 מופרדים בפסיקים, טווחים כמו 9-12, או כלום עבור כל הערוצים.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>סוף החיפוש חייב להיות אחרי תחילתו.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

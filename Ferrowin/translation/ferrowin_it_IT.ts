@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Tutti i giorni</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Cerca tutti i giorni del disco, o solo il giorno e le ore accanto</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Il giorno da cercare; i giorni con registrazioni sono segnati nel calendario</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Da quest'ora del giorno</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>A quest'ora del giorno</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canali:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>tutti, o ad es. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Flusso principale</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flusso secondario</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Tutti i tipi</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Programmazione</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventi</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>I canali «%1» non si possono leggere: scrivere numeri da 0 a 65535 separati da virgole, intervalli come 9-12, o niente per tutti i canali.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fine della ricerca deve venire dopo il suo inizio.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

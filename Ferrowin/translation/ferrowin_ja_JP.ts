@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>全日</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>ディスクの全日を検索、または横の日付と時間のみを検索</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>検索する日。録画のある日はカレンダーに印が付いています</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>この時刻から</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>この時刻まで</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>チャンネル:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>すべて、または例: 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>メインストリーム</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>サブストリーム</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>すべての種類</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>イベント</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>チャンネル「%1」を読み取れません: 0 から 65535 までの数字をカンマで区切るか、9-12 のような範囲を書くか、全チャンネルなら空欄にしてください。</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>検索の終了は開始より後にしてください。</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>모든 날짜</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>디스크의 모든 날짜를 검색하거나 옆의 날짜와 시간만 검색</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>검색할 날짜. 녹화가 있는 날은 달력에 표시됩니다</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>이 시각부터</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>이 시각까지</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>채널:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>전체, 또는 예: 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>메인 스트림</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>보조 스트림</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>모든 종류</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>스케줄</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>이벤트</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>채널 &quot;%1&quot;을(를) 읽을 수 없습니다: 0에서 65535 사이의 숫자를 쉼표로 구분하거나 9-12 같은 범위를 쓰고, 모든 채널이면 비워 두십시오.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>검색 끝은 시작보다 뒤여야 합니다.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Wszystkie dni</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Szukaj we wszystkich dniach dysku albo tylko w dniu i godzinach obok</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Dzień do przeszukania; dni z nagraniami są zaznaczone w kalendarzu</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Od tej godziny</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Do tej godziny</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanały:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>wszystkie, np. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Strumień główny</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Strumień dodatkowy</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Wszystkie typy</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Harmonogram</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Zdarzenia</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Nie można odczytać kanałów „%1”: wpisz liczby od 0 do 65535 oddzielone przecinkami, zakresy jak 9-12 lub nic dla wszystkich kanałów.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Koniec wyszukiwania musi być później niż jego początek.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

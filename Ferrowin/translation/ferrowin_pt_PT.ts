@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Todos os dias</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Procurar todos os dias do disco, ou só o dia e as horas ao lado</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>O dia a procurar; os dias com gravações estão marcados no calendário</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>A partir desta hora do dia</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Até esta hora do dia</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canais:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>todos, ou p. ex. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Fluxo principal</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Fluxo secundário</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Todos os tipos</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Agendamento</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Os canais «%1» não podem ser lidos: escreva números de 0 a 65535 separados por vírgulas, intervalos como 9-12, ou nada para todos os canais.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>O fim da procura tem de ser posterior ao seu início.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Tüm günler</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Diskteki tüm günlerde veya yalnızca yandaki gün ve saatlerde ara</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Aranacak gün; kayıt olan günler takvimde işaretlidir</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Günün bu saatinden</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Günün bu saatine kadar</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanallar:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>tümü veya ör. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Ana akış</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Alt akış</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Tüm türler</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Zamanlama</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Olaylar</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>&quot;%1&quot; kanalları okunamıyor: virgülle ayrılmış 0 ile 65535 arası sayılar, 9-12 gibi aralıklar yazın veya tüm kanallar için boş bırakın.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Aramanın bitişi başlangıcından sonra olmalıdır.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

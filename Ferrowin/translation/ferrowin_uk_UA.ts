@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Усі дні</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Шукати в усіх днях диска або лише в указаному дні та годинах</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>День для пошуку; дні із записами позначені в календарі</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Від цього часу дня</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>До цього часу дня</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Канали:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>усі, або напр. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Основний потік</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Додатковий потік</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Усі типи</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Розклад</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Події</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Канали «%1» не вдається прочитати: вкажіть числа від 0 до 65535 через кому, діапазони на зразок 9-12 або нічого для всіх каналів.</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Кінець пошуку має бути пізніше за його початок.</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>所有日期</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>搜索磁盘上的所有日期，或仅搜索旁边的日期和时段</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>要搜索的日期；有录像的日期在日历中已标出</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>从当天此时刻</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>到当天此时刻</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>全部，或如 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>所有类型</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>计划</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>无法读取通道“%1”：请填写 0 到 65535 之间以逗号分隔的数字、如 9-12 的范围，或留空表示所有通道。</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜索结束时间必须晚于开始时间。</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

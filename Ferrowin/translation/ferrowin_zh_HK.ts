@@ -595,6 +595,65 @@
     </message>
 </context>
 <context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>所有日期</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>搜尋磁碟上的所有日期，或只搜尋旁邊的日期和時段</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>要搜尋的日期；有錄影的日期在月曆中已標出</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>由當天此時刻</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>到當天此時刻</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>全部，或如 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>主碼流</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子碼流</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>所有類型</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>排程</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>無法讀取通道「%1」：請填寫 0 至 65535 之間以逗號分隔的數字、如 9-12 的範圍，或留空表示所有通道。</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜尋結束時間必須晚於開始時間。</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>Minimize</source>

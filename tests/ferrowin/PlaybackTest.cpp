@@ -31,6 +31,7 @@
 #include "PlayList.h"
 #include "PlayListModel.h"
 #include "PlayView.h"
+#include "SearchFilters.h"
 #include "StreamPacket.h"
 #include "TimeLine.h"
 #include "TestEnv.h"
@@ -378,6 +379,9 @@ void PlaybackTest::searchListsThePeriodsTheStoreReports() {
     QVERIFY(!listed.isEmpty());
     QCOMPARE(listed, expected);
     QVERIFY(listed.first().startsWith("2024-01-01 12:00:0"));
+    // The calendar of the filters marks the day that has recordings.
+    QCOMPARE(w.playListWidget()->filters()->markedDays(),
+             QVector<uint32_t>{uint32_t(QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch())});
     QCOMPARE(listed.first().mid(21, 5).trimmed(), QString::number(kChl));
     w.close();
 }

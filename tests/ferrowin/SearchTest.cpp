@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QCryptographicHash>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +27,7 @@
 #include "PlayList.h"
 #include "PlayListDelegate.h"
 #include "PlayListModel.h"
+#include "SearchFilters.h"
 #include "TestEnv.h"
 
 namespace {
@@ -95,6 +99,7 @@ private slots:
     void searchListsPeriodsUpToEachBlocksEnd();
     void searchKeepsAtMost1024Periods();
     void rowsCarryTheirPeriodAndShowTheChannel();
+    void filtersAskForTheirChannelsStreamTypesAndWindow();
     void diskThatIsNotFormattedIsNotAdded();
     void givenPathThatDoesNotExistIsReported();
     void timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty();
@@ -141,7 +146,7 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
     QCOMPARE(w.playListWidget()->entryTexts(), expected);
     QCOMPARE(FakeStore::calls(), QStringList({"Initial", "IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
                                               "GetTaskNextData", "GetTaskNextData", "GetTaskNextData",
-                                              "GetTaskNextData", "DestoryTask"}));
+                                              "GetTaskNextData", "DestoryTask", "CreateRecDateSearch"}));
     QVERIFY(w.playListWidget()->storeInitialised);
     QVERIFY(w.playListWidget()->storeStarted);
 
@@ -235,6 +240,38 @@ void SearchTest::rowsCarryTheirPeriodAndShowTheChannel() {
     QCOMPARE(PlayListDelegate::rowCaption(*PlayListModel::itemOf(m->index(0, 0))), QString("Channel 9 \u00b7 Sub stream"));
 }
 
+void SearchTest::filtersAskForTheirChannelsStreamTypesAndWindow() {
+    TestDirs dirs;
+    FakeStore store;
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    SearchFilters* f = w.playListWidget()->filters();
+    f->channelEdit()->setText("9-10, 5");
+    f->streamBox()->setCurrentIndex(1);
+    f->typeBox()->setCurrentIndex(1);
+    f->allDaysBox()->setChecked(false);
+    f->dayEdit()->setDate(QDate(2019, 3, 1));
+    f->fromEdit()->setTime(QTime(8, 0));
+    f->toEdit()->setTime(QTime(9, 30));
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(5, 1551427200, 1551430800) + searchItem(0, 0, 0));
+    pressSearch(w);
+    QCOMPARE(FakeStore::searchChannels(), (QVector<uint16_t>{5, 9, 10}));
+    QCOMPARE(int(FakeStore::searchMain()), 0);
+    QCOMPARE(FakeStore::searchWindow(),
+             qMakePair(uint32_t(QDateTime(QDate(2019, 3, 1), QTime(8, 0)).toSecsSinceEpoch()),
+                       uint32_t(QDateTime(QDate(2019, 3, 1), QTime(9, 30, 59)).toSecsSinceEpoch())));
+    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
+
+    // A channel list that cannot be read is said and searches nothing.
+    for (const char* bad : {"5,x", "70000", "9-3", "1-2-3"}) {
+        FakeStore::calls().clear();
+        f->channelEdit()->setText(bad);
+        pressSearch(w);
+        closeMessages();
+        QVERIFY2(w.playListWidget()->lastProblem.contains(bad), bad);
+        QVERIFY(!FakeStore::calls().contains("CreateRecLogSearch"));
+    }
+}
+
 void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     TestDirs dirs;
     FakeStore store;
@@ -253,11 +290,11 @@ void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     FakeStore::formatAnswer() = 0;
     pressSearch(w);
     QCOMPARE(FakeStore::calls(), QStringList({"IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
-                                              "GetTaskNextData", "DestoryTask"}));
+                                              "GetTaskNextData", "DestoryTask", "CreateRecDateSearch"}));
     // It found nothing, and says so.
     QVERIFY2(w.playListWidget()->lastProblem.contains("No recordings were found"), qPrintable(w.playListWidget()->lastProblem));
     w.close();
-    QCOMPARE(FakeStore::calls().mid(6), QStringList({"Stop", "Quit"}));
+    QCOMPARE(FakeStore::calls().mid(7), QStringList({"Stop", "Quit"}));
 }
 
 void SearchTest::timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty() {

@@ -111,6 +111,9 @@ struct FakeStore {
         api.NormalPlayback = [](uint32_t, uint32_t, uint32_t) { return calls() << "NormalPlayback", int32_t(0); };
         api.KeyframePlayback = [](uint32_t, uint32_t, uint32_t) { return calls() << "KeyframePlayback", int32_t(0); };
         api.RewindPlayback = [](uint32_t, uint32_t, uint32_t) { return calls() << "RewindPlayback", int32_t(0); };
+        api.CreateRecDateSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t) {
+            return calls() << "CreateRecDateSearch", uint32_t(0);
+        };
     }
     ~FakeStore() { DiskSearch::resetStoreApi(); }
 };
