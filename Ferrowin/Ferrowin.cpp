@@ -173,6 +173,12 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < PlayView::kMaxItems; ++i)
         connect(playView->item(i), &LayoutItem::picturesShown, this, &Ferrowin::countShownPictures);
     connect(playView, &PlayView::currentStateChanged, this, &Ferrowin::showPlayState);
+    // A row dropped on a window plays there.
+    connect(playView, &PlayView::entryDropped, this, [this](LayoutItem* item, const QString& text) {
+        playView->selectItem(item);
+        playList->setCurrentEntry(text);
+        playEntry(text);
+    });
     connect(playView, &PlayView::ctrlBtnEnabled, this, &Ferrowin::showPlayState);
     connect(timeLine, &TimeLine::seekRequested, this, &Ferrowin::seekTo);
     for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {

@@ -1,6 +1,8 @@
 #include "LayoutItem.h"
 
 #include <QDateTime>
+#include <QDragEnterEvent>
+#include <QMimeData>
 
 #include <iterator>
 #include <QDebug>
@@ -14,6 +16,7 @@
 
 #include "Export.h"
 #include "MainLayout.h"
+#include "PlayListModel.h"
 #include "PlayWorker.h"
 #include "StreamPacket.h"
 #include "VideoWidget.h"
@@ -26,7 +29,15 @@ namespace {
 void drawOverPicture(uint32_t, void* dc, void* user) {
     auto* painter = static_cast<QPainter*>(dc);
     auto* surface = static_cast<VideoWidget*>(user);
-    if (!painter || !surface || surface->infoText.isEmpty()) return;
+    if (!painter || !surface) return;
+    if (!surface->zoomBand.isEmpty()) {
+        painter->save();
+        painter->setPen(QPen(QColor(213, 205, 0), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(surface->zoomBand);
+        painter->restore();
+    }
+    if (surface->infoText.isEmpty()) return;
     painter->save();
     painter->setPen(QColor(213, 205, 0));
     painter->setBackgroundMode(Qt::TransparentMode);
@@ -54,6 +65,11 @@ LayoutItem::LayoutItem(const QString& programName, QWidget* parent) : QWidget(pa
     surfaceLayout->setSpacing(0);
     surfaceLayout->addWidget(placeholder);
     connect(videoWidget, &VideoWidget::toolBarShow, this, &LayoutItem::toolBarStatus);
+    connect(videoWidget, &VideoWidget::zoomRequested, this, &LayoutItem::zoomInto);
+    connect(videoWidget, &VideoWidget::zoomOutRequested, this, &LayoutItem::zoomOut);
+    connect(videoWidget, &VideoWidget::bandChanged, this, [this] {
+        if (port != 0) ZR_Refresh(port);
+    });
 
     // Repaints the player's picture every 50 ms; it runs while the window has a port.
     refreshTimer = new QTimer(this);
@@ -151,8 +167,10 @@ bool LayoutItem::playPeriod(const DiskSearch::Period& p, uint32_t startSec) {
     seekTarget = qBound(p.start, startSec, p.end > p.start ? p.end : startSec);
     if (seekTarget == 0) seekTarget = p.start;
     videoWidget->infoText.clear();
+    zoomPart = QRect();
     // Each window shows its pictures in its own surface.
     if (!openPort(info, uintptr_t(videoWidget->winId()))) return false;
+    videoWidget->zoomable = true;
     sinceLastPicture.start();
     startWorker(startSec);
     emit playStateChanged(this);
@@ -273,6 +291,58 @@ void LayoutItem::checkEnd() {
     emit playStateChanged(this);
 }
 
+QRect LayoutItem::pictureArea() const {
+    int32_t w = 0, h = 0;
+    if (port == 0 || ZR_GetPictureSize(port, &w, &h) != ZR_OK || w <= 0 || h <= 0) return videoWidget->rect();
+    const QSize shown = zoomPart.isEmpty() ? QSize(w, h) : zoomPart.size();
+    const QSize fitted = shown.scaled(videoWidget->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((videoWidget->width() - fitted.width()) / 2, (videoWidget->height() - fitted.height()) / 2),
+                 fitted);
+}
+
+void LayoutItem::zoomInto(const QRect& surfaceRect) {
+    int32_t w = 0, h = 0;
+    if (port == 0 || ZR_GetPictureSize(port, &w, &h) != ZR_OK || w <= 0 || h <= 0) return;
+    const QRect area = pictureArea();
+    const QRect band = surfaceRect.intersected(area);
+    if (band.width() < 2 || band.height() < 2) return;
+    // The band in picture pixels of the part shown now.
+    const QRect shown = zoomPart.isEmpty() ? QRect(0, 0, w, h) : zoomPart;
+    const double sx = double(shown.width()) / area.width(), sy = double(shown.height()) / area.height();
+    QRect part(shown.left() + int((band.left() - area.left()) * sx), shown.top() + int((band.top() - area.top()) * sy),
+               qMax(1, int(band.width() * sx)), qMax(1, int(band.height() * sy)));
+    // At most ten times: the part is never smaller than a tenth of the picture.
+    const int minW = qMax(2, w / 10), minH = qMax(2, h / 10);
+    if (part.width() < minW) part = QRect(part.center().x() - minW / 2, part.top(), minW, part.height());
+    if (part.height() < minH) part = QRect(part.left(), part.center().y() - minH / 2, part.width(), minH);
+    part.moveLeft(qBound(0, part.left(), w - part.width()));
+    part.moveTop(qBound(0, part.top(), h - part.height()));
+    zoomPart = part;
+    const ZR_RECT r{part.left(), part.top(), part.right() + 1, part.bottom() + 1};
+    ZR_ShowRect(port, &r);
+    ZR_Refresh(port);
+}
+
+void LayoutItem::zoomOut() {
+    if (zoomPart.isEmpty()) return;
+    zoomPart = QRect();
+    if (port != 0) {
+        ZR_ShowRect(port, nullptr);
+        ZR_Refresh(port);
+    }
+}
+
+void LayoutItem::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(kEntryMime)) event->acceptProposedAction();
+}
+
+void LayoutItem::dropEvent(QDropEvent* event) {
+    const QString text = QString::fromUtf8(event->mimeData()->data(kEntryMime));
+    if (text.isEmpty()) return;
+    event->acceptProposedAction();
+    emit entryDropped(this, text);
+}
+
 QString LayoutItem::snapshot(const QString& folder, bool bmp, QString* error) {
     if (port == 0) {
         *error = tr("Nothing is playing in this window.");
@@ -306,6 +376,9 @@ void LayoutItem::stopPlay() {
     if (port == 0) return;
     isEnded = false;
     isPaused = false;
+    zoomPart = QRect();
+    videoWidget->zoomable = false;
+    videoWidget->zoomBand = QRect();
     videoWidget->infoText.clear();
     ZR_Stop(port);
     ZR_CloseRecFile(port);

@@ -68,6 +68,14 @@ public:
     uint32_t position() const;
     // The store has delivered the whole period and the player has shown it.
     bool ended() const { return isEnded; }
+    // Digital zoom: shows the part of the picture under a rectangle of the surface,
+    // enlarged up to ten times (zooming again goes further in); zoomOut shows the whole
+    // picture again. zoomedPart is the part shown, in picture pixels (empty: whole).
+    void zoomInto(const QRect& surfaceRect);
+    void zoomOut();
+    QRect zoomedPart() const { return zoomPart; }
+    // Where the picture lies on the surface (it keeps its shape).
+    QRect pictureArea() const;
     // Shows the pictures in another native window (after full screen changed it).
     void replayInto(uintptr_t drawWnd);
     bool openSound();
@@ -93,12 +101,16 @@ signals:
     void playStateChanged(LayoutItem*);
     // Pictures shown since the last report (counted on the 50 ms refresh).
     void picturesShown(LayoutItem*, int count);
+    // A playlist entry was dropped on the window.
+    void entryDropped(LayoutItem*, const QString& entryText);
 
 public slots:
     void curItemrefresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     VideoWidget* videoWidget;
@@ -125,4 +137,5 @@ private:
     uint64_t shownCount = 0;       // pictures shown, as last read
     uint64_t shownAtSeek = 0;      // ... when the last seek was asked for
     QElapsedTimer sinceLastPicture;
+    QRect zoomPart;
 };

@@ -39,10 +39,11 @@ bool PlayListModel::setData(const QModelIndex&, const QVariant&, int) { return t
 QMimeData* PlayListModel::mimeData(const QModelIndexList& indexes) const {
     if (indexes.isEmpty()) return nullptr;
     auto* mime = new QMimeData;
-    if (MyModelItem* item = itemOf(indexes.first()))
-        mime->setData("pointer/MyModelItem", QByteArray::number(reinterpret_cast<quintptr>(item)));
+    if (MyModelItem* item = itemOf(indexes.first())) mime->setData(kEntryMime, item->text.toUtf8());
     return mime;
 }
+
+QStringList PlayListModel::mimeTypes() const { return {kEntryMime}; }
 
 Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {
     if (index.row() < 0 || index.column() < 0 || !itemOf(index)) return Qt::NoItemFlags;

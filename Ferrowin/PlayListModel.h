@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QVector>
 
+// The drag format of a playlist row: its entry text in UTF-8.
+constexpr const char* kEntryMime = "application/x-ferrowin-entry";
+
 struct MyModelItem {
     QString toolTip;
     QPixmap thumbnail;
@@ -44,6 +47,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    QStringList mimeTypes() const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Appends a copy of each item at the end (the view is reset).

@@ -20,6 +20,7 @@ PlayView::PlayView(const QString& programName, QWidget* parent) : QWidget(parent
         connect(item, &LayoutItem::toolBarStatus, this, &PlayView::posy);
         connect(item, &LayoutItem::startPlayItem, this, &PlayView::playThen);
         connect(item, &LayoutItem::endPlayItem, this, &PlayView::stopThen);
+        connect(item, &LayoutItem::entryDropped, this, &PlayView::entryDropped);
         connect(item, &LayoutItem::periodEnded, this, [this](LayoutItem* it) {
             if (it == curItem) emit ctrlBtnEnabled(false);  // nothing left to stop
         });
@@ -32,6 +33,7 @@ PlayView::PlayView(const QString& programName, QWidget* parent) : QWidget(parent
 
 bool PlayView::arrange(int r, int c) {
     if (r <= 0 || c <= 0 || r * c > kMaxItems) return false;
+    enlarged = nullptr;
     rows = r;
     columns = c;
     showCount = r * c;
@@ -155,13 +157,44 @@ void PlayView::stopThen(LayoutItem* item) {
 
 void PlayView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (enlarged) {
+        enlarged->setGeometry(rect());
+        return;
+    }
     arrange(mode + 1, mode + 1);
+}
+
+void PlayView::toggleEnlarged(LayoutItem* item) {
+    if (showCount <= 1 || !item) return;
+    if (enlarged) {
+        arrange(mode + 1, mode + 1);  // back to the grid; the other windows play on
+        return;
+    }
+    // The window fills the view; the others are only hidden and go on playing.
+    enlarged = item;
+    for (int i = 0; i < showCount; ++i)
+        if (items[i] != item) items[i]->hide();
+    item->setGeometry(rect());
+    item->raise();
+    select(item);
+}
+
+void PlayView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        for (int i = 0; i < showCount; ++i) {
+            if (items[i]->isVisible() && items[i]->geometry().contains(event->pos())) {
+                toggleEnlarged(items[i]);
+                break;
+            }
+        }
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void PlayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         for (int i = 0; i < showCount; ++i) {
-            if (items[i]->geometry().contains(event->pos())) {
+            if (items[i]->isVisible() && items[i]->geometry().contains(event->pos())) {
                 select(items[i]);
                 break;
             }

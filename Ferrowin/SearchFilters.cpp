@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextCharFormat>
@@ -52,8 +53,16 @@ SearchFilters::SearchFilters(QWidget* parent) : QWidget(parent) {
     grid->addWidget(toTime, 1, 2);
     grid->addWidget(channelLabel, 2, 0);
     grid->addWidget(channels, 2, 1, 1, 2);
-    grid->addWidget(stream, 3, 0, 1, 1);
-    grid->addWidget(type, 3, 1, 1, 2);
+    auto* kinds = new QHBoxLayout;
+    kinds->setSpacing(4);
+    kinds->addWidget(stream, 1);
+    kinds->addWidget(type, 1);
+    grid->addLayout(kinds, 3, 0, 1, 3);
+    for (QComboBox* box : {stream, type}) {
+        box->setMinimumWidth(40);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(6);
+    }
     const auto dayOnly = [this](bool all) {
         day->setEnabled(!all);
         fromTime->setEnabled(!all);

@@ -7,7 +7,13 @@
 namespace {
 
 constexpr int kLabelWidth = 170;
-constexpr uint32_t kHour = 3600;
+
+// The distance of the marks: the smallest of these that gives at most 12 marks.
+uint32_t markStep(uint32_t span) {
+    for (uint32_t step : {10u, 30u, 60u, 300u, 600u, 900u, 1800u, 3600u, 7200u, 21600u, 86400u})
+        if (span / step <= 12) return step;
+    return 86400;
+}
 
 QString clock(uint32_t sec) { return QDateTime::fromSecsSinceEpoch(sec).toString("hh:mm:ss"); }
 
@@ -23,11 +29,15 @@ TimeLine::TimeLine(QWidget* parent) : QWidget(parent) {
 void TimeLine::setPeriod(uint32_t start, uint32_t end, const QVector<Span>& spans) {
     periodStart = start;
     periodEnd = end > start ? end : start + 1;
-    // Whole local hours around the period, at least one.
+    // The period and a little around it, from mark to mark (marks fall on whole local
+    // minutes and hours).
+    const uint32_t len = periodEnd - periodStart;
+    step = markStep(len + len / 5 + 1);
     const QDateTime s = QDateTime::fromSecsSinceEpoch(start);
-    from = uint32_t(QDateTime(s.date(), QTime(s.time().hour(), 0)).toSecsSinceEpoch());
-    to = from + kHour;
-    while (to < periodEnd) to += kHour;
+    const uint32_t midnight = uint32_t(QDateTime(s.date(), QTime(0, 0)).toSecsSinceEpoch());
+    from = midnight + (start - midnight) / step * step;
+    to = from + step;
+    while (to < periodEnd) to += step;
     recorded = spans;
     pos = start;
     update();
@@ -76,16 +86,24 @@ void TimeLine::paintEvent(QPaintEvent*) {
     }
     p.fillRect(QRect(QPoint(xOf(periodStart), bar.top() + 4), QPoint(xOf(periodEnd), bar.bottom() - 4)),
                QColor(90, 160, 90));
-    // Hour marks (and quarter hours, shorter) with the hour written beside them.
+    // Marks with their time written beside them (hours and minutes; seconds when the
+    // marks are closer than a minute); whole hours are longer.
     QFont f = font();
     f.setPointSize(7);
     p.setFont(f);
-    for (uint32_t t = from; t <= to; t += kHour / 4) {
+    const QString format = step < 60 ? "hh:mm:ss" : "hh:mm";
+    const int textWidth = p.fontMetrics().horizontalAdvance(step < 60 ? "00:00:00" : "00:00") + 2;
+    int lastTextEnd = -1000;
+    for (uint32_t t = from; t <= to; t += step) {
         const int x = xOf(t);
-        const bool hour = (t - from) % kHour == 0;
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(t);
+        const bool hour = at.time().minute() == 0 && at.time().second() == 0;
         p.setPen(QColor(150, 150, 150));
-        p.drawLine(x, bar.bottom() - (hour ? 10 : 5), x, bar.bottom());
-        if (hour) p.drawText(QRect(x + 2, bar.top() - 8, 40, 12), Qt::AlignLeft, QDateTime::fromSecsSinceEpoch(t).toString("hh:mm"));
+        p.drawLine(x, bar.bottom() - (hour ? 10 : 6), x, bar.bottom());
+        if (x + 2 + textWidth <= bar.right() && x > lastTextEnd) {
+            p.drawText(QRect(x + 2, bar.top() - 8, textWidth, 12), Qt::AlignLeft, at.toString(format));
+            lastTextEnd = x + 2 + textWidth;
+        }
     }
     // The position.
     const int x = xOf(pos);

@@ -45,6 +45,7 @@ private:
     uint32_t periodStart = 0, periodEnd = 0;
     uint32_t from = 0, to = 0;  // the range shown: whole hours around the period
     uint32_t pos = 0;
+    uint32_t step = 3600;  // seconds between marks
     QVector<Span> recorded;
     bool dragging = false;
 };

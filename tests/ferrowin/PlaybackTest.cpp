@@ -2,6 +2,7 @@
 // test through the store's exports from the sample streams, then searched, played and
 // exported by the viewer with the real player library.
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
@@ -775,6 +776,63 @@ void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
         QVERIFY2(distanceToReference(item->surface(), refs) < 10, qPrintable(QString("window %1").arg(i)));
     }
     screenshot("grid_2x2");
+
+    // A double-click enlarges a window to the whole view; the others play on hidden;
+    // another double-click brings the grid back.
+    LayoutItem* big = view->item(2);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, big->geometry().center());
+    QCOMPARE(view->enlargedItem(), big);
+    QCOMPARE(big->geometry(), view->rect());
+    QVERIFY(!view->item(0)->isVisible() && view->item(0)->playing());
+    const uint64_t hiddenShown = shownPictures(view->item(0));
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(0)) > hiddenShown + 5, 3000);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+    QVERIFY(!view->enlargedItem());
+    for (int i = 0; i < 4; ++i) QVERIFY(view->item(i)->isVisible() && view->item(i)->playing());
+
+    // Digital zoom: a rectangle dragged on the picture shows that part, at most ten
+    // times enlarged; a click shows the whole picture again.
+    LayoutItem* z = view->item(1);
+    VideoWidget* surface = z->surface();
+    const QRect area = z->pictureArea();
+    const QPoint a = area.topLeft() + QPoint(area.width() / 4, area.height() / 4);
+    const QPoint b = area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QCOMPARE(surface->zoomBand, QRect(a, b).normalized());
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, b);
+    int32_t pw = 0, ph = 0;
+    QCOMPARE(ZR_GetPictureSize(z->port, &pw, &ph), ZR_OK);
+    const QRect part = z->zoomedPart();
+    QVERIFY2(std::abs(part.width() - pw / 4) <= pw / 50 + 2 && std::abs(part.left() - pw / 4) <= pw / 50 + 2,
+             qPrintable(QString("%1,%2 %3x%4 of %5x%6").arg(part.left()).arg(part.top()).arg(part.width()).arg(part.height()).arg(pw).arg(ph)));
+    screenshot("zoom");
+    // Further in, but never past ten times.
+    for (int i = 0; i < 3; ++i) {
+        const QRect ar = z->pictureArea();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, ar.center() - QPoint(10, 10));
+        QMouseEvent m2(QEvent::MouseMove, ar.center() + QPoint(10, 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &m2);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, ar.center() + QPoint(10, 10));
+    }
+    QVERIFY(z->zoomedPart().width() >= pw / 10 && z->zoomedPart().height() >= ph / 10);
+    QVERIFY(z->zoomedPart().width() <= pw / 10 + 2);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, surface->rect().center());
+    QVERIFY(z->zoomedPart().isEmpty());
+
+    // A playlist row dropped on a window plays there (and makes it the current one).
+    view->item(3)->stopPlay();
+    QVERIFY(!view->item(3)->playing());
+    QListView* list = w.playListWidget()->view();
+    std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(0, 0)}));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->item(3), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->item(3), &drop);
+    QVERIFY(view->item(3)->playsPeriod());
+    QCOMPARE(view->currentItem(), view->item(3));
     view->stopAll();
     w.close();
 }
