@@ -187,6 +187,7 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
         connect(ctrl, &PlayCtrl::stepFrame, this, &Ferrowin::stepFrame);
         connect(ctrl, &PlayCtrl::backwardPlay, this, &Ferrowin::toggleBackward);
         connect(ctrl, &PlayCtrl::nextLayout, this, &Ferrowin::nextLayout);
+        connect(ctrl, &PlayCtrl::syncToggled, this, &Ferrowin::setSync);
     }
     connect(this, &Ferrowin::stickChange, this, &Ferrowin::setStickOnTop);
     connect(playList, &PlayList::startDownload, this, &Ferrowin::downloadFile);
@@ -261,6 +262,7 @@ void Ferrowin::addPlayKeys() {
     key(Qt::Key_N, [this] { playNextPeriod(); });
     key(Qt::Key_F, [this] { if (playingItem()) fullScreen(); });
     key(Qt::Key_G, [this] { nextLayout(); });
+    key(Qt::Key_S, [this] { setSync(!syncing); });
     key(Qt::Key_Up, [this] { selectRow(-1); });
     key(Qt::Key_Down, [this] { selectRow(1); });
     key(Qt::Key_Return, [this] { playSelectedRow(); });
@@ -272,26 +274,42 @@ LayoutItem* Ferrowin::playingItem() const {
     return item && item->playsPeriod() ? item : nullptr;
 }
 
+QList<LayoutItem*> Ferrowin::controlledItems() const {
+    QList<LayoutItem*> list;
+    LayoutItem* cur = playingItem();
+    if (cur) list << cur;
+    if (!syncing) return list;
+    for (int i = 0; i < playView->visibleCount(); ++i) {
+        LayoutItem* it = playView->item(i);
+        if (it != cur && it->playsPeriod()) list << it;
+    }
+    return list;
+}
+
 void Ferrowin::pauseOrResume() {
     LayoutItem* item = playingItem();
     if (!item || item->ended()) return playControl();
-    item->setPaused(!item->paused());
+    const bool pause = !item->paused();
+    for (LayoutItem* it : controlledItems()) it->setPaused(pause);
 }
 
 void Ferrowin::slower() {
-    if (LayoutItem* item = playingItem()) item->setSpeedIndex(item->speedIndex() - 1);
+    for (LayoutItem* it : controlledItems()) it->setSpeedIndex(it->speedIndex() - 1);
 }
 
 void Ferrowin::faster() {
-    if (LayoutItem* item = playingItem()) item->setSpeedIndex(item->speedIndex() + 1);
+    for (LayoutItem* it : controlledItems()) it->setSpeedIndex(it->speedIndex() + 1);
 }
 
 void Ferrowin::stepFrame() {
-    if (LayoutItem* item = playingItem()) item->stepForward();
+    for (LayoutItem* it : controlledItems()) it->stepForward();
 }
 
 void Ferrowin::toggleBackward() {
-    if (LayoutItem* item = playingItem()) item->setBackward(!item->backward());
+    LayoutItem* item = playingItem();
+    if (!item) return;
+    const bool back = !item->backward();
+    for (LayoutItem* it : controlledItems()) it->setBackward(back);
 }
 
 void Ferrowin::seekBy(int seconds) {
@@ -299,13 +317,29 @@ void Ferrowin::seekBy(int seconds) {
 }
 
 void Ferrowin::seekTo(uint32_t sec) {
+    const QList<LayoutItem*> items = controlledItems();
+    for (int i = 0; i < items.size(); ++i) seekItem(items[i], sec, i > 0);
+}
+
+void Ferrowin::setSync(bool on) {
+    syncing = on;
     LayoutItem* item = playingItem();
-    if (!item) return;
+    if (on && item) seekTo(item->position());
+    showPlayState();
+}
+
+void Ferrowin::seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay) {
     const DiskSearch::Period& p = item->period();
+    if (sameTimeOfDay) {
+        // The same time of day on the day this window plays.
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(sec);
+        const QDateTime day = QDateTime::fromSecsSinceEpoch(p.start);
+        sec = uint32_t(QDateTime(day.date(), at.time()).toSecsSinceEpoch());
+    }
     if (sec >= p.start && (sec < p.end || p.end <= p.start)) return item->seekTo(sec);
     DiskSearch::Period other;
     if (periodAt(p, sec, &other)) {
-        playView->playPeriod(other, sec);
+        item->playPeriod(other, sec);
         return;
     }
     item->seekTo(sec);  // clamped to the period
@@ -361,6 +395,7 @@ bool Ferrowin::periodAt(const DiskSearch::Period& like, uint32_t sec, DiskSearch
 void Ferrowin::showPlayState() {
     LayoutItem* item = playingItem();
     const bool on = item && !item->ended();
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) ctrl->setSyncState(syncing);
     for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl})
         ctrl->setPlayState(on, item && item->paused(), item ? LayoutItem::kSpeeds[item->speedIndex()] : 1000,
                            item && item->backward());

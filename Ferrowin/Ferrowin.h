@@ -133,6 +133,10 @@ public slots:
     // Seeks the current window to a time; a time outside its period plays the channel's
     // period that holds it.
     void seekTo(uint32_t sec);
+    // Sync: every playing window plays the same time of day; seeking, pausing and the
+    // speed act on all of them.
+    void setSync(bool on);
+    bool syncOn() const { return syncing; }
     // Plays the channel's next period in the current window.
     void playNextPeriod();
     // The grid: 1, 4, 9, 16 windows in turn.
@@ -175,6 +179,11 @@ private:
     bool periodAt(const DiskSearch::Period& like, uint32_t sec, DiskSearch::Period* out) const;
     LayoutItem* playingItem() const;
     DiskSearch::Period shownPeriod;
+    bool syncing = false;
+    // The windows play acts on: the current one, or with sync every playing one.
+    QList<LayoutItem*> controlledItems() const;
+    // Seeks one window to a time (or to the same time of day on its period's day).
+    void seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay);
 
     TitleBar* titleBar;
     PlayList* playList;

@@ -59,6 +59,12 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
         (*button)->setStyleSheet(StyleHelper::imageButton(name, QString("/Skin/player/playButton/btn_%1_nor.png").arg(image),
                                                           QString("/Skin/player/playButton/btn_%1_press.png").arg(image)));
     }
+    syncBtn = new QPushButton(centre);
+    syncBtn->setObjectName("SyncPlay");
+    syncBtn->setCheckable(true);
+    syncBtn->setFocusPolicy(Qt::NoFocus);
+    syncBtn->setStyleSheet("#SyncPlay{color:#a8a8a8;background:transparent;border:1px solid #555555;padding:2px 6px;}"
+                           "#SyncPlay:checked{color:#262626;background:#d5cd00;border-color:#d5cd00;}");
     speedText = new QLabel(centre);
     speedText->setObjectName("PlaySpeed");
     speedText->setMinimumWidth(44);
@@ -77,6 +83,7 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     centreLayout->addWidget(captureBtn);
     centreLayout->addWidget(burstBtn);
     centreLayout->addWidget(gridBtn);
+    centreLayout->addWidget(syncBtn);
     centreLayout->addStretch();
 
     auto* right = new QWidget(this);
@@ -107,6 +114,7 @@ PlayCtrl::PlayCtrl(QWidget* parent) : QWidget(parent) {
     connect(stepBtn, &QPushButton::clicked, this, &PlayCtrl::stepFrame);
     connect(backwardBtn, &QPushButton::clicked, this, &PlayCtrl::backwardPlay);
     connect(gridBtn, &QPushButton::clicked, this, &PlayCtrl::nextLayout);
+    connect(syncBtn, &QPushButton::clicked, this, &PlayCtrl::syncToggled);
     setStopEnabled(false);
     setSoundState(false);
     retranslate();
@@ -149,6 +157,11 @@ void PlayCtrl::setPlayState(bool playing, bool paused, int speed, bool backward)
     speedText->setText(text);
 }
 
+void PlayCtrl::setSyncState(bool on) {
+    const QSignalBlocker block(syncBtn);
+    syncBtn->setChecked(on);
+}
+
 void PlayCtrl::setSoundState(bool on) {
     soundOn = on;
     if (on)
@@ -181,6 +194,8 @@ void PlayCtrl::retranslate() {
     stepBtn->setToolTip(tr("Next Picture (.)"));
     backwardBtn->setToolTip(tr("Play Backward"));
     gridBtn->setToolTip(tr("Windows: 1, 4, 9, 16"));
+    syncBtn->setText(tr("Sync"));
+    syncBtn->setToolTip(tr("All windows play the same time of day (S)"));
     playBtn->setToolTip(pauseShown ? tr("Pause") : tr("Play"));
     statusIsDefault = true;
     statusLabel->setText(tr("Download Status"));

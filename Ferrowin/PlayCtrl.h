@@ -34,6 +34,9 @@ public:
     QPushButton* stepButton() const { return stepBtn; }
     QPushButton* backwardButton() const { return backwardBtn; }
     QPushButton* layoutButton() const { return gridBtn; }
+    QPushButton* syncButton() const { return syncBtn; }
+    // Shows whether the windows play in sync, without emitting syncToggled.
+    void setSyncState(bool on);
     QLabel* speedLabel() const { return speedText; }
     // Shows the state of the current window: the play button turns into pause while a
     // period plays and is not paused; the speed and direction are written next to it.
@@ -51,6 +54,7 @@ signals:
     void stepFrame();
     void backwardPlay();
     void nextLayout();
+    void syncToggled(bool on);
 
 public slots:
     void openOrCloseSound();
@@ -70,6 +74,7 @@ private:
     QPushButton* stepBtn;
     QPushButton* backwardBtn;
     QPushButton* gridBtn;
+    QPushButton* syncBtn;
     QLabel* speedText;
     bool pauseShown = false;
     bool backwardOn = false;

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Vensters: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sinchroon</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Alle vensters speel dieselfde tyd van die dag (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

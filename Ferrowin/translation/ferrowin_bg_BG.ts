@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Прозорци: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Синхронно</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Всички прозорци възпроизвеждат един и същ час от деня (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

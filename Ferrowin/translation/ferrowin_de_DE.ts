@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Fenster: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchron</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Alle Fenster spielen dieselbe Tageszeit (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

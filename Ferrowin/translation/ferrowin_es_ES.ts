@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Ventanas: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronizar</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Todas las ventanas reproducen la misma hora del día (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>پنجره‌ها: 1، 4، 9، 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>همگام</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>همه پنجره‌ها یک زمان از روز را پخش می‌کنند (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Fenêtres : 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchro</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Toutes les fenêtres lisent la même heure du jour (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>
@@ -614,7 +622,7 @@
     </message>
     <message>
         <source>To this time of the day</source>
-        <translation>Jusqu'à cette heure</translation>
+        <translation>Jusqu&apos;à cette heure</translation>
     </message>
     <message>
         <source>Channels:</source>

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>חלונות: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>סנכרון</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>כל החלונות מנגנים את אותה שעה ביום (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Finestre: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronia</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Tutte le finestre riproducono la stessa ora del giorno (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>
@@ -610,11 +618,11 @@
     </message>
     <message>
         <source>From this time of the day</source>
-        <translation>Da quest'ora del giorno</translation>
+        <translation>Da quest&apos;ora del giorno</translation>
     </message>
     <message>
         <source>To this time of the day</source>
-        <translation>A quest'ora del giorno</translation>
+        <translation>A quest&apos;ora del giorno</translation>
     </message>
     <message>
         <source>Channels:</source>

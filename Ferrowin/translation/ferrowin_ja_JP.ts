@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>ウィンドウ: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>同期</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>すべてのウィンドウが同じ時刻を再生します (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>창: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>동기화</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>모든 창이 같은 시각을 재생합니다 (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

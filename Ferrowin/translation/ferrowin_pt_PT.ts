@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Janelas: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronizar</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Todas as janelas reproduzem a mesma hora do dia (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>Pencereler: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Eşzamanlı</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Tüm pencereler günün aynı saatini oynatır (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

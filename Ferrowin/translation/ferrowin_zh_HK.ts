@@ -484,6 +484,14 @@
         <source>Windows: 1, 4, 9, 16</source>
         <translation>視窗: 1, 4, 9, 16</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>所有視窗播放一天中的同一時刻 (S)</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>

@@ -777,6 +777,22 @@ void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
     }
     screenshot("grid_2x2");
 
+    // Sync: a seek takes every window to the same time.
+    w.playCtrlWidget()->syncButton()->click();
+    QVERIFY(w.syncOn());
+    const uint32_t target = view->item(0)->period().start + 14;
+    QList<uint64_t> before;
+    for (int i = 0; i < 4; ++i) before << shownPictures(view->item(i));
+    view->selectItem(view->item(0));
+    w.seekTo(target);
+    for (int i = 0; i < 4; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(i)) > before[i] + 2, 5000);
+        const double t = stampOf(view->item(i));
+        QVERIFY2(t >= target - longestGop(rec) - 0.05 && t <= target + 1.5, qPrintable(QString("window %1 at %2").arg(i).arg(t - target)));
+    }
+    w.playCtrlWidget()->syncButton()->click();
+    QVERIFY(!w.syncOn());
+
     // A double-click enlarges a window to the whole view; the others play on hidden;
     // another double-click brings the grid back.
     LayoutItem* big = view->item(2);
