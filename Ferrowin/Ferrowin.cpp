@@ -197,7 +197,7 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
         connect(ctrl, &PlayCtrl::continuousCapture, this, &Ferrowin::continuousCapture);
     }
     for (int i = 0; i < PlayView::kMaxItems; ++i)
-        connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openDiskImage);
+        connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openMediaFile);
     captureTimer = new QTimer(this);
     connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
     // Application-wide, so that they also work in full screen.
@@ -212,7 +212,7 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     settingKeys = {{&HotkeySetGroup::playOrPause, shortcut(&Ferrowin::pauseOrResume)},
                    {&HotkeySetGroup::stop, shortcut(&Ferrowin::stop)},
                    {&HotkeySetGroup::normalAndFullScreen, shortcut(&Ferrowin::fullScreen)},
-                   {&HotkeySetGroup::openFile, shortcut(&Ferrowin::openDiskImage)},
+                   {&HotkeySetGroup::openFile, shortcut(&Ferrowin::openMediaFile)},
                    {&HotkeySetGroup::openDir, shortcut(&Ferrowin::openDiskImage)},
                    {&HotkeySetGroup::fastForward, shortcut(&Ferrowin::faster)},
                    {&HotkeySetGroup::slowForward, shortcut(&Ferrowin::slower)},
@@ -330,6 +330,7 @@ void Ferrowin::setSync(bool on) {
 
 void Ferrowin::seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay) {
     const DiskSearch::Period& p = item->period();
+    if (item->playsFile()) return item->seekTo(sec);
     if (sameTimeOfDay) {
         // The same time of day on the day this window plays.
         const QDateTime at = QDateTime::fromSecsSinceEpoch(sec);
@@ -347,7 +348,7 @@ void Ferrowin::seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay) {
 
 void Ferrowin::playNextPeriod() {
     LayoutItem* item = playView->currentItem();
-    if (!item || !item->playsPeriod()) return;
+    if (!item || !item->playsPeriod() || item->playsFile()) return;
     const DiskSearch::Period cur = item->period();
     bool found = false;
     DiskSearch::Period next;
@@ -408,7 +409,8 @@ void Ferrowin::showPlayState() {
     if (p.chlNo != shownPeriod.chlNo || p.start != shownPeriod.start || p.end != shownPeriod.end ||
         p.mainStream != shownPeriod.mainStream || !timeLine->hasPeriod()) {
         shownPeriod = p;
-        timeLine->setPeriod(p.start, p.end, channelSpans(p));
+        timeLine->setPeriod(p.start, p.end,
+                            item->playsFile() ? QVector<QPair<uint32_t, uint32_t>>{qMakePair(p.start, p.end)} : channelSpans(p));
     }
     if (!timeLine->isDragging()) timeLine->setPosition(item->position());
 }
@@ -460,6 +462,27 @@ void Ferrowin::openDiskImage() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     openDisk(dialog.selectedFiles().first());
+}
+
+void Ferrowin::openMediaFile() {
+    QFileDialog dialog(this, tr("Play a video file"), savePath.isEmpty() ? QDir::homePath() : savePath,
+                       tr("Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    playMediaFile(dialog.selectedFiles().first());
+}
+
+bool Ferrowin::playMediaFile(const QString& path) {
+    LayoutItem* item = playView->currentItem();
+    if (!item) return false;
+    QString error;
+    if (!item->playFile(path, &error)) {
+        MsgBox::showMessage(this, tr("Remind"), tr("%1 cannot be played: %2").arg(Export::shownPath(path), error), 0,
+                            false);
+        return false;
+    }
+    return true;
 }
 
 void Ferrowin::openDisk(const QString& path) {

@@ -116,6 +116,10 @@ public slots:
     // disk searched so far.
     void openDiskImage();
     void openDisk(const QString& path);
+    // Asks for a video file exported before and plays it in the current window; true
+    // when it plays.
+    void openMediaFile();
+    bool playMediaFile(const QString& path);
     // Asks for a time window and lists the periods that touch it.
     void searchTimeWindow();
     // The hotkeys' play/pause: stops what plays, or plays the selected entry.

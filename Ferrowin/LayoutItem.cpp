@@ -17,6 +17,7 @@
 #include "Export.h"
 #include "MainLayout.h"
 #include "PlayListModel.h"
+#include "FileReader.h"
 #include "PlayWorker.h"
 #include "StreamPacket.h"
 #include "VideoWidget.h"
@@ -152,34 +153,64 @@ bool LayoutItem::openPort(const ZR_STREAM_INFO& info, uintptr_t drawWnd) {
     return true;
 }
 
-bool LayoutItem::playPeriod(const DiskSearch::Period& p, uint32_t startSec) {
-    stopPlay();
+bool LayoutItem::startPort() {
     ZR_STREAM_INFO info{};
     info.wVideoCode = 96;
     info.wSystemFormat = 19;
-    playing_ = p;
     isPaused = false;
     isBackward = false;
     isEnded = false;
     storeDone = false;
     speedIdx = kNormalSpeed;
     shownCount = 0;
-    seekTarget = qBound(p.start, startSec, p.end > p.start ? p.end : startSec);
-    if (seekTarget == 0) seekTarget = p.start;
-    videoWidget->infoText.clear();
+    shownAtSeek = 0;
     zoomPart = QRect();
+    videoWidget->infoText.clear();
     // Each window shows its pictures in its own surface.
     if (!openPort(info, uintptr_t(videoWidget->winId()))) return false;
     videoWidget->zoomable = true;
     sinceLastPicture.start();
+    return true;
+}
+
+bool LayoutItem::playPeriod(const DiskSearch::Period& p, uint32_t startSec) {
+    stopPlay();
+    playing_ = p;
+    fromFile = false;
+    playedFile.clear();
+    seekTarget = qBound(p.start, startSec, p.end > p.start ? p.end : qMax(p.start, startSec));
+    if (!startPort()) return false;
     startWorker(startSec);
     emit playStateChanged(this);
     return true;
 }
 
-void LayoutItem::startWorker(uint32_t startSec) {
+bool LayoutItem::playFile(const QString& path, QString* error) {
+    auto reader = std::make_unique<FileReader>();
+    if (!reader->open(path, error)) return false;
+    stopPlay();
+    // A file's times run from a local midnight, so the time bar reads as elapsed time.
+    const uint32_t base = uint32_t(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toSecsSinceEpoch());
+    reader->setBase(base);
+    DiskSearch::Period p;
+    p.start = base;
+    p.end = base + qMax<uint32_t>(1, reader->durationSec());
+    playing_ = p;
+    fromFile = true;
+    playedFile = path;
+    seekTarget = base;
+    if (!startPort()) {
+        *error = tr("The player cannot show pictures in this window.");
+        return false;
+    }
+    startWorker(0, std::move(reader));
+    emit playStateChanged(this);
+    return true;
+}
+
+void LayoutItem::startWorker(uint32_t startSec, std::unique_ptr<FileReader> file) {
     workerThread = new QThread(this);
-    worker = new PlayWorker(port, playing_);
+    worker = file ? new PlayWorker(port, playing_, std::move(file)) : new PlayWorker(port, playing_);
     worker->moveToThread(workerThread);
     connect(worker, &PlayWorker::storeEnded, this, [this] { storeDone = true; });
     workerThread->start();
@@ -241,7 +272,7 @@ void LayoutItem::setSpeedIndex(int index) {
 }
 
 void LayoutItem::setBackward(bool on) {
-    if (port == 0 || !worker || on == isBackward) return;
+    if (port == 0 || !worker || on == isBackward || fromFile) return;  // files play forward
     isBackward = on;
     ZR_SetSpeed(port, on ? 1000 : kSpeeds[speedIdx]);
     const uint32_t from = position();
@@ -373,6 +404,8 @@ void LayoutItem::showInfo(const QString& text) {
 
 void LayoutItem::stopPlay() {
     stopWorker();
+    fromFile = false;
+    playedFile.clear();
     if (port == 0) return;
     isEnded = false;
     isPaused = false;

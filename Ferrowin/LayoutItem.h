@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "DiskSearch.h"
 #include "ZRAVPlayer.h"
@@ -46,6 +47,11 @@ public:
     // Plays a period of the store from startSec (its start when 0): opens the port and
     // hands the feeding to a worker thread. False when the player cannot show anything.
     bool playPeriod(const DiskSearch::Period& period, uint32_t startSec = 0);
+    // Plays a video file (see FileReader) with the same controls; false with the
+    // reason when it cannot be played.
+    bool playFile(const QString& path, QString* error);
+    bool playsFile() const { return fromFile; }
+    QString filePath() const { return playedFile; }
     // Closes the port; the window goes back to idle.
     void stopPlay();
 
@@ -119,7 +125,8 @@ private:
     QTimer* infoTimer;
     int infoTicks = 0;
 
-    void startWorker(uint32_t startSec);
+    void startWorker(uint32_t startSec, std::unique_ptr<class FileReader> file = nullptr);
+    bool startPort();
     void stopWorker();
     void askWorker(uint32_t sec, bool flush);
     void checkEnd();
@@ -138,4 +145,6 @@ private:
     uint64_t shownAtSeek = 0;      // ... when the last seek was asked for
     QElapsedTimer sinceLastPicture;
     QRect zoomPart;
+    bool fromFile = false;
+    QString playedFile;
 };

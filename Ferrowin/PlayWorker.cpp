@@ -20,12 +20,19 @@ constexpr int kPlayerFullMs = 10;
 
 PlayWorker::PlayWorker(uint32_t port, const DiskSearch::Period& period) : port(port), period(period) {}
 
+PlayWorker::PlayWorker(uint32_t port, const DiskSearch::Period& period, std::unique_ptr<FileReader> reader)
+    : port(port), period(period), file(std::move(reader)) {}
+
 PlayWorker::~PlayWorker() { finish(); }
 
 void PlayWorker::start(uint32_t startSec) {
     timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &PlayWorker::pump);
+    if (file) {
+        if (startSec > period.start) file->seek(startSec);
+        return schedule(0);
+    }
     task = DiskSearch::storeApi().CreatePlayback(period.chlNo, period.mainStream ? 1 : 0, 0xFFFFFFFFu, period.start,
                                                  period.end);
     if (startSec > period.start && task != 0) DiskSearch::storeApi().NormalPlayback(task, startSec, 0);
@@ -40,7 +47,11 @@ void PlayWorker::playFrom(uint32_t sec, int m, bool flush, int speedThousandths)
     if (flush) ZR_ResetBuffer(port);
     DiskSearch::StoreApi& api = DiskSearch::storeApi();
     int32_t r = -1;
-    if (task != 0) {
+    if (file) {
+        // A file plays forward only; key-frame and backward play fall back to it.
+        if (mode != Mode::Normal) mode = Mode::Normal;
+        r = file->seek(sec) ? 0 : -1;
+    } else if (task != 0) {
         switch (mode) {
         case Mode::Normal: r = api.NormalPlayback(task, sec, 0); break;
         case Mode::KeyFrames: r = api.KeyframePlayback(task, sec, 0); break;
@@ -62,6 +73,7 @@ void PlayWorker::finish() {
     if (timer) timer->stop();
     if (task != 0) DiskSearch::storeApi().DestoryTask(task);
     task = 0;
+    file.reset();
 }
 
 void PlayWorker::schedule(int ms) {
@@ -70,13 +82,20 @@ void PlayWorker::schedule(int ms) {
 
 void PlayWorker::pump() {
     if (finished || ended) return;
-    if (task == 0) {  // nothing recorded in the period: it ends at once
+    if (task == 0 && !file) {  // nothing recorded in the period: it ends at once
         ended = true;
         emit storeEnded();
         return;
     }
     DiskSearch::StoreApi& api = DiskSearch::storeApi();
     for (int i = 0; i < kRecordsPerPump; ++i) {
+        if (pending.isEmpty() && file) {
+            if (!file->next(&pending)) {
+                ended = true;
+                emit storeEnded();
+                return;
+            }
+        }
         if (pending.isEmpty()) {
             void* record = nullptr;
             const int n = api.GetTaskNextData(task, &record);

@@ -10,8 +10,10 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 
 #include "DiskSearch.h"
+#include "FileReader.h"
 
 class QTimer;
 
@@ -22,6 +24,8 @@ public:
     enum class Mode { Normal, KeyFrames, Backward };
 
     PlayWorker(uint32_t port, const DiskSearch::Period& period);
+    // Plays a file instead of the store (opened already; the worker owns it from here).
+    PlayWorker(uint32_t port, const DiskSearch::Period& period, std::unique_ptr<FileReader> file);
     ~PlayWorker() override;
 
 public slots:
@@ -53,4 +57,5 @@ private:
     QByteArray pending;  // a record the player did not take yet
     uint32_t lastVideoSec = 0;
     QTimer* timer = nullptr;
+    std::unique_ptr<FileReader> file;
 };

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Kanaal %1 het geen latere opname in die lys nie.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Speel &apos;n videolêer</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Videolêers (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Alle lêers (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 kan nie gespeel word nie: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Die lêer kan nie oopgemaak word nie of is nie &apos;n videolêer nie.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Die lêer kan nie gelees word nie: dit is beskadig of onvolledig.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Die lêer bevat geen video nie.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Die lêer se video is nie H.264 of H.265 nie.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Die lêer se video kan nie vir speel voorberei word nie.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Die opname het om %1 geëindig.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Die speler kan nie beelde in hierdie venster wys nie.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Канал %1 няма по-късен запис в списъка.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Възпроизвеждане на видеофайл</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Видеофайлове (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Всички файлове (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 не може да се възпроизведе: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Файлът не може да се отвори или не е видеофайл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Файлът не може да се прочете: повреден е или непълен.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Файлът не съдържа видео.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Видеото във файла не е нито H.264, нито H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Видеото във файла не може да се подготви за възпроизвеждане.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Записът завърши в %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Плейърът не може да показва картини в този прозорец.</translation>
     </message>
 </context>
 <context>

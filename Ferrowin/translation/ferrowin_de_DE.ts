@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Kanal %1 hat keine spätere Aufnahme in der Liste.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Videodatei abspielen</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Videodateien (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Die Datei kann nicht geöffnet werden oder ist keine Videodatei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Die Datei kann nicht gelesen werden: Sie ist beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Die Datei enthält kein Video.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Das Video der Datei ist weder H.264 noch H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Das Video der Datei kann nicht zum Abspielen vorbereitet werden.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Die Aufnahme endete um %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Der Player kann in diesem Fenster keine Bilder zeigen.</translation>
     </message>
 </context>
 <context>

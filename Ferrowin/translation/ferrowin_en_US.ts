@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Channel %1 has no later recording in the list.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Play a video file</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 cannot be played: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>The file cannot be opened or is not a video file.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>The file cannot be read: it is damaged or incomplete.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>The file holds no video.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>The file&apos;s video is neither H.264 nor H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>The file&apos;s video cannot be prepared for playing.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>The recording ended at %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>The player cannot show pictures in this window.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>El canal %1 no tiene una grabación posterior en la lista.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Reproducir un archivo de vídeo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Archivos de vídeo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 no se puede reproducir: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>El archivo no se puede abrir o no es un archivo de vídeo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>El archivo no se puede leer: está dañado o incompleto.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>El archivo no contiene vídeo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>El vídeo del archivo no es H.264 ni H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>El vídeo del archivo no se puede preparar para reproducirlo.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>La grabación terminó a las %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>El reproductor no puede mostrar imágenes en esta ventana.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>کانال %1 ضبط دیرتری در فهرست ندارد.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>پخش یک فایل ویدیویی</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>فایل‌های ویدیویی (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;همه فایل‌ها (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 پخش نمی‌شود: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>فایل باز نمی‌شود یا فایل ویدیویی نیست.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>فایل خوانده نمی‌شود: آسیب دیده یا ناقص است.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>فایل ویدیو ندارد.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>ویدیوی فایل نه H.264 است و نه H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>ویدیوی فایل برای پخش آماده نمی‌شود.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>ضبط در %1 پایان یافت.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>پخش‌کننده نمی‌تواند در این پنجره تصویر نشان دهد.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Le canal %1 n&apos;a pas d&apos;enregistrement plus récent dans la liste.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Lire un fichier vidéo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Fichiers vidéo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 ne peut pas être lu : %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Le fichier ne peut pas être ouvert ou n&apos;est pas un fichier vidéo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Le fichier ne peut pas être lu : il est endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Le fichier ne contient pas de vidéo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>La vidéo du fichier n&apos;est ni en H.264 ni en H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>La vidéo du fichier ne peut pas être préparée pour la lecture.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>L&apos;enregistrement s&apos;est terminé à %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Le lecteur ne peut pas afficher d&apos;images dans cette fenêtre.</translation>
     </message>
 </context>
 <context>

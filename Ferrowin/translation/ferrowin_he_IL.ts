@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>לערוץ %1 אין הקלטה מאוחרת יותר ברשימה.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>ניגון קובץ וידאו</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>קובצי וידאו (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;כל הקבצים (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>לא ניתן לנגן את %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>לא ניתן לפתוח את הקובץ, או שאינו קובץ וידאו.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>לא ניתן לקרוא את הקובץ: הוא פגום או חלקי.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>אין וידאו בקובץ.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>הווידאו בקובץ אינו H.264 ואינו H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>לא ניתן להכין את הווידאו שבקובץ לניגון.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>ההקלטה הסתיימה ב־%1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>הנגן אינו יכול להציג תמונות בחלון זה.</translation>
     </message>
 </context>
 <context>

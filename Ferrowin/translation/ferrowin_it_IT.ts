@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Il canale %1 non ha registrazioni successive nell&apos;elenco.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Riproduci un file video</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>File video (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Tutti i file (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 non può essere riprodotto: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Il file non può essere aperto o non è un file video.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Il file non può essere letto: è danneggiato o incompleto.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Il file non contiene video.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Il video del file non è né H.264 né H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Il video del file non può essere preparato per la riproduzione.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>La registrazione è terminata alle %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Il lettore non può mostrare immagini in questa finestra.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>チャンネル %1 にはリスト内にこれより後の録画がありません。</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>ビデオファイルを再生</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>ビデオファイル (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 を再生できません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>ファイルを開けないか、ビデオファイルではありません。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>ファイルを読み取れません: 破損しているか不完全です。</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>ファイルにビデオがありません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>ファイルのビデオは H.264 でも H.265 でもありません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>ファイルのビデオを再生用に準備できません。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>録画は %1 に終了しました。</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>このウィンドウでは画像を表示できません。</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>채널 %1에는 목록에 이후 녹화가 없습니다.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>동영상 파일 재생</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>동영상 파일 (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1을(를) 재생할 수 없습니다: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>파일을 열 수 없거나 동영상 파일이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>파일을 읽을 수 없습니다: 손상되었거나 불완전합니다.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>파일에 영상이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>파일의 영상이 H.264도 H.265도 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>파일의 영상을 재생할 준비를 할 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>녹화가 %1에 끝났습니다.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>이 창에서는 플레이어가 영상을 표시할 수 없습니다.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Kanał %1 nie ma późniejszego nagrania na liście.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Odtwórz plik wideo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Pliki wideo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Wszystkie pliki (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>Nie można odtworzyć %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Nie można otworzyć pliku lub nie jest to plik wideo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Nie można odczytać pliku: jest uszkodzony lub niekompletny.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Plik nie zawiera obrazu wideo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Obraz w pliku nie jest ani H.264, ani H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Nie można przygotować obrazu z pliku do odtwarzania.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Nagranie zakończyło się o %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Odtwarzacz nie może pokazywać obrazów w tym oknie.</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>O canal %1 não tem gravação posterior na lista.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Reproduzir um ficheiro de vídeo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Ficheiros de vídeo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Todos os ficheiros (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 não pode ser reproduzido: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>O ficheiro não pode ser aberto ou não é um ficheiro de vídeo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>O ficheiro não pode ser lido: está danificado ou incompleto.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>O ficheiro não contém vídeo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>O vídeo do ficheiro não é H.264 nem H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>O vídeo do ficheiro não pode ser preparado para reprodução.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>A gravação terminou às %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>O leitor não pode mostrar imagens nesta janela.</translation>
     </message>
 </context>
 <context>

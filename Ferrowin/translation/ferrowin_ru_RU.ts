@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>У канала %1 нет более поздней записи в списке.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Воспроизвести видеофайл</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Видеофайлы (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>Невозможно воспроизвести %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Файл не удаётся открыть, или это не видеофайл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Файл не удаётся прочитать: он повреждён или неполон.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>В файле нет видео.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Видео в файле не в формате H.264 и не H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Видео из файла не удаётся подготовить к воспроизведению.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Запись закончилась в %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Проигрыватель не может показывать изображение в этом окне.</translation>
     </message>
 </context>
 <context>

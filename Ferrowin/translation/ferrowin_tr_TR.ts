@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Kanal %1 için listede daha sonraki bir kayıt yok.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Bir video dosyası oynat</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Video dosyaları (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Tüm dosyalar (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 oynatılamıyor: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Dosya açılamıyor veya bir video dosyası değil.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Dosya okunamıyor: hasarlı veya eksik.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Dosyada video yok.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Dosyadaki video ne H.264 ne de H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Dosyadaki video oynatmaya hazırlanamıyor.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Kayıt %1 saatinde sona erdi.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Oynatıcı bu pencerede resim gösteremiyor.</translation>
     </message>
 </context>
 <context>

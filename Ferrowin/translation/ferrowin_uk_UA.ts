@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>Канал %1 не має пізнішого запису в списку.</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Відтворити відеофайл</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Відеофайли (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Усі файли (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>Неможливо відтворити %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Файл не вдається відкрити, або це не відеофайл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Файл не вдається прочитати: він пошкоджений або неповний.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>У файлі немає відео.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Відео у файлі не у форматі H.264 і не H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Відео з файлу не вдається підготувати до відтворення.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>Запис закінчився о %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Програвач не може показувати зображення в цьому вікні.</translation>
     </message>
 </context>
 <context>

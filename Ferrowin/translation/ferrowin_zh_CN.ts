@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>通道 %1 在列表中没有更晚的录像。</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>播放视频文件</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>视频文件 (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>无法播放 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>无法打开该文件，或它不是视频文件。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>无法读取该文件：文件已损坏或不完整。</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>该文件不含视频。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>该文件的视频既不是 H.264 也不是 H.265。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>无法为播放准备该文件的视频。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>录像已于 %1 结束。</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>播放器无法在此窗口中显示图像。</translation>
     </message>
 </context>
 <context>

@@ -384,6 +384,41 @@
         <source>Channel %1 has no later recording in the list.</source>
         <translation>通道 %1 在列表中沒有更晚的錄影。</translation>
     </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>播放視訊檔案</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>視訊檔案 (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>無法播放 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>無法開啟該檔案，或它不是視訊檔案。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>無法讀取該檔案：檔案已損壞或不完整。</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>該檔案不含視訊。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>該檔案的視訊既不是 H.264 也不是 H.265。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>無法為播放準備該檔案的視訊。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -402,6 +437,10 @@
     <message>
         <source>The recording ended at %1.</source>
         <translation>錄影已於 %1 結束。</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>播放器無法在此視窗中顯示影像。</translation>
     </message>
 </context>
 <context>

@@ -257,6 +257,8 @@ private slots:
     void pauseStepSpeedSeekAndBackward();
     void periodEndsAndTheNextPeriodPlaysWithOneKey();
     void fourWindowsPlayAtOnceKeepingTheirShape();
+    void exportedAndRawFilesPlayWithTheSameControls_data();
+    void exportedAndRawFilesPlayWithTheSameControls();
     void snapshotsAreSavedAndDecode_data();
     void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
@@ -850,6 +852,58 @@ void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
     QVERIFY(view->item(3)->playsPeriod());
     QCOMPARE(view->currentItem(), view->item(3));
     view->stopAll();
+    w.close();
+}
+
+void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls_data() {
+    QTest::addColumn<int>("format");  // -1: the raw H.264 stream the recording was made of
+    QTest::newRow("avi") << int(Export::Format::Avi);
+    QTest::newRow("mp4") << int(Export::Format::Mp4);
+    QTest::newRow("raw h264") << -1;
+}
+
+void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
+    QFETCH(int, format);
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString path = rec.elementary;
+    if (format >= 0) {
+        search(w);
+        Export::Request req = w.wholeEntryRequest(w.playListWidget()->entryTexts().value(0));
+        req.folder = saveDir.path();
+        req.format = Export::Format(format);
+        const Ferrowin::ExportResult r = w.exportRange(req);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        path = r.path;
+    }
+    QVERIFY(w.playMediaFile(path));
+    LayoutItem* item = w.playViewWidget()->item(0);
+    QVERIFY(item->playsFile());
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
+    QVERIFY2(distanceToReference(item->surface(), refs) < 8, qPrintable(QString::number(distanceToReference(item->surface(), refs))));
+    // Pause and step as for a recording.
+    w.pauseOrResume();
+    QTest::qWait(300);
+    const uint64_t held = shownPictures(item);
+    w.stepFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(shownPictures(item), held + 1, 3000);
+    w.pauseOrResume();
+    // A seek goes to the key frame before the asked time.
+    const uint32_t base = item->period().start;
+    if (format >= 0) QVERIFY(item->period().end - base >= 15);
+    const uint64_t before = shownPictures(item);
+    w.seekTo(base + 12);
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > before + 2, 5000);
+    const double t = stampOf(item) - base;
+    QVERIFY2(t >= 12 - longestGop(rec) - 1.05 && t <= 13.5, qPrintable(QString::number(t)));
+    // The file plays to its end, and the window says so.
+    w.faster();
+    w.faster();
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 20000);
     w.close();
 }
 
