@@ -196,8 +196,10 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
         connect(ctrl, &PlayCtrl::capture, this, &Ferrowin::snapshot);
         connect(ctrl, &PlayCtrl::continuousCapture, this, &Ferrowin::continuousCapture);
     }
-    for (int i = 0; i < PlayView::kMaxItems; ++i)
-        connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openMediaFile);
+    for (int i = 0; i < PlayView::kMaxItems; ++i) {
+        connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openDiskImage);
+        connect(playView->item(i)->emptyPanel()->playFileButton(), &QPushButton::clicked, this, &Ferrowin::openMediaFile);
+    }
     captureTimer = new QTimer(this);
     connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
     // Application-wide, so that they also work in full screen.

@@ -40,9 +40,13 @@ void drawOverPicture(uint32_t, void* dc, void* user) {
     }
     if (surface->infoText.isEmpty()) return;
     painter->save();
+    // On a dark band, so that it can be read over any picture.
+    const QRect box(10, 10, surface->width() - 20, 30);
+    const QRect used = painter->boundingRect(box, Qt::TextWordWrap, surface->infoText);
+    painter->fillRect(used.adjusted(-6, -3, 6, 3), QColor(0, 0, 0, 170));
     painter->setPen(QColor(213, 205, 0));
     painter->setBackgroundMode(Qt::TransparentMode);
-    painter->drawText(QRect(10, 10, surface->width() - 10, 30), Qt::TextWordWrap, surface->infoText);
+    painter->drawText(box, Qt::TextWordWrap, surface->infoText);
     painter->restore();
 }
 

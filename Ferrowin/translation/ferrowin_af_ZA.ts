@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Maak skyfbeeld oop</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Speel &apos;n lêer</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Отваряне на образ</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Възпроизвеждане на файл</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Abbild öffnen</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Datei abspielen</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Open Disk Image</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Play a File</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

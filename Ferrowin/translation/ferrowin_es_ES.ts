@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Abrir imagen de disco</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Reproducir un archivo</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

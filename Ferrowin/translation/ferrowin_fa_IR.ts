@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>باز کردن تصویر دیسک</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>پخش فایل</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

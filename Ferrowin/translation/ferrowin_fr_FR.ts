@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Ouvrir une image disque</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Lire un fichier</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>פתיחת תמונת דיסק</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>ניגון קובץ</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Apri immagine disco</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Riproduci un file</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

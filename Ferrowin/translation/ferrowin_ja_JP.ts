@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>イメージを開く</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>ファイルを再生</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

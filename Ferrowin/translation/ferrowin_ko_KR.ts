@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>디스크 이미지 열기</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>파일 재생</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

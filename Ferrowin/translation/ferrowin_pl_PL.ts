@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Otwórz obraz dysku</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Odtwórz plik</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Abrir imagem de disco</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Reproduzir um ficheiro</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

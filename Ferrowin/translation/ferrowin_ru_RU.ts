@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Открыть образ</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Воспроизвести файл</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Disk görüntüsü aç</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Dosya oynat</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>Відкрити образ</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Відтворити файл</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

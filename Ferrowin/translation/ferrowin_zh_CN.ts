@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>打开硬盘镜像</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>播放文件</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>

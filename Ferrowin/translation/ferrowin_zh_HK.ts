@@ -449,6 +449,10 @@
         <source>Open Disk Image</source>
         <translation>開啟硬碟映像檔</translation>
     </message>
+    <message>
+        <source>Play a File</source>
+        <translation>播放檔案</translation>
+    </message>
 </context>
 <context>
     <name>MsgBox</name>
