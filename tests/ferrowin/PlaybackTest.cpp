@@ -55,10 +55,13 @@ struct Recording {
 
 // Records `seconds` of channel 1's main stream into dir/disk.img with the recording
 // tool (it runs the store with a fake clock, which needs the store linked into it).
-bool record(const QString& dir, uint32_t seconds, uint32_t fps, bool audio, Recording* out, QString* err) {
+bool record(const QString& dir, uint32_t seconds, uint32_t fps, bool audio, Recording* out, QString* err,
+            const QString& channels = QString()) {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(FERROWIN_RECORD_TOOL, {dir, QString::number(seconds), QString::number(fps), audio ? "1" : "0"});
+    QStringList args{dir, QString::number(seconds), QString::number(fps), audio ? "1" : "0"};
+    if (!channels.isEmpty()) args << channels;
+    tool.start(FERROWIN_RECORD_TOOL, args);
     if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return *err = "the recording tool failed: " + QString::fromUtf8(tool.readAllStandardOutput()), false;
     QFile frames(dir + "/frames.txt");
@@ -257,6 +260,7 @@ private slots:
     void pauseStepSpeedSeekAndBackward();
     void periodEndsAndTheNextPeriodPlaysWithOneKey();
     void fourWindowsPlayAtOnceKeepingTheirShape();
+    void channelsBeyondTheFirstFourAreListedAndPlayTogether();
     void exportedAndRawFilesPlayWithTheSameControls_data();
     void exportedAndRawFilesPlayWithTheSameControls();
     void snapshotsAreSavedAndDecode_data();
@@ -851,6 +855,36 @@ void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
     QApplication::sendEvent(view->item(3), &drop);
     QVERIFY(view->item(3)->playsPeriod());
     QCOMPARE(view->currentItem(), view->item(3));
+    view->stopAll();
+    w.close();
+}
+
+// A disk recorded on channels 0, 5, 9 and 12: the search lists each of them, and four
+// windows play the four channels at once.
+void PlaybackTest::channelsBeyondTheFirstFourAreListedAndPlayTogether() {
+    QTemporaryDir dir;
+    Recording multi;
+    QString err;
+    QVERIFY2(record(dir.path(), 6, 25, false, &multi, &err, "0,5,9,12"), qPrintable(err));
+    TestDirs dirs;
+    Ferrowin w(multi.image);
+    w.resize(1300, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    const QVector<DiskSearch::Period> periods = w.playListWidget()->periods();
+    QSet<int> channels;
+    for (const DiskSearch::Period& p : periods) channels << p.chlNo;
+    QCOMPARE(channels, (QSet<int>{0, 5, 9, 12}));
+    QCOMPARE(periods.size(), 4);
+    PlayView* view = w.playViewWidget();
+    view->setLayoutMode(1);
+    for (int i = 0; i < 4; ++i) {
+        view->selectItem(view->item(i));
+        w.playEntry(DiskSearch::entryText(periods[i].chlNo, periods[i].start, periods[i].end));
+        QCOMPARE(view->item(i)->period().chlNo, periods[i].chlNo);
+    }
+    for (int i = 0; i < 4; ++i) QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(i)) > 20, 10000);
     view->stopAll();
     w.close();
 }
