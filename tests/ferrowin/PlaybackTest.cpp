@@ -668,6 +668,15 @@ void PlaybackTest::pauseStepSpeedSeekAndBackward() {
     QVERIFY2(fast > 1.6 * normal, qPrintable(QString::number(fast)));
     QTest::keyClick(&w, Qt::Key_Minus);
     QCOMPARE(item->speedIndex(), int(LayoutItem::kNormalSpeed));
+    // From 4x on only key pictures are read: at 8x the picture time still runs fast.
+    w.seekTo(item->period().start + 1);
+    item->setSpeedIndex(LayoutItem::kNormalSpeed + 3);
+    QCOMPARE(ctrl->speedLabel()->text(), QString("8\u00d7"));
+    QTest::qWait(500);
+    const double keyFast = advanceIn(item, 1000);
+    qInfo("picture time moved %.2f s at 8x in 1 s", keyFast);
+    QVERIFY2(keyFast > 4.0, qPrintable(QString::number(keyFast)));
+    item->setSpeedIndex(LayoutItem::kNormalSpeed);
 
     // A seek lands within one key frame distance before the asked time.
     const double gop = longestGop(rec);
