@@ -652,6 +652,17 @@ void PlaybackTest::pauseStepSpeedSeekAndBackward() {
     QTest::qWait(300);
     QCOMPARE(shownPictures(item), held + 1);
     QVERIFY(stampOf(item) > before);
+    // Typing in the filters types there and does not control playing.
+    QLineEdit* channels = w.playListWidget()->filters()->channelEdit();
+    channels->setFocus();
+    QTRY_VERIFY(channels->hasFocus());
+    QTest::keyClicks(channels, "5, 9");
+    QTest::keyClick(channels, Qt::Key_Left);
+    QCOMPARE(channels->text(), QString("5, 9"));
+    QVERIFY(item->paused());
+    QCOMPARE(shownPictures(item), held + 1);
+    channels->clear();
+    channels->clearFocus();
     // Space goes on.
     QTest::keyClick(&w, Qt::Key_Space);
     QVERIFY(!item->paused());
