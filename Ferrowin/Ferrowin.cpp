@@ -748,6 +748,9 @@ Export::Request Ferrowin::wholeEntryRequest(const QString& text) const {
     r.folder = savePath.isEmpty() ? defaultSavePath() : savePath;
     r.format = Export::formatOf(settingsBlock().captureSet.exportFormat);
     r.fromKeyFrameBefore = locateByFrame;
+    // A row of the sub stream exports the sub stream.
+    DiskSearch::Period p;
+    if (playList->periodOf(text, &p)) r.mainStream = p.mainStream;
     return r;
 }
 
@@ -782,7 +785,7 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
     QString error;
     if (!Export::prepareFolder(req.folder, &error)) return fail(error);
     const QString path =
-        Export::reserveFile(req.folder, Export::baseName(req.chlNo, req.start, req.end), Export::suffix(req.format), &error);
+        Export::reserveFile(req.folder, Export::baseName(req.chlNo, req.start, req.end, req.mainStream), Export::suffix(req.format), &error);
     if (path.isEmpty()) return fail(error);
     Export::Writer writer;
     if (!writer.open(path, req)) return fail(writer.error());
@@ -806,7 +809,7 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
         return fail(tr("The disk could not be read while exporting (store error %1); nothing was saved. "
                        "Check the disk's cable and the log file.").arg(code));
     };
-    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, 1, 0xFFFFFFFFu, req.start, req.end);
+    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, req.mainStream ? 1 : 0, 0xFFFFFFFFu, req.start, req.end);
     if (task == 0) {
         done();
         return storeFailed(0);
@@ -868,6 +871,7 @@ void Ferrowin::downloadFile() {
     if (MsgBox::runDialog(&box, tr("Export File"), 1, true) != 0) return;
     Export::Request req = box.request();
     req.fromKeyFrameBefore = locateByFrame;
+    req.mainStream = whole.mainStream;
     // The folder and file type chosen are the ones offered next time.
     BasicSetBlock& b = settingsBlock();
     b.captureSet.savePath = req.folder;

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "CustomizeMsgBox.h"
+#include "Export.h"
 #include "ExportBox.h"
 #include "TitleBar.h"
 #include "LayoutItem.h"
@@ -238,6 +239,10 @@ void SearchTest::rowsCarryTheirPeriodAndShowTheChannel() {
     QCOMPARE(m->rowCount(), 1);
     QVERIFY(!m->index(0, 0).data(PlayListModel::MainStreamRole).toBool());
     QCOMPARE(PlayListDelegate::rowCaption(*PlayListModel::itemOf(m->index(0, 0))), QString("Channel 9 \u00b7 Sub stream"));
+    // Its export takes the sub stream and says so in the file name.
+    const Export::Request sr = w.wholeEntryRequest(m->index(0, 0).data(PlayListModel::EntryTextRole).toString());
+    QVERIFY(!sr.mainStream);
+    QVERIFY(Export::baseName(sr.chlNo, sr.start, sr.end, sr.mainStream).startsWith("ch09_sub_"));
 }
 
 void SearchTest::filtersAskForTheirChannelsStreamTypesAndWindow() {
