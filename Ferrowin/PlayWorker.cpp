@@ -116,11 +116,12 @@ void PlayWorker::pump() {
         const int32_t r = ZR_InputData(port, reinterpret_cast<const uint8_t*>(packet.record.constData()),
                                        uint32_t(packet.record.size()), &packet.info);
         if (r == ZR_ERR_BUFFER_FULL) return schedule(kPlayerFullMs);
-        pending.clear();
-        if (rec[0] != KELVAR_MEDIA_VIDEO) continue;
+        // The record's kind and time, read before its buffer is let go.
+        const bool video = rec[0] == KELVAR_MEDIA_VIDEO;
         uint32_t sec;
         std::memcpy(&sec, rec + 4, 4);
-        emit videoFed(sec);
+        pending.clear();
+        if (!video) continue;
         if (mode == Mode::Backward) {
             // Backward play hands over key frames one by one, spaced as they were
             // recorded (at the chosen speed): the player paces forward times only.

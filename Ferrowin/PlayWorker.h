@@ -40,8 +40,6 @@ public slots:
 signals:
     // The store has delivered the last frame of the period (or cannot play it).
     void storeEnded();
-    // A video frame with this time (seconds) was handed to the player.
-    void videoFed(uint32_t timeSec);
 
 private:
     void pump();
