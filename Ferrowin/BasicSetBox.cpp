@@ -42,7 +42,7 @@ struct HotkeyRow {
 const HotkeyRow kHotkeyRows[] = {
     {QT_TRANSLATE_NOOP("BasicSetBox", "Open File:"), "openFile", 0, 0},
     {QT_TRANSLATE_NOOP("BasicSetBox", "Fast Forward:"), "fastForward", 0, 2},
-    {"", "openDir", 1, 0},
+    {QT_TRANSLATE_NOOP("BasicSetBox", "Open Disk Image:"), "openDir", 1, 0},
     {QT_TRANSLATE_NOOP("BasicSetBox", "Slow Forward:"), "slowForward", 1, 2},
     {QT_TRANSLATE_NOOP("BasicSetBox", "Frame Forward:"), "frameForward", 2, 0},
     {QT_TRANSLATE_NOOP("BasicSetBox", "Stop:"), "stop", 2, 2},

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +33,9 @@ uint32_t readU32(const uint8_t* p) {
 StoreApi kelvarApi() {
     return StoreApi{KELVAR_Initial,      KELVAR_Start,          KELVAR_Stop,           KELVAR_Quit,
                     KELVAR_IsHDDFormat,  KELVAR_AddHDDReadOnly, KELVAR_RemoveHDD, KELVAR_CreateRecLogSearch,
-                    KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask};
+                    KELVAR_CreatePlayback, KELVAR_GetTaskNextData, KELVAR_DestoryTask,
+                    KELVAR_NormalPlayback, KELVAR_KeyframePlayback, KELVAR_RewindPlayback,
+                    KELVAR_CreateRecDateSearch};
 }
 
 }  // namespace
@@ -144,9 +147,61 @@ bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_
 
 bool storeStart() { return storeApi().Start() == 0; }
 
-QStringList searchRecordings(uint32_t from, uint32_t to) {
-    const uint16_t channels[4] = {0, 1, 2, 3};
-    const uint32_t task = storeApi().CreateRecLogSearch(channels, 4, 1, 0xFFFFFFFFu, from, to, 0, -1);
+namespace {
+
+QVector<uint16_t> channelsOf(const SearchFilter& filter) {
+    QVector<uint16_t> channels = filter.channels;
+    if (channels.isEmpty()) {
+        channels.resize(kChannelCount);
+        for (int c = 0; c < kChannelCount; ++c) channels[c] = uint16_t(c);
+    }
+    return channels;
+}
+
+}  // namespace
+
+QVector<uint32_t> recordedDays(const SearchFilter& filter) {
+    const QVector<uint16_t> channels = channelsOf(filter);
+    const uint32_t task = storeApi().CreateRecDateSearch(channels.constData(), int32_t(channels.size()),
+                                                         filter.mainStream ? 1 : 0, filter.typeMask, filter.from, filter.to);
+    QVector<uint32_t> days;
+    if (task == 0) return days;
+    for (int guard = 0; guard < 1024; ++guard) {
+        void* data = nullptr;
+        const int32_t n = storeApi().GetTaskNextData(task, &data);
+        if (n < 0) break;
+        if (n == 0 || !data) continue;
+        // Whole 4-byte values only; a day list holds no more than a few thousand.
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (int i = 0; i + 4 <= n && days.size() < 100000; i += 4) days << readU32(p + i);
+    }
+    storeApi().DestoryTask(task);
+    return days;
+}
+
+bool parseChannels(const QString& text, QVector<uint16_t>* channels) {
+    channels->clear();
+    for (QString part : text.split(',', Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (part.isEmpty()) continue;
+        const QStringList ends = part.split('-');
+        bool ok1 = false, ok2 = false;
+        const int a = ends.value(0).trimmed().toInt(&ok1);
+        const int b = ends.size() == 2 ? ends[1].trimmed().toInt(&ok2) : a;
+        if (ends.size() == 1) ok2 = ok1;
+        if (!ok1 || !ok2 || ends.size() > 2 || a < 0 || b < a || b >= kChannelCount) return false;
+        for (int c = a; c <= b; ++c)
+            if (!channels->contains(uint16_t(c))) *channels << uint16_t(c);
+    }
+    std::sort(channels->begin(), channels->end());
+    return true;
+}
+
+QVector<Period> searchRecordings(const SearchFilter& filter) {
+    const QVector<uint16_t> channels = channelsOf(filter);
+    const uint32_t task = storeApi().CreateRecLogSearch(channels.constData(), int32_t(channels.size()),
+                                                        filter.mainStream ? 1 : 0, filter.typeMask, filter.from,
+                                                        filter.to, 0, -1);
 
     QByteArray items(kMaxItems * static_cast<int>(kItemLen), '\0');
     int count = 0;
@@ -167,14 +222,19 @@ QStringList searchRecordings(uint32_t from, uint32_t to) {
     } while (result >= 0);
     storeApi().DestoryTask(task);
 
-    QStringList list;
+    QVector<Period> list;
+    list.reserve(count);
     for (int i = 0; i < count; ++i) {
         const auto* item = reinterpret_cast<const uint8_t*>(items.constData()) + i * kItemLen;
-        const QString text = entryText(readU16(item), readU32(item + 4), readU32(item + 8));
-        qCDebug(lcSearch).noquote() << text;
-        list << text;
+        Period p;
+        p.chlNo = readU16(item);
+        p.start = readU32(item + 4);
+        p.end = readU32(item + 8);
+        p.recordType = readU32(item + 12);
+        p.mainStream = filter.mainStream;
+        qCDebug(lcSearch).noquote() << entryText(p.chlNo, p.start, p.end);
+        list << p;
     }
-    qCDebug(lcSearch).noquote() << list;
     return list;
 }
 

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
@@ -48,6 +49,10 @@ struct StoreApi {
     uint32_t (*CreatePlayback)(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t);
     int32_t (*GetTaskNextData)(uint32_t, void**);
     uint8_t (*DestoryTask)(uint32_t);
+    int32_t (*NormalPlayback)(uint32_t, uint32_t, uint32_t);
+    int32_t (*KeyframePlayback)(uint32_t, uint32_t, uint32_t);
+    int32_t (*RewindPlayback)(uint32_t, uint32_t, uint32_t);
+    uint32_t (*CreateRecDateSearch)(const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t);
 };
 StoreApi& storeApi();
 void resetStoreApi();
@@ -58,9 +63,40 @@ bool storeInitial();
 // never changes the disk. False (and logged) when it is not a store disk.
 bool attachDisk(uint16_t index, const QString& path, uint32_t sectorLen, uint64_t capacity);
 bool storeStart();
-// Searches the main-stream record logs of channels 0 to 3 for periods that touch the
-// time window (the whole disk by default); at most 1024 periods.
-QStringList searchRecordings(uint32_t from = 0, uint32_t to = 0xFFFFFFFFu);
+// Every channel number the store can hold: a search over all of them finds the channels
+// that recorded without the viewer knowing them beforehand.
+constexpr int kChannelCount = 65536;
+// The record type of schedule (normal) recording.
+constexpr uint32_t kScheduleType = 0x1;
+
+// One recorded period as the store's record log search reports it.
+struct Period {
+    uint16_t chlNo = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t recordType = 0;
+    bool mainStream = true;
+};
+
+// What a search asks for: a time window, the channels (empty: every channel), the
+// stream and the record types (a mask of type bits).
+struct SearchFilter {
+    uint32_t from = 0;
+    uint32_t to = 0xFFFFFFFFu;
+    QVector<uint16_t> channels;
+    bool mainStream = true;
+    uint32_t typeMask = 0xFFFFFFFFu;
+};
+
+// Searches the record logs for periods that touch the filter's window, in start order;
+// at most 1024 periods.
+QVector<Period> searchRecordings(const SearchFilter& filter = SearchFilter());
+// The days (their local midnight, seconds since 1970) on which the filter's channels,
+// stream and types recorded, within its window.
+QVector<uint32_t> recordedDays(const SearchFilter& filter);
+// Channel numbers written as "1, 5, 9-12"; empty text is every channel. False when the
+// text is not such a list.
+bool parseChannels(const QString& text, QVector<uint16_t>* channels);
 void storeStop();
 void storeQuit();
 

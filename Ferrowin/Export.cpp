@@ -59,10 +59,11 @@ QString suffix(Format f) {
 
 Format formatOf(int index) { return index >= 0 && index < kFormatCount ? Format(index) : Format::Avi; }
 
-QString baseName(uint16_t chlNo, uint32_t start, uint32_t end) {
+QString baseName(uint16_t chlNo, uint32_t start, uint32_t end, bool mainStream) {
     const QString format = "yyyyMMdd-hhmmss";
-    return QString("ch%1_main_%2_%3")
+    return QString("ch%1_%2_%3_%4")
         .arg(chlNo, 2, 10, QLatin1Char('0'))
+        .arg(mainStream ? "main" : "sub")
         .arg(QDateTime::fromSecsSinceEpoch(start).toString(format), QDateTime::fromSecsSinceEpoch(end).toString(format));
 }
 

@@ -39,6 +39,7 @@ struct Request {
     uint32_t end = 0;
     QString folder;
     Format format = Format::Avi;
+    bool mainStream = true;  // the sub stream otherwise
     // Where the file starts: false, at the first key frame at or after start (by
     // time stamp); true, at the key frame before start, so the first pictures are
     // whole from the chosen time on (by frame).
@@ -46,7 +47,7 @@ struct Request {
 };
 
 // "ch01_main_20190301-080000_20190301-090000": channel, stream, start and end.
-QString baseName(uint16_t chlNo, uint32_t start, uint32_t end);
+QString baseName(uint16_t chlNo, uint32_t start, uint32_t end, bool mainStream = true);
 
 // Checks that the folder can take an export. The default folder is created when it is
 // missing; any other folder must exist. False with a message for the user otherwise.

@@ -42,6 +42,7 @@
 #include "PlayCtrl.h"
 #include "PlayList.h"
 #include "PlayView.h"
+#include "TimeLine.h"
 #include "StretchWnd.h"
 #include "TitleBar.h"
 #include "VideoName.h"
@@ -95,6 +96,8 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(videoName);
     rightLayout->addWidget(viewStack, 1);
+    timeLine = new TimeLine(this);
+    rightLayout->addWidget(timeLine);
     rightLayout->addWidget(playCtrl);
     stretchWnd = new StretchWnd(this);
     auto* column = new QVBoxLayout;
@@ -167,6 +170,25 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     connect(playView, &PlayView::toolBarY, this, &Ferrowin::fullScreenCtrl);
     connect(playView, &PlayView::ctrlBtnEnabled, this, &Ferrowin::setCtrlBtnEnabled);
     connect(playView, &PlayView::isAnyVideoPlay, this, &Ferrowin::setStickOnTop);
+    for (int i = 0; i < PlayView::kMaxItems; ++i)
+        connect(playView->item(i), &LayoutItem::picturesShown, this, &Ferrowin::countShownPictures);
+    connect(playView, &PlayView::currentStateChanged, this, &Ferrowin::showPlayState);
+    // A row dropped on a window plays there.
+    connect(playView, &PlayView::entryDropped, this, [this](LayoutItem* item, const QString& text) {
+        playView->selectItem(item);
+        playList->setCurrentEntry(text);
+        playEntry(text);
+    });
+    connect(playView, &PlayView::ctrlBtnEnabled, this, &Ferrowin::showPlayState);
+    connect(timeLine, &TimeLine::seekRequested, this, &Ferrowin::seekTo);
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
+        connect(ctrl, &PlayCtrl::slower, this, &Ferrowin::slower);
+        connect(ctrl, &PlayCtrl::faster, this, &Ferrowin::faster);
+        connect(ctrl, &PlayCtrl::stepFrame, this, &Ferrowin::stepFrame);
+        connect(ctrl, &PlayCtrl::backwardPlay, this, &Ferrowin::toggleBackward);
+        connect(ctrl, &PlayCtrl::nextLayout, this, &Ferrowin::nextLayout);
+        connect(ctrl, &PlayCtrl::syncToggled, this, &Ferrowin::setSync);
+    }
     connect(this, &Ferrowin::stickChange, this, &Ferrowin::setStickOnTop);
     connect(playList, &PlayList::startDownload, this, &Ferrowin::downloadFile);
     connect(titleBar, &TitleBar::curlanCode, this, &Ferrowin::curSelectedLan);
@@ -174,8 +196,10 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
         connect(ctrl, &PlayCtrl::capture, this, &Ferrowin::snapshot);
         connect(ctrl, &PlayCtrl::continuousCapture, this, &Ferrowin::continuousCapture);
     }
-    for (int i = 0; i < PlayView::kMaxItems; ++i)
+    for (int i = 0; i < PlayView::kMaxItems; ++i) {
         connect(playView->item(i)->emptyPanel()->openButton(), &QPushButton::clicked, this, &Ferrowin::openDiskImage);
+        connect(playView->item(i)->emptyPanel()->playFileButton(), &QPushButton::clicked, this, &Ferrowin::openMediaFile);
+    }
     captureTimer = new QTimer(this);
     connect(captureTimer, &QTimer::timeout, this, &Ferrowin::captureTick);
     // Application-wide, so that they also work in full screen.
@@ -187,12 +211,18 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     };
     captureShortcut = shortcut(&Ferrowin::snapshot);
     continuousShortcut = shortcut(&Ferrowin::continuousCapture);
-    settingKeys = {{&HotkeySetGroup::playOrPause, shortcut(&Ferrowin::playOrStop)},
+    settingKeys = {{&HotkeySetGroup::playOrPause, shortcut(&Ferrowin::pauseOrResume)},
                    {&HotkeySetGroup::stop, shortcut(&Ferrowin::stop)},
                    {&HotkeySetGroup::normalAndFullScreen, shortcut(&Ferrowin::fullScreen)},
-                   {&HotkeySetGroup::openFile, shortcut(&Ferrowin::openDiskImage)},
+                   {&HotkeySetGroup::openFile, shortcut(&Ferrowin::openMediaFile)},
+                   {&HotkeySetGroup::openDir, shortcut(&Ferrowin::openDiskImage)},
+                   {&HotkeySetGroup::fastForward, shortcut(&Ferrowin::faster)},
+                   {&HotkeySetGroup::slowForward, shortcut(&Ferrowin::slower)},
+                   {&HotkeySetGroup::frameForward, shortcut(&Ferrowin::stepFrame)},
                    {&HotkeySetGroup::exit, shortcut(&Ferrowin::closeWindow)}};
     applyHotkeys();
+    addPlayKeys();
+    showPlayState();
 }
 
 void Ferrowin::applyHotkeys() {
@@ -209,6 +239,182 @@ void Ferrowin::applyHotkeys() {
     // The keys of the hotkey page that name something the viewer does; an empty or
     // invalid text binds nothing.
     for (const auto& k : settingKeys) k.second->setKey(sequence(keys.*k.first));
+}
+
+void Ferrowin::addPlayKeys() {
+    // Fixed keys of playing, beside the configurable ones. They are ignored while a
+    // dialog is open.
+    const auto key = [this](const QKeySequence& seq, std::function<void()> act) {
+        auto* k = new QShortcut(seq, this);
+        k->setContext(Qt::ApplicationShortcut);
+        connect(k, &QShortcut::activated, this, [act] {
+            if (!QApplication::activeModalWidget()) act();
+        });
+    };
+    key(Qt::Key_Space, [this] { pauseOrResume(); });
+    key(Qt::Key_Left, [this] { seekBy(-10); });
+    key(Qt::Key_Right, [this] { seekBy(10); });
+    key(Qt::SHIFT | Qt::Key_Left, [this] { seekBy(-60); });
+    key(Qt::SHIFT | Qt::Key_Right, [this] { seekBy(60); });
+    key(Qt::Key_Plus, [this] { faster(); });
+    key(Qt::Key_Equal, [this] { faster(); });
+    key(Qt::Key_Minus, [this] { slower(); });
+    key(Qt::Key_Period, [this] { stepFrame(); });
+    key(Qt::Key_B, [this] { toggleBackward(); });
+    key(Qt::Key_N, [this] { playNextPeriod(); });
+    key(Qt::Key_F, [this] { if (playingItem()) fullScreen(); });
+    key(Qt::Key_G, [this] { nextLayout(); });
+    key(Qt::Key_S, [this] { setSync(!syncing); });
+    key(Qt::Key_Up, [this] { selectRow(-1); });
+    key(Qt::Key_Down, [this] { selectRow(1); });
+    key(Qt::Key_Return, [this] { playSelectedRow(); });
+    key(Qt::Key_Enter, [this] { playSelectedRow(); });
+}
+
+LayoutItem* Ferrowin::playingItem() const {
+    LayoutItem* item = playView->currentItem();
+    return item && item->playsPeriod() ? item : nullptr;
+}
+
+QList<LayoutItem*> Ferrowin::controlledItems() const {
+    QList<LayoutItem*> list;
+    LayoutItem* cur = playingItem();
+    if (cur) list << cur;
+    if (!syncing) return list;
+    for (int i = 0; i < playView->visibleCount(); ++i) {
+        LayoutItem* it = playView->item(i);
+        if (it != cur && it->playsPeriod()) list << it;
+    }
+    return list;
+}
+
+void Ferrowin::pauseOrResume() {
+    LayoutItem* item = playingItem();
+    if (!item || item->ended()) return playControl();
+    const bool pause = !item->paused();
+    for (LayoutItem* it : controlledItems()) it->setPaused(pause);
+}
+
+void Ferrowin::slower() {
+    for (LayoutItem* it : controlledItems()) it->setSpeedIndex(it->speedIndex() - 1);
+}
+
+void Ferrowin::faster() {
+    for (LayoutItem* it : controlledItems()) it->setSpeedIndex(it->speedIndex() + 1);
+}
+
+void Ferrowin::stepFrame() {
+    for (LayoutItem* it : controlledItems()) it->stepForward();
+}
+
+void Ferrowin::toggleBackward() {
+    LayoutItem* item = playingItem();
+    if (!item) return;
+    const bool back = !item->backward();
+    for (LayoutItem* it : controlledItems()) it->setBackward(back);
+}
+
+void Ferrowin::seekBy(int seconds) {
+    if (LayoutItem* item = playingItem()) seekTo(uint32_t(qMax<qint64>(0, qint64(item->position()) + seconds)));
+}
+
+void Ferrowin::seekTo(uint32_t sec) {
+    const QList<LayoutItem*> items = controlledItems();
+    for (int i = 0; i < items.size(); ++i) seekItem(items[i], sec, i > 0);
+}
+
+void Ferrowin::setSync(bool on) {
+    syncing = on;
+    LayoutItem* item = playingItem();
+    if (on && item) seekTo(item->position());
+    showPlayState();
+}
+
+void Ferrowin::seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay) {
+    const DiskSearch::Period& p = item->period();
+    if (item->playsFile()) return item->seekTo(sec);
+    if (sameTimeOfDay) {
+        // The same time of day on the day this window plays.
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(sec);
+        const QDateTime day = QDateTime::fromSecsSinceEpoch(p.start);
+        sec = uint32_t(QDateTime(day.date(), at.time()).toSecsSinceEpoch());
+    }
+    if (sec >= p.start && (sec < p.end || p.end <= p.start)) return item->seekTo(sec);
+    DiskSearch::Period other;
+    if (periodAt(p, sec, &other)) {
+        item->playPeriod(other, sec);
+        return;
+    }
+    item->seekTo(sec);  // clamped to the period
+}
+
+void Ferrowin::playNextPeriod() {
+    LayoutItem* item = playView->currentItem();
+    if (!item || !item->playsPeriod() || item->playsFile()) return;
+    const DiskSearch::Period cur = item->period();
+    bool found = false;
+    DiskSearch::Period next;
+    for (const DiskSearch::Period& p : playList->periods()) {
+        if (p.chlNo != cur.chlNo || p.mainStream != cur.mainStream || p.start <= cur.start) continue;
+        if (!found || p.start < next.start) next = p;
+        found = true;
+    }
+    if (!found) {
+        item->showInfo(tr("Channel %1 has no later recording in the list.").arg(cur.chlNo));
+        return;
+    }
+    playList->setCurrentEntry(DiskSearch::entryText(next.chlNo, next.start, next.end));
+    playView->playPeriod(next);
+}
+
+void Ferrowin::nextLayout() {
+    playView->setLayoutMode((playView->layoutMode() + 1) % 4);
+    showPlayState();
+}
+
+void Ferrowin::selectRow(int delta) { playList->selectRelative(delta); }
+
+void Ferrowin::playSelectedRow() {
+    const QString entry = playList->currentEntryText();
+    if (!entry.isEmpty()) playEntry(entry);
+}
+
+QVector<QPair<uint32_t, uint32_t>> Ferrowin::channelSpans(const DiskSearch::Period& like) const {
+    QVector<QPair<uint32_t, uint32_t>> spans;
+    for (const DiskSearch::Period& p : playList->periods())
+        if (p.chlNo == like.chlNo && p.mainStream == like.mainStream) spans << qMakePair(p.start, p.end);
+    return spans;
+}
+
+bool Ferrowin::periodAt(const DiskSearch::Period& like, uint32_t sec, DiskSearch::Period* out) const {
+    for (const DiskSearch::Period& p : playList->periods()) {
+        if (p.chlNo != like.chlNo || p.mainStream != like.mainStream || sec < p.start || sec >= p.end) continue;
+        *out = p;
+        return true;
+    }
+    return false;
+}
+
+void Ferrowin::showPlayState() {
+    LayoutItem* item = playingItem();
+    const bool on = item && !item->ended();
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) ctrl->setSyncState(syncing);
+    for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl})
+        ctrl->setPlayState(on, item && item->paused(), item ? LayoutItem::kSpeeds[item->speedIndex()] : 1000,
+                           item && item->backward());
+    if (!item) {
+        shownPeriod = DiskSearch::Period();
+        timeLine->clear();
+        return;
+    }
+    const DiskSearch::Period& p = item->period();
+    if (p.chlNo != shownPeriod.chlNo || p.start != shownPeriod.start || p.end != shownPeriod.end ||
+        p.mainStream != shownPeriod.mainStream || !timeLine->hasPeriod()) {
+        shownPeriod = p;
+        timeLine->setPeriod(p.start, p.end,
+                            item->playsFile() ? QVector<QPair<uint32_t, uint32_t>>{qMakePair(p.start, p.end)} : channelSpans(p));
+    }
+    if (!timeLine->isDragging()) timeLine->setPosition(item->position());
 }
 
 void Ferrowin::playOrStop() {
@@ -258,6 +464,27 @@ void Ferrowin::openDiskImage() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     openDisk(dialog.selectedFiles().first());
+}
+
+void Ferrowin::openMediaFile() {
+    QFileDialog dialog(this, tr("Play a video file"), savePath.isEmpty() ? QDir::homePath() : savePath,
+                       tr("Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    playMediaFile(dialog.selectedFiles().first());
+}
+
+bool Ferrowin::playMediaFile(const QString& path) {
+    LayoutItem* item = playView->currentItem();
+    if (!item) return false;
+    QString error;
+    if (!item->playFile(path, &error)) {
+        MsgBox::showMessage(this, tr("Remind"), tr("%1 cannot be played: %2").arg(Export::shownPath(path), error), 0,
+                            false);
+        return false;
+    }
+    return true;
 }
 
 void Ferrowin::openDisk(const QString& path) {
@@ -494,30 +721,21 @@ void Ferrowin::playEntry(const QString& text) {
     if (closePending || playList->storeShutDown()) return;
     stopFlag = false;
     qCDebug(lcFrames).noquote() << text;
-    const Export::Entry e = Export::parseEntry(text);
-    if (!e.valid || !playList->entryTexts().contains(text)) return;
-    const uint64_t generation = ++playGeneration;
-    const uint32_t task = DiskSearch::storeApi().CreatePlayback(e.chlNo, 1, 0xFFFFFFFFu, e.start, e.end);
-    // The player answers "full" while it holds enough frames; the loop then waits for
-    // it, which paces feeding by the stream's own times.
-    const auto stillThisPlay = [this, generation] { return !stopFlag && generation == playGeneration; };
-    const LayoutItem::WaitFull waitFull = [this, stillThisPlay] {
-        QThread::msleep(10);
-        serviceEvents();
-        return stillThisPlay();
-    };
-    pollStoreTask(
-        task,
-        [this, &waitFull](const uint8_t* rec, int n) {
-            if (n <= 0) return;
-            playView->inputData(rec, n, waitFull);
-            // Continuous capture by frame counts the video frames handed to the player.
-            if (captureLeft > 0 && captureMode == 1 && rec[0] == KELVAR_MEDIA_VIDEO && --framesToCapture <= 0) {
-                framesToCapture = qMax(1, interval);
-                captureTick();
-            }
-        },
-        [this, generation] { return generation == playGeneration; });
+    // The entry's channel, stream and times come from its row, not from its text.
+    DiskSearch::Period e;
+    if (!playList->periodOf(text, &e)) return;
+    // The current window plays it; a worker thread feeds it, so this returns at once.
+    playView->playPeriod(e);
+}
+
+void Ferrowin::countShownPictures(LayoutItem* item, int count) {
+    // Continuous capture by frame counts the pictures the current window shows.
+    if (item != playView->currentItem() || captureLeft <= 0 || captureMode != 1) return;
+    framesToCapture -= count;
+    if (framesToCapture <= 0) {
+        framesToCapture = qMax(1, interval);
+        captureTick();
+    }
 }
 
 Export::Request Ferrowin::wholeEntryRequest(const QString& text) const {
@@ -530,6 +748,9 @@ Export::Request Ferrowin::wholeEntryRequest(const QString& text) const {
     r.folder = savePath.isEmpty() ? defaultSavePath() : savePath;
     r.format = Export::formatOf(settingsBlock().captureSet.exportFormat);
     r.fromKeyFrameBefore = locateByFrame;
+    // A row of the sub stream exports the sub stream.
+    DiskSearch::Period p;
+    if (playList->periodOf(text, &p)) r.mainStream = p.mainStream;
     return r;
 }
 
@@ -564,7 +785,7 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
     QString error;
     if (!Export::prepareFolder(req.folder, &error)) return fail(error);
     const QString path =
-        Export::reserveFile(req.folder, Export::baseName(req.chlNo, req.start, req.end), Export::suffix(req.format), &error);
+        Export::reserveFile(req.folder, Export::baseName(req.chlNo, req.start, req.end, req.mainStream), Export::suffix(req.format), &error);
     if (path.isEmpty()) return fail(error);
     Export::Writer writer;
     if (!writer.open(path, req)) return fail(writer.error());
@@ -588,7 +809,7 @@ Ferrowin::ExportResult Ferrowin::exportRange(const Export::Request& req) {
         return fail(tr("The disk could not be read while exporting (store error %1); nothing was saved. "
                        "Check the disk's cable and the log file.").arg(code));
     };
-    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, 1, 0xFFFFFFFFu, req.start, req.end);
+    const uint32_t task = DiskSearch::storeApi().CreatePlayback(req.chlNo, req.mainStream ? 1 : 0, 0xFFFFFFFFu, req.start, req.end);
     if (task == 0) {
         done();
         return storeFailed(0);
@@ -650,6 +871,7 @@ void Ferrowin::downloadFile() {
     if (MsgBox::runDialog(&box, tr("Export File"), 1, true) != 0) return;
     Export::Request req = box.request();
     req.fromKeyFrameBefore = locateByFrame;
+    req.mainStream = whole.mainStream;
     // The folder and file type chosen are the ones offered next time.
     BasicSetBlock& b = settingsBlock();
     b.captureSet.savePath = req.folder;
@@ -660,6 +882,12 @@ void Ferrowin::downloadFile() {
 }
 
 void Ferrowin::playControl() {
+    // The play button is the pause button while the current window plays.
+    LayoutItem* item = playingItem();
+    if (item && !item->ended()) {
+        item->setPaused(!item->paused());
+        return;
+    }
     const QString entry = playList->currentEntryText();
     if (!entry.isEmpty()) playEntry(entry);
 }
@@ -831,6 +1059,8 @@ void Ferrowin::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Every window's worker gives its task back before the store goes down.
+    playView->stopAll();
     playList->shutdownStore();
     if (curLanCode.isEmpty())
         curLanCode = QSettings(AppPaths::playIni(), QSettings::IniFormat).value("language/currentLanCode").toString();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "BasicSettings.h"
+#include "DiskSearch.h"
 #include "Export.h"
 
 class QParallelAnimationGroup;
@@ -19,6 +20,8 @@ class PlayCtrl;
 class PlayList;
 class PlayView;
 class StretchWnd;
+class TimeLine;
+class LayoutItem;
 class TitleBar;
 class VideoName;
 
@@ -29,8 +32,8 @@ public:
     explicit Ferrowin(const QString& diskPath = QString(), QWidget* parent = nullptr);
     ~Ferrowin() override;
 
-    // Plays or exports an entry text of the playlist; the stream is pulled from the
-    // store on the GUI thread until it ends or stopFlag is set.
+    // Plays an entry text of the playlist in the current window (from the row's period);
+    // the window's worker thread feeds it, so this returns at once.
     void playEntry(const QString& text);
     // Exports a channel's time window. The file is named after channel, stream, start
     // and end, never replaces another one, and is removed when the export fails or is
@@ -73,6 +76,7 @@ public:
     PlayView* playViewWidget() const { return playView; }
     PlayCtrl* playCtrlWidget() const { return playCtrl; }
     VideoName* videoNameWidget() const { return videoName; }
+    TimeLine* timeLineWidget() const { return timeLine; }
     StretchWnd* stretchWidget() const { return stretchWnd; }
     QString currentLanguage() const { return curLanCode; }
     int lastSettingPage() const { return settingPage; }
@@ -112,15 +116,46 @@ public slots:
     // disk searched so far.
     void openDiskImage();
     void openDisk(const QString& path);
+    // Asks for a video file exported before and plays it in the current window; true
+    // when it plays.
+    void openMediaFile();
+    bool playMediaFile(const QString& path);
     // Asks for a time window and lists the periods that touch it.
     void searchTimeWindow();
     // The hotkeys' play/pause: stops what plays, or plays the selected entry.
     void playOrStop();
     // The hotkeys' exit: as the close button.
     void closeWindow();
+    // Play control of the current window: pause or go on (or play the selected entry
+    // when nothing plays there), speeds, one picture on, backward, seeking.
+    void pauseOrResume();
+    void slower();
+    void faster();
+    void stepFrame();
+    void toggleBackward();
+    void seekBy(int seconds);
+    // Seeks the current window to a time; a time outside its period plays the channel's
+    // period that holds it.
+    void seekTo(uint32_t sec);
+    // Sync: every playing window plays the same time of day; seeking, pausing and the
+    // speed act on all of them.
+    void setSync(bool on);
+    bool syncOn() const { return syncing; }
+    // Plays the channel's next period in the current window.
+    void playNextPeriod();
+    // The grid: 1, 4, 9, 16 windows in turn.
+    void nextLayout();
+    // Moves the playlist's selection up or down, and plays it.
+    void selectRow(int delta);
+    void playSelectedRow();
     // Starts a continuous capture by the settings (every interval seconds or frames,
     // maxCaptureNum pictures), or stops the one that runs.
     void continuousCapture();
+
+private slots:
+    void countShownPictures(class LayoutItem* item, int count);
+    // Shows the current window's state on the bars and the time line.
+    void showPlayState();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -141,6 +176,18 @@ private:
     void captureTick();
     void stopContinuousCapture(bool completed);
     void applyHotkeys();
+    void addPlayKeys();
+    // The recorded spans of a channel and stream among the playlist's periods.
+    QVector<QPair<uint32_t, uint32_t>> channelSpans(const DiskSearch::Period& p) const;
+    // The playlist's period of the channel and stream that holds sec, if any.
+    bool periodAt(const DiskSearch::Period& like, uint32_t sec, DiskSearch::Period* out) const;
+    LayoutItem* playingItem() const;
+    DiskSearch::Period shownPeriod;
+    bool syncing = false;
+    // The windows play acts on: the current one, or with sync every playing one.
+    QList<LayoutItem*> controlledItems() const;
+    // Seeks one window to a time (or to the same time of day on its period's day).
+    void seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay);
 
     TitleBar* titleBar;
     PlayList* playList;
@@ -148,6 +195,7 @@ private:
     QStackedWidget* viewStack;
     PlayView* playView;
     PlayCtrl* playCtrl;
+    TimeLine* timeLine;
     QWidget* rightPane;
     StretchWnd* stretchWnd;
     VideoName* fullVideoName;

@@ -1,5 +1,6 @@
 #include "MainLayout.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,10 +21,18 @@ MainLayout::MainLayout(const QString& programName, QWidget* parent) : QWidget(pa
     title->setStyleSheet("font-size:60px;font-family:MicrosoftYaHei;color:#fefefe;font-weight:bold;");
     openFile = new QPushButton(this);
     openFile->setObjectName("openFile");
-    openFile->setFocusPolicy(Qt::NoFocus);
-    openFile->setStyleSheet(
-        "color:#999999;font-size:24px;background-color:rgba(255,255,255,0);border:1px solid "
-        "#999999;min-width:250px;padding:0 16px;height:80px;margin-top:40px;");
+    playFile = new QPushButton(this);
+    playFile->setObjectName("playFile");
+    for (QPushButton* b : {openFile, playFile}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(
+            "color:#999999;font-size:24px;background-color:rgba(255,255,255,0);border:1px solid "
+            "#999999;min-width:250px;padding:0 16px;height:80px;margin-top:40px;");
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(20);
+    buttons->addWidget(openFile);
+    buttons->addWidget(playFile);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,9 +40,13 @@ MainLayout::MainLayout(const QString& programName, QWidget* parent) : QWidget(pa
     layout->addStretch();
     layout->addWidget(inner, 0, Qt::AlignHCenter);
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(openFile, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+    layout->setAlignment(buttons, Qt::AlignHCenter);
     layout->addStretch();
     retranslate();
 }
 
-void MainLayout::retranslate() { openFile->setText(tr("Open Disk Image")); }
+void MainLayout::retranslate() {
+    openFile->setText(tr("Open Disk Image"));
+    playFile->setText(tr("Play a File"));
+}

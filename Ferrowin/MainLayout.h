@@ -1,4 +1,5 @@
-// The panel an empty play window shows: emblem, program name and an open button.
+// The panel an empty play window shows: emblem, program name, a button that opens a
+// disk image and one that plays a video file.
 #pragma once
 
 #include <QWidget>
@@ -13,8 +14,10 @@ public:
     void retranslate();
     QLabel* titleLabel() const { return title; }
     QPushButton* openButton() const { return openFile; }
+    QPushButton* playFileButton() const { return playFile; }
 
 private:
     QLabel* title;
     QPushButton* openFile;
+    QPushButton* playFile;
 };

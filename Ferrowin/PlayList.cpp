@@ -16,6 +16,7 @@
 #include "MsgBox.h"
 #include "PlayListDelegate.h"
 #include "PlayListModel.h"
+#include "SearchFilters.h"
 #include "StyleHelper.h"
 
 namespace {
@@ -80,7 +81,9 @@ PlayList::PlayList(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 0, 1);
     layout->setSpacing(0);
+    filterPanel = new SearchFilters(this);
     layout->addWidget(top);
+    layout->addWidget(filterPanel);
     layout->addWidget(listView);
 
     connect(searchFile, &QPushButton::clicked, this, &PlayList::Opensearch);
@@ -97,6 +100,7 @@ void PlayList::retranslate() {
     deleteFile->setToolTip(tr("Clear File List"));
     selectFile->setToolTip(tr("Export File"));
     searchFile->setToolTip(tr("Search File"));
+    filterPanel->retranslate();
 }
 
 QStringList PlayList::entryTexts() const { return listModel->texts(); }
@@ -107,9 +111,64 @@ void PlayList::appendEntries(const QStringList& texts) {
     for (const QString& text : texts) {
         MyModelItem item;
         item.text = text;
+        const Export::Entry e = Export::parseEntry(text);
+        item.valid = e.valid;
+        item.chlNo = e.chlNo;
+        item.start = e.start;
+        item.end = e.end;
         items << item;
     }
     listModel->append(items);
+}
+
+void PlayList::setPeriods(const QVector<DiskSearch::Period>& periods) {
+    QVector<MyModelItem> items;
+    items.reserve(periods.size());
+    for (const DiskSearch::Period& p : periods) {
+        MyModelItem item;
+        item.text = DiskSearch::entryText(p.chlNo, p.start, p.end);
+        item.valid = true;
+        item.chlNo = p.chlNo;
+        item.start = p.start;
+        item.end = p.end;
+        item.recordType = p.recordType;
+        item.mainStream = p.mainStream;
+        items << item;
+    }
+    listModel->replace(items);
+}
+
+bool PlayList::periodOf(const QString& text, DiskSearch::Period* period) const {
+    const int row = listModel->rowOfText(text);
+    if (row < 0) return false;
+    const QModelIndex index = listModel->index(row, 0);
+    if (!index.data(PlayListModel::ValidRole).toBool()) return false;
+    period->chlNo = uint16_t(index.data(PlayListModel::ChannelRole).toInt());
+    period->start = uint32_t(index.data(PlayListModel::StartRole).toLongLong());
+    period->end = uint32_t(index.data(PlayListModel::EndRole).toLongLong());
+    period->recordType = index.data(PlayListModel::RecordTypeRole).toUInt();
+    period->mainStream = index.data(PlayListModel::MainStreamRole).toBool();
+    return true;
+}
+
+QVector<DiskSearch::Period> PlayList::periods() const {
+    QVector<DiskSearch::Period> out;
+    for (int r = 0; r < listModel->rowCount(); ++r) {
+        DiskSearch::Period p;
+        if (periodOf(listModel->index(r, 0).data(PlayListModel::EntryTextRole).toString(), &p)) out << p;
+    }
+    return out;
+}
+
+void PlayList::selectRelative(int delta) {
+    const int rows = listModel->rowCount();
+    if (rows == 0) return;
+    const QModelIndex cur = listView->currentIndex();
+    const int row = cur.isValid() ? qBound(0, cur.row() + delta, rows - 1) : 0;
+    const QModelIndex next = listModel->index(row, 0);
+    listView->setCurrentIndex(next);
+    listView->scrollTo(next);
+    getModelIndex(next);
 }
 
 void PlayList::getModelIndex(QModelIndex index) {
@@ -129,10 +188,24 @@ void PlayList::showProblem(const QString& text) {
     MsgBox::showMessage(window(), tr("Remind"), text, 0, false);
 }
 
-void PlayList::Opensearch() { searchWindow(0, 0xFFFFFFFFu); }
+void PlayList::Opensearch() {
+    // The search button searches with the filters above the list.
+    DiskSearch::SearchFilter f;
+    QString problem;
+    if (!filterPanel->filter(&f, &problem)) return showProblem(problem);
+    searchFiltered(f);
+}
 
 void PlayList::searchWindow(uint32_t from, uint32_t to) {
+    DiskSearch::SearchFilter f;
+    f.from = from;
+    f.to = to;
+    searchFiltered(f);
+}
+
+void PlayList::searchFiltered(const DiskSearch::SearchFilter& wanted) {
     if (storeClosed) return;
+    const uint32_t from = wanted.from, to = wanted.to;
     lastProblem.clear();
     const DiskSearch::DiskChoice disk = DiskSearch::chooseDisk(diskPath);
     if (!disk.problem.isEmpty()) {
@@ -180,7 +253,8 @@ void PlayList::searchWindow(uint32_t from, uint32_t to) {
         }
         storeStarted = true;
     }
-    const QStringList found = DiskSearch::searchRecordings(from, to);
+    filter = wanted;
+    const QVector<DiskSearch::Period> found = DiskSearch::searchRecordings(wanted);
     const bool wholeDisk = from == 0 && to == 0xFFFFFFFFu;
     const QString format = "yyyy-MM-dd hh:mm:ss";
     if (found.isEmpty() && wholeDisk)
@@ -189,7 +263,13 @@ void PlayList::searchWindow(uint32_t from, uint32_t to) {
         showProblem(tr("No recordings were found between %1 and %2 on the disk %3.")
                         .arg(QDateTime::fromSecsSinceEpoch(from).toString(format),
                              QDateTime::fromSecsSinceEpoch(to).toString(format), Export::shownPath(attachedPath)));
-    appendEntries(found);
+    // A search shows what the disk holds now: its result replaces the list.
+    setPeriods(found);
+    // The calendar marks the days the searched channels recorded.
+    DiskSearch::SearchFilter days = wanted;
+    days.from = 0;
+    days.to = 0xFFFFFFFFu;
+    filterPanel->markDays(DiskSearch::recordedDays(days));
 }
 
 void PlayList::openDisk(const QString& path) {

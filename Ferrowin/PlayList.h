@@ -5,11 +5,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "DiskSearch.h"
+
 class QLabel;
 class QListView;
 class QPushButton;
 class PlayListDelegate;
 class PlayListModel;
+class SearchFilters;
 
 class PlayList : public QWidget {
     Q_OBJECT
@@ -17,8 +20,22 @@ public:
     explicit PlayList(QWidget* parent = nullptr);
 
     QString currentEntryText() const { return currentEntry; }
+    void setCurrentEntry(const QString& text) { currentEntry = text; }
     QStringList entryTexts() const;
+    // Appends entries given as texts (the saved list); their periods are read back
+    // from the text, as main-stream schedule recording.
     void appendEntries(const QStringList& texts);
+    // Replaces the list by the periods of a search.
+    void setPeriods(const QVector<DiskSearch::Period>& periods);
+    // The period of the entry with this text; false when the list has no such entry.
+    bool periodOf(const QString& text, DiskSearch::Period* period) const;
+    // The periods of every row that names one, in row order.
+    QVector<DiskSearch::Period> periods() const;
+    // Moves the selection by delta rows (from the first row when none is selected) and
+    // makes it the current entry.
+    void selectRelative(int delta);
+    // The filter of the last search (the time window, channels, stream, types).
+    DiskSearch::SearchFilter lastFilter() const { return filter; }
     void retranslate();
 
     // The disk or image to search instead of discovering one (command line).
@@ -32,6 +49,7 @@ public:
 
     PlayListModel* model() const { return listModel; }
     QListView* view() const { return listView; }
+    SearchFilters* filters() const { return filterPanel; }
 
     QString lanCode;
     QStringList savedList;
@@ -55,6 +73,8 @@ public slots:
     void Opensearch();
     // The search limited to the periods that touch a time window.
     void searchWindow(uint32_t from, uint32_t to);
+    // The search with every filter: window, channels, stream and record types.
+    void searchFiltered(const DiskSearch::SearchFilter& filter);
     void getModelIndex(QModelIndex index);
     void clearCurFileList();
 
@@ -67,10 +87,12 @@ private:
     QPushButton* deleteFile;
     QPushButton* selectFile;
     QPushButton* searchFile;
+    SearchFilters* filterPanel;
     QListView* listView;
     PlayListModel* listModel;
     PlayListDelegate* delegate;
     QString currentEntry;
     QString diskPath;
     bool storeClosed = false;
+    DiskSearch::SearchFilter filter;
 };

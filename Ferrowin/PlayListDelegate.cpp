@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "AppPaths.h"
-#include "Export.h"
+#include "DiskSearch.h"
 #include "PlayListModel.h"
 
 void PlayListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -32,17 +32,24 @@ void PlayListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(QColor("#aaaaaa"));
         painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 30), QPoint(r.left() + 199, r.top() + 49)),
                           item->text.right(19), QTextOption());
-        // The third line names the channel when the entry has no text of its own for it,
-        // so that periods of different channels can be told apart.
+        // The third line names the channel (and a record type other than schedule
+        // recording, and the sub stream) when the entry has no text of its own for it, so
+        // that periods of different channels can be told apart.
         QString third = item->text3;
-        const Export::Entry entry = Export::parseEntry(item->text);
-        if (third.isEmpty() && entry.valid)
-            third = QCoreApplication::translate("ExportBox", "Channel:") + " " + QString::number(entry.chlNo);
+        if (third.isEmpty() && item->valid) third = rowCaption(*item);
         painter->setLayoutDirection(option.direction);
         painter->drawText(QRect(QPoint(r.left() + 50, r.top() + 50), QPoint(r.left() + 169, r.top() + 69)), third,
                           QTextOption());
     }
     painter->restore();
+}
+
+QString PlayListDelegate::rowCaption(const MyModelItem& item) {
+    QString caption = tr("Channel %1").arg(item.chlNo);
+    if (item.recordType != DiskSearch::kScheduleType)
+        caption += " \u00b7 " + tr("Event 0x%1").arg(item.recordType, 0, 16);
+    if (!item.mainStream) caption += " \u00b7 " + tr("Sub stream");
+    return caption;
 }
 
 QSize PlayListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return QSize(250, 82); }

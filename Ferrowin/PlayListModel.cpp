@@ -19,8 +19,19 @@ MyModelItem* PlayListModel::itemOf(const QModelIndex& index) {
 
 QVariant PlayListModel::data(const QModelIndex& index, int role) const {
     MyModelItem* item = itemOf(index);
-    if (role == Qt::ToolTipRole && item) return item->toolTip;
-    return QVariant();
+    if (!item) return QVariant();
+    switch (role) {
+    case Qt::ToolTipRole: return item->toolTip;
+    case Qt::DisplayRole:
+    case EntryTextRole: return item->text;
+    case ValidRole: return item->valid;
+    case ChannelRole: return item->valid ? QVariant(int(item->chlNo)) : QVariant();
+    case StartRole: return item->valid ? QVariant(qint64(item->start)) : QVariant();
+    case EndRole: return item->valid ? QVariant(qint64(item->end)) : QVariant();
+    case RecordTypeRole: return item->valid ? QVariant(uint(item->recordType)) : QVariant();
+    case MainStreamRole: return item->valid ? QVariant(item->mainStream) : QVariant();
+    default: return QVariant();
+    }
 }
 
 bool PlayListModel::setData(const QModelIndex&, const QVariant&, int) { return true; }
@@ -28,10 +39,11 @@ bool PlayListModel::setData(const QModelIndex&, const QVariant&, int) { return t
 QMimeData* PlayListModel::mimeData(const QModelIndexList& indexes) const {
     if (indexes.isEmpty()) return nullptr;
     auto* mime = new QMimeData;
-    if (MyModelItem* item = itemOf(indexes.first()))
-        mime->setData("pointer/MyModelItem", QByteArray::number(reinterpret_cast<quintptr>(item)));
+    if (MyModelItem* item = itemOf(indexes.first())) mime->setData(kEntryMime, item->text.toUtf8());
     return mime;
 }
+
+QStringList PlayListModel::mimeTypes() const { return {kEntryMime}; }
 
 Qt::ItemFlags PlayListModel::flags(const QModelIndex& index) const {
     if (index.row() < 0 || index.column() < 0 || !itemOf(index)) return Qt::NoItemFlags;
@@ -42,6 +54,20 @@ void PlayListModel::append(const QVector<MyModelItem>& newItems) {
     beginResetModel();
     for (const MyModelItem& item : newItems) items.append(new MyModelItem(item));
     endResetModel();
+}
+
+void PlayListModel::replace(const QVector<MyModelItem>& newItems) {
+    beginResetModel();
+    qDeleteAll(items);
+    items.clear();
+    for (const MyModelItem& item : newItems) items.append(new MyModelItem(item));
+    endResetModel();
+}
+
+int PlayListModel::rowOfText(const QString& text) const {
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->text == text) return i;
+    return -1;
 }
 
 bool PlayListModel::clear() {

@@ -20,17 +20,27 @@ PlayView::PlayView(const QString& programName, QWidget* parent) : QWidget(parent
         connect(item, &LayoutItem::toolBarStatus, this, &PlayView::posy);
         connect(item, &LayoutItem::startPlayItem, this, &PlayView::playThen);
         connect(item, &LayoutItem::endPlayItem, this, &PlayView::stopThen);
+        connect(item, &LayoutItem::entryDropped, this, &PlayView::entryDropped);
+        connect(item, &LayoutItem::periodEnded, this, [this](LayoutItem* it) {
+            if (it == curItem) emit ctrlBtnEnabled(false);  // nothing left to stop
+        });
+        connect(item, &LayoutItem::playStateChanged, this, [this](LayoutItem* it) {
+            if (it == curItem) emit currentStateChanged();
+        });
         items << item;
     }
 }
 
 bool PlayView::arrange(int r, int c) {
     if (r <= 0 || c <= 0 || r * c > kMaxItems) return false;
+    enlarged = nullptr;
     rows = r;
     columns = c;
     showCount = r * c;
-    for (int i = showCount; i < kMaxItems; ++i)
+    for (int i = showCount; i < kMaxItems; ++i) {
+        items[i]->stopPlay();  // a window that leaves the grid stops
         if (items[i]->isVisible()) items[i]->hide();
+    }
     const double cellW = double(width()) / c;
     const double cellH = double(height()) / r;
     for (int i = 0; i < showCount; ++i) {
@@ -62,7 +72,8 @@ void PlayView::select(LayoutItem* item) {
     if (curItem) curItem->setSelected(false);
     curItem = item;
     curItem->setSelected(true);
-    emit ctrlBtnEnabled(curItem->playing());
+    emit ctrlBtnEnabled(curItem->playing() && !curItem->ended());
+    emit currentStateChanged();
     closeSoundOfFirst16();
     if (soundOn && curItem->playing()) curItem->openSound();
 }
@@ -85,12 +96,17 @@ bool PlayView::inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull
 }
 
 
+bool PlayView::playPeriod(const DiskSearch::Period& period, uint32_t startSec) {
+    return curItem && curItem->playPeriod(period, startSec);
+}
+
 void PlayView::stopCurrent() {
     if (curItem) curItem->stopPlay();
 }
 
 void PlayView::stopAll() {
-    for (int i = 0; i < showCount; ++i) items[i]->stopPlay();
+    // Windows out of the grid do not play (arranging stops them), so this is the grid.
+    for (LayoutItem* item : items) item->stopPlay();
 }
 
 void PlayView::openCurrentSound() {
@@ -107,8 +123,9 @@ void PlayView::rebindSurfaces() {
     VideoWidget* surface = items[0]->surface();
     if (!surface->testAttribute(Qt::WA_NativeWindow)) return;  // nothing has played yet
     drawWnd = uintptr_t(surface->winId());
+    // A window playing a period shows it in its own surface.
     for (LayoutItem* item : items)
-        if (item->port != 0) item->replayInto(drawWnd);
+        if (item->port != 0) item->replayInto(item->playsPeriod() ? uintptr_t(item->surface()->winId()) : drawWnd);
 }
 
 void PlayView::retranslate() {
@@ -121,6 +138,7 @@ void PlayView::posy(VideoWidget* item, QPoint p) {
 }
 
 void PlayView::playThen(LayoutItem* item) {
+    item->emptyPanel()->hide();
     if (item != curItem) return;
     items[0]->emptyPanel()->hide();
     closeSoundOfFirst16();
@@ -139,13 +157,44 @@ void PlayView::stopThen(LayoutItem* item) {
 
 void PlayView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (enlarged) {
+        enlarged->setGeometry(rect());
+        return;
+    }
     arrange(mode + 1, mode + 1);
+}
+
+void PlayView::toggleEnlarged(LayoutItem* item) {
+    if (showCount <= 1 || !item) return;
+    if (enlarged) {
+        arrange(mode + 1, mode + 1);  // back to the grid; the other windows play on
+        return;
+    }
+    // The window fills the view; the others are only hidden and go on playing.
+    enlarged = item;
+    for (int i = 0; i < showCount; ++i)
+        if (items[i] != item) items[i]->hide();
+    item->setGeometry(rect());
+    item->raise();
+    select(item);
+}
+
+void PlayView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        for (int i = 0; i < showCount; ++i) {
+            if (items[i]->isVisible() && items[i]->geometry().contains(event->pos())) {
+                toggleEnlarged(items[i]);
+                break;
+            }
+        }
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void PlayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         for (int i = 0; i < showCount; ++i) {
-            if (items[i]->geometry().contains(event->pos())) {
+            if (items[i]->isVisible() && items[i]->geometry().contains(event->pos())) {
                 select(items[i]);
                 break;
             }

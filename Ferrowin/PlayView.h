@@ -32,6 +32,13 @@ public:
 
     // Feeds a stream frame record to the current window, which plays it into drawWnd.
     bool inputData(const uint8_t* rec, int len, const LayoutItem::WaitFull& waitFull);
+    // Makes a window the current one (as a click on it does).
+    void selectItem(LayoutItem* item) { select(item); }
+    // The window that fills the view after a double-click in the grid (none: the grid).
+    LayoutItem* enlargedItem() const { return enlarged; }
+    void toggleEnlarged(LayoutItem* item);
+    // Plays a period of the store in the current window.
+    bool playPeriod(const DiskSearch::Period& period, uint32_t startSec = 0);
     void stopCurrent();
     void stopAll();
     void openCurrentSound();
@@ -47,6 +54,11 @@ signals:
     void toolBarY(int cury);
     void ctrlBtnEnabled(bool isEnabled);
     void isAnyVideoPlay(bool videoPlay);
+    // The current window's play state changed (pause, speed, position, end), or another
+    // window became the current one.
+    void currentStateChanged();
+    // A playlist entry was dropped on a window.
+    void entryDropped(LayoutItem* item, const QString& entryText);
 
 public slots:
     void posy(VideoWidget* item, QPoint posy);
@@ -56,6 +68,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool arrange(int rows, int columns);
@@ -64,6 +77,7 @@ private:
 
     QVector<LayoutItem*> items;
     LayoutItem* curItem = nullptr;
+    LayoutItem* enlarged = nullptr;
     VideoName* videoName = nullptr;
     VideoName* fullVideoName = nullptr;
     int showCount = 0;

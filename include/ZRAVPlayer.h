@@ -109,6 +109,21 @@ ZRAV_API int32_t ZR_Snapshot(uint32_t dwPort, const char* szPath, int32_t nMode)
 ZRAV_API int32_t ZR_GetPlayTime(uint32_t dwPort, uint32_t* pdwTime);
 ZRAV_API int32_t ZR_GetFileTotalTime(uint32_t dwPort, uint32_t* pdwTime);
 
+/* Play control. ZR_Pause holds the picture on screen (nPause 1) or goes on (0);
+ * ZR_StepForward shows the next picture while paused; ZR_SetSpeed plays at
+ * nThousandths / 1000 of the recording's pace (125 to 16000; sound is dropped away
+ * from 1000); ZR_ResetBuffer drops what is queued and not yet shown (before data of
+ * another time is fed, as after a seek). ZR_GetPlayStamp gives the frame time
+ * (microseconds since 1970, from the frame heads) of the picture on screen and
+ * ZR_GetShownPictures the number of pictures shown since the port opened; both
+ * answer -1 until a picture has been shown. */
+ZRAV_API int32_t ZR_Pause(uint32_t dwPort, int32_t nPause);
+ZRAV_API int32_t ZR_StepForward(uint32_t dwPort);
+ZRAV_API int32_t ZR_SetSpeed(uint32_t dwPort, int32_t nThousandths);
+ZRAV_API int32_t ZR_ResetBuffer(uint32_t dwPort);
+ZRAV_API int32_t ZR_GetPlayStamp(uint32_t dwPort, uint64_t* pullTimeUs);
+ZRAV_API int32_t ZR_GetShownPictures(uint32_t dwPort, uint64_t* pullCount);
+
 /* AVI writing by stream copy. ZR_OpenStreamRecord creates (or replaces) the file at
  * once and answers -1 when it cannot. The file starts at the first frame with
  * parameter sets and a key picture; frames before it are taken and skipped. Pauses

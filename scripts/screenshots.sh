@@ -2,8 +2,10 @@
 # Starts the viewer under Xvfb in its screenshot mode and saves pictures of the main
 # window, its menus and every dialog (settings pages, About, export, export progress,
 # messages) in English, German, Russian, Japanese, Hebrew and Chinese Simplified
-# (FERROWIN_SCREENSHOT_LANGUAGES="CODE ..." for others); then a playing window and full
-# screen, from a disk that the playback test records from the sample streams.
+# (FERROWIN_SCREENSHOT_LANGUAGES="CODE ..." for others); then, from a disk that the
+# playback test records from the sample streams: a playing window, full screen with and
+# without its bars, the time bar during playback, a period that ended and a 2x2 grid
+# of four windows playing.
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]     (defaults: screenshots, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,11 +24,13 @@ mkdir -p "$out"
 FERROWIN_DATA_DIR="$data" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" "$program" --screenshots "$out"
 
-# Playing and full screen: the playback test saves the screen while it plays.
+# Playing, full screen, the time bar, the end of a period and the grid: the playback
+# test saves the screen while it plays.
 player_test="$build/tests/ferrowin/ferrowin_playback_test"
 if [ ! -x "$player_test" ]; then
   cmake --build "$build" --target ferrowin_playback_test kelvar_samples -j2
 fi
 FERROWIN_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb \
-  timeout 300 xvfb-run -a -s "-screen 0 1440x900x24" "$player_test" playShowsPicturesInTimeAndStops >/dev/null
+  timeout 300 xvfb-run -a -s "-screen 0 1440x900x24" "$player_test" playShowsPicturesInTimeAndStops \
+  pauseStepSpeedSeekAndBackward periodEndsAndTheNextPeriodPlaysWithOneKey fourWindowsPlayAtOnceKeepingTheirShape >/dev/null
 ls "$out"/*.png

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Maak skyfbeeld oop:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Soek in &apos;n tydvenster</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanaal %1 het geen latere opname in die lys nie.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Speel &apos;n videolêer</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Videolêers (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Alle lêers (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 kan nie gespeel word nie: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Die lêer kan nie oopgemaak word nie of is nie &apos;n videolêer nie.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Die lêer kan nie gelees word nie: dit is beskadig of onvolledig.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Die lêer bevat geen video nie.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Die lêer se video is nie H.264 of H.265 nie.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Die lêer se video kan nie vir speel voorberei word nie.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Kiekie gestoor: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Die opname het om %1 geëindig.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Die speler kan nie beelde in hierdie venster wys nie.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Maak skyfbeeld oop</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Speel &apos;n lêer</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Aaneenlopende kiekies</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pouse</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Gepouseer</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Stadiger (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Vinniger (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Volgende beeld (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Speel agteruit</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Vensters: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sinchroon</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Alle vensters speel dieselfde tyd van die dag (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanaal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Gebeurtenis 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Substroom</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Soek in &apos;n tydvenster</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Die einde van die soektog moet ná die begin kom.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Alle dae</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Deursoek elke dag op die skyf, of net die dag en ure langsaan</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Die dag om te deursoek; dae met opnames is in die kalender gemerk</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Vanaf hierdie tyd van die dag</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Tot hierdie tyd van die dag</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanale:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>almal, of bv. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Hoofstroom</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Substroom</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Alle soorte</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Skedule</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Gebeurtenisse</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Die kanale &quot;%1&quot; kan nie gelees word nie: skryf getalle van 0 tot 65535 geskei deur kommas, reekse soos 9-12, of niks vir elke kanaal.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

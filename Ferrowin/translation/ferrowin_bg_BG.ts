@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Отваряне на образ на диск:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Търсене в интервал от време</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Канал %1 няма по-късен запис в списъка.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Възпроизвеждане на видеофайл</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Видеофайлове (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Всички файлове (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 не може да се възпроизведе: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Файлът не може да се отвори или не е видеофайл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Файлът не може да се прочете: повреден е или непълен.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Файлът не съдържа видео.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Видеото във файла не е нито H.264, нито H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Видеото във файла не може да се подготви за възпроизвеждане.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Снимката е запазена: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Записът завърши в %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Плейърът не може да показва картини в този прозорец.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Отваряне на образ</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Възпроизвеждане на файл</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Серийни снимки</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>На пауза</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>По-бавно (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>По-бързо (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Следващ кадър (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Възпроизвеждане назад</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Прозорци: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Синхронно</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Всички прозорци възпроизвеждат един и същ час от деня (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Събитие 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Допълнителен поток</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Търсене в интервал от време</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Краят на търсенето трябва да е след началото му.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Всички дни</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Търсене във всички дни на диска или само в деня и часовете до него</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Денят за търсене; дните със записи са отбелязани в календара</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>От този час на деня</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>До този час на деня</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Канали:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>всички, или напр. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Основен поток</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Допълнителен поток</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Всички видове</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>График</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Събития</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Каналите „%1“ не могат да бъдат прочетени: напишете числа от 0 до 65535, разделени със запетаи, диапазони като 9-12 или нищо за всички канали.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Datenträgerabbild öffnen:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Zeitraum durchsuchen</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanal %1 hat keine spätere Aufnahme in der Liste.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Videodatei abspielen</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Videodateien (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Die Datei kann nicht geöffnet werden oder ist keine Videodatei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Die Datei kann nicht gelesen werden: Sie ist beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Die Datei enthält kein Video.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Das Video der Datei ist weder H.264 noch H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Das Video der Datei kann nicht zum Abspielen vorbereitet werden.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Aufnahme gespeichert: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Die Aufnahme endete um %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Der Player kann in diesem Fenster keine Bilder zeigen.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Abbild öffnen</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Datei abspielen</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Serienaufnahme</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Langsamer (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Schneller (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Nächstes Bild (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Rückwärts abspielen</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Fenster: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchron</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Alle Fenster spielen dieselbe Tageszeit (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Ereignis 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Nebenstream</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Zeitraum durchsuchen</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Das Ende der Suche muss nach ihrem Beginn liegen.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Alle Tage</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Alle Tage der Festplatte durchsuchen oder nur den Tag und die Stunden daneben</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Der zu durchsuchende Tag; Tage mit Aufnahmen sind im Kalender markiert</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Ab dieser Uhrzeit</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Bis zu dieser Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanäle:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>alle, oder z. B. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Hauptstream</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Nebenstream</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Alle Arten</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Zeitplan</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Ereignisse</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Die Kanäle „%1“ sind nicht lesbar: Zahlen von 0 bis 65535 durch Kommas getrennt, Bereiche wie 9-12 oder nichts für alle Kanäle angeben.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

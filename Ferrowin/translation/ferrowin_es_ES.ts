@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Abrir imagen de disco:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Buscar en un intervalo</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>El canal %1 no tiene una grabación posterior en la lista.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Reproducir un archivo de vídeo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Archivos de vídeo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 no se puede reproducir: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>El archivo no se puede abrir o no es un archivo de vídeo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>El archivo no se puede leer: está dañado o incompleto.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>El archivo no contiene vídeo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>El vídeo del archivo no es H.264 ni H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>El vídeo del archivo no se puede preparar para reproducirlo.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Captura completada: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>La grabación terminó a las %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>El reproductor no puede mostrar imágenes en esta ventana.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Abrir imagen de disco</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Reproducir un archivo</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Captura continua</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pausa</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Más lento (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Más rápido (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Imagen siguiente (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Reproducir hacia atrás</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Ventanas: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronizar</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Todas las ventanas reproducen la misma hora del día (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Evento 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flujo secundario</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Buscar en un intervalo</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>El final de la búsqueda debe ser posterior a su inicio.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Todos los días</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Buscar todos los días del disco, o solo el día y las horas de al lado</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>El día a buscar; los días con grabaciones están marcados en el calendario</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Desde esta hora del día</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Hasta esta hora del día</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canales:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>todos, o p. ej. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Flujo principal</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flujo secundario</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Todos los tipos</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Programación</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Los canales «%1» no se pueden leer: escriba números de 0 a 65535 separados por comas, rangos como 9-12, o nada para todos los canales.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

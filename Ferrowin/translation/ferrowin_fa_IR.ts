@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>باز کردن تصویر دیسک:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>جست‌وجو در بازهٔ زمانی</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>کانال %1 ضبط دیرتری در فهرست ندارد.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>پخش یک فایل ویدیویی</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>فایل‌های ویدیویی (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;همه فایل‌ها (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 پخش نمی‌شود: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>فایل باز نمی‌شود یا فایل ویدیویی نیست.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>فایل خوانده نمی‌شود: آسیب دیده یا ناقص است.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>فایل ویدیو ندارد.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>ویدیوی فایل نه H.264 است و نه H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>ویدیوی فایل برای پخش آماده نمی‌شود.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>عکس ذخیره شد: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>ضبط در %1 پایان یافت.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>پخش‌کننده نمی‌تواند در این پنجره تصویر نشان دهد.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>باز کردن تصویر دیسک</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>پخش فایل</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>عکس‌برداری پیوسته</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>مکث</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>متوقف شده</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>آهسته‌تر (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>سریع‌تر (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>تصویر بعدی (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>پخش رو به عقب</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>پنجره‌ها: 1، 4، 9، 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>همگام</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>همه پنجره‌ها یک زمان از روز را پخش می‌کنند (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>کانال %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>رویداد 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>جریان فرعی</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>جست‌وجو در بازهٔ زمانی</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>پایان جست‌وجو باید پس از آغاز آن باشد.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>همه روزها</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>جستجو در همه روزهای دیسک، یا فقط روز و ساعت‌های کنار آن</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>روز جستجو؛ روزهای دارای ضبط در تقویم علامت خورده‌اند</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>از این ساعت روز</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>تا این ساعت روز</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>کانال‌ها:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>همه، یا مثلاً 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>جریان اصلی</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>جریان فرعی</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>همه انواع</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>زمان‌بندی</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>رویدادها</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>کانال‌های «%1» خوانا نیستند: عددهای 0 تا 65535 را با ویرگول جدا کنید، بازه‌هایی مانند 9-12 بنویسید، یا برای همه کانال‌ها چیزی ننویسید.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Ouvrir une image disque :</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Rechercher dans une période</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Le canal %1 n&apos;a pas d&apos;enregistrement plus récent dans la liste.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Lire un fichier vidéo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Fichiers vidéo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 ne peut pas être lu : %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Le fichier ne peut pas être ouvert ou n&apos;est pas un fichier vidéo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Le fichier ne peut pas être lu : il est endommagé ou incomplet.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Le fichier ne contient pas de vidéo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>La vidéo du fichier n&apos;est ni en H.264 ni en H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>La vidéo du fichier ne peut pas être préparée pour la lecture.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Capture terminée : </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>L&apos;enregistrement s&apos;est terminé à %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Le lecteur ne peut pas afficher d&apos;images dans cette fenêtre.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Ouvrir une image disque</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Lire un fichier</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Capture en rafale</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Plus lent (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Plus rapide (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Image suivante (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Lecture arrière</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Fenêtres : 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchro</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Toutes les fenêtres lisent la même heure du jour (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Événement 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flux secondaire</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Rechercher dans une période</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fin de la recherche doit venir après son début.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Tous les jours</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Chercher tous les jours du disque, ou seulement le jour et les heures à côté</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Le jour à chercher ; les jours avec enregistrements sont marqués dans le calendrier</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>À partir de cette heure</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Jusqu&apos;à cette heure</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canaux :</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>tous, ou p. ex. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Flux principal</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flux secondaire</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Tous les types</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Programmation</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Événements</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Les canaux « %1 » ne peuvent pas être lus : écrivez des nombres de 0 à 65535 séparés par des virgules, des plages comme 9-12, ou rien pour tous les canaux.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>פתיחת תמונת דיסק:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>חיפוש בטווח זמן</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>לערוץ %1 אין הקלטה מאוחרת יותר ברשימה.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>ניגון קובץ וידאו</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>קובצי וידאו (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;כל הקבצים (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>לא ניתן לנגן את %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>לא ניתן לפתוח את הקובץ, או שאינו קובץ וידאו.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>לא ניתן לקרוא את הקובץ: הוא פגום או חלקי.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>אין וידאו בקובץ.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>הווידאו בקובץ אינו H.264 ואינו H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>לא ניתן להכין את הווידאו שבקובץ לניגון.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>הצילום הושלם: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>ההקלטה הסתיימה ב־%1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>הנגן אינו יכול להציג תמונות בחלון זה.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>פתיחת תמונת דיסק</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>ניגון קובץ</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>צילום רציף</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>השהיה</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>מושהה</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>לאט יותר (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>מהר יותר (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>התמונה הבאה (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>ניגון לאחור</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>חלונות: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>סנכרון</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>כל החלונות מנגנים את אותה שעה ביום (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>ערוץ %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>אירוע 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>זרם משני</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>חיפוש בטווח זמן</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>סוף החיפוש חייב להיות אחרי תחילתו.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>כל הימים</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>חיפוש בכל הימים בדיסק, או רק ביום ובשעות שלצד</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>היום לחיפוש; ימים עם הקלטות מסומנים בלוח השנה</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>משעה זו ביום</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>עד שעה זו ביום</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>ערוצים:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>הכול, או למשל 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>זרם ראשי</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>זרם משני</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>כל הסוגים</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>תזמון</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>אירועים</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>לא ניתן לקרוא את הערוצים &quot;%1&quot;: יש לכתוב מספרים מ־0 עד 65535 מופרדים בפסיקים, טווחים כמו 9-12, או כלום עבור כל הערוצים.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Apri immagine disco:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Cerca in un intervallo</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Il canale %1 non ha registrazioni successive nell&apos;elenco.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Riproduci un file video</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>File video (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Tutti i file (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 non può essere riprodotto: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Il file non può essere aperto o non è un file video.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Il file non può essere letto: è danneggiato o incompleto.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Il file non contiene video.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Il video del file non è né H.264 né H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Il video del file non può essere preparato per la riproduzione.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Acquisizione completata: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>La registrazione è terminata alle %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Il lettore non può mostrare immagini in questa finestra.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Apri immagine disco</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Riproduci un file</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Acquisizione continua</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>In pausa</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Più lento (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Più veloce (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Immagine successiva (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Riproduci all&apos;indietro</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Finestre: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronia</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Tutte le finestre riproducono la stessa ora del giorno (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canale %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Evento 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flusso secondario</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Cerca in un intervallo</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>La fine della ricerca deve venire dopo il suo inizio.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Tutti i giorni</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Cerca tutti i giorni del disco, o solo il giorno e le ore accanto</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Il giorno da cercare; i giorni con registrazioni sono segnati nel calendario</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Da quest&apos;ora del giorno</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>A quest&apos;ora del giorno</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canali:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>tutti, o ad es. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Flusso principale</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Flusso secondario</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Tutti i tipi</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Programmazione</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventi</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>I canali «%1» non si possono leggere: scrivere numeri da 0 a 65535 separati da virgole, intervalli come 9-12, o niente per tutti i canali.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>ディスクイメージを開く:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>期間を指定して検索</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>チャンネル %1 にはリスト内にこれより後の録画がありません。</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>ビデオファイルを再生</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>ビデオファイル (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 を再生できません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>ファイルを開けないか、ビデオファイルではありません。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>ファイルを読み取れません: 破損しているか不完全です。</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>ファイルにビデオがありません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>ファイルのビデオは H.264 でも H.265 でもありません。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>ファイルのビデオを再生用に準備できません。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>キャプチャ完了: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>録画は %1 に終了しました。</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>このウィンドウでは画像を表示できません。</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>イメージを開く</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>ファイルを再生</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>連続キャプチャ</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>一時停止中</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>遅く (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>速く (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>次のコマ (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>逆再生</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>ウィンドウ: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>同期</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>すべてのウィンドウが同じ時刻を再生します (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>チャンネル %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>イベント 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>サブストリーム</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>期間を指定して検索</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>検索の終了は開始より後にしてください。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>全日</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>ディスクの全日を検索、または横の日付と時間のみを検索</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>検索する日。録画のある日はカレンダーに印が付いています</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>この時刻から</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>この時刻まで</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>チャンネル:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>すべて、または例: 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>メインストリーム</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>サブストリーム</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>すべての種類</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>イベント</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>チャンネル「%1」を読み取れません: 0 から 65535 までの数字をカンマで区切るか、9-12 のような範囲を書くか、全チャンネルなら空欄にしてください。</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>디스크 이미지 열기:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>시간 범위 검색</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>채널 %1에는 목록에 이후 녹화가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>동영상 파일 재생</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>동영상 파일 (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1을(를) 재생할 수 없습니다: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>파일을 열 수 없거나 동영상 파일이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>파일을 읽을 수 없습니다: 손상되었거나 불완전합니다.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>파일에 영상이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>파일의 영상이 H.264도 H.265도 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>파일의 영상을 재생할 준비를 할 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>캡처 완료: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>녹화가 %1에 끝났습니다.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>이 창에서는 플레이어가 영상을 표시할 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>디스크 이미지 열기</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>파일 재생</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>연속 캡처</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>일시 정지됨</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>느리게 (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>빠르게 (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>다음 프레임 (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>거꾸로 재생</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>창: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>동기화</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>모든 창이 같은 시각을 재생합니다 (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>채널 %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>이벤트 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>보조 스트림</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>시간 범위 검색</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>검색 끝은 시작보다 뒤여야 합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>모든 날짜</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>디스크의 모든 날짜를 검색하거나 옆의 날짜와 시간만 검색</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>검색할 날짜. 녹화가 있는 날은 달력에 표시됩니다</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>이 시각부터</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>이 시각까지</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>채널:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>전체, 또는 예: 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>메인 스트림</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>보조 스트림</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>모든 종류</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>스케줄</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>이벤트</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>채널 &quot;%1&quot;을(를) 읽을 수 없습니다: 0에서 65535 사이의 숫자를 쉼표로 구분하거나 9-12 같은 범위를 쓰고, 모든 채널이면 비워 두십시오.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

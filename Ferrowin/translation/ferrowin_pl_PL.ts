@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Otwórz obraz dysku:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Szukaj w przedziale czasu</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanał %1 nie ma późniejszego nagrania na liście.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Odtwórz plik wideo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Pliki wideo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Wszystkie pliki (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>Nie można odtworzyć %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Nie można otworzyć pliku lub nie jest to plik wideo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Nie można odczytać pliku: jest uszkodzony lub niekompletny.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Plik nie zawiera obrazu wideo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Obraz w pliku nie jest ani H.264, ani H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Nie można przygotować obrazu z pliku do odtwarzania.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Zrzut zapisany: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Nagranie zakończyło się o %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Odtwarzacz nie może pokazywać obrazów w tym oknie.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Otwórz obraz dysku</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Odtwórz plik</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Zrzuty seryjne</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pauza</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Wstrzymano</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Wolniej (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Szybciej (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Następny obraz (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Odtwarzaj wstecz</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Okna: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchronizacja</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Wszystkie okna odtwarzają tę samą porę dnia (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanał %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Zdarzenie 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Strumień dodatkowy</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Szukaj w przedziale czasu</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Koniec wyszukiwania musi być później niż jego początek.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Wszystkie dni</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Szukaj we wszystkich dniach dysku albo tylko w dniu i godzinach obok</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Dzień do przeszukania; dni z nagraniami są zaznaczone w kalendarzu</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Od tej godziny</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Do tej godziny</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanały:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>wszystkie, np. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Strumień główny</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Strumień dodatkowy</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Wszystkie typy</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Harmonogram</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Zdarzenia</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Nie można odczytać kanałów „%1”: wpisz liczby od 0 do 65535 oddzielone przecinkami, zakresy jak 9-12 lub nic dla wszystkich kanałów.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Abrir imagem de disco:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Procurar num intervalo</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>O canal %1 não tem gravação posterior na lista.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Reproduzir um ficheiro de vídeo</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Ficheiros de vídeo (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Todos os ficheiros (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 não pode ser reproduzido: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>O ficheiro não pode ser aberto ou não é um ficheiro de vídeo.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>O ficheiro não pode ser lido: está danificado ou incompleto.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>O ficheiro não contém vídeo.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>O vídeo do ficheiro não é H.264 nem H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>O vídeo do ficheiro não pode ser preparado para reprodução.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Captura concluída: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>A gravação terminou às %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>O leitor não pode mostrar imagens nesta janela.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Abrir imagem de disco</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Reproduzir um ficheiro</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Captura contínua</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Em pausa</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Mais lento (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Mais rápido (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Imagem seguinte (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Reproduzir para trás</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Janelas: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronizar</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Todas as janelas reproduzem a mesma hora do dia (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Canal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Evento 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Fluxo secundário</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Procurar num intervalo</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>O fim da procura tem de ser posterior ao seu início.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Todos os dias</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Procurar todos os dias do disco, ou só o dia e as horas ao lado</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>O dia a procurar; os dias com gravações estão marcados no calendário</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>A partir desta hora do dia</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Até esta hora do dia</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Canais:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>todos, ou p. ex. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Fluxo principal</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Fluxo secundário</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Todos os tipos</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Agendamento</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Os canais «%1» não podem ser lidos: escreva números de 0 a 65535 separados por vírgulas, intervalos como 9-12, ou nada para todos os canais.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Открыть образ диска:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Поиск за период</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>У канала %1 нет более поздней записи в списке.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Воспроизвести видеофайл</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Видеофайлы (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>Невозможно воспроизвести %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Файл не удаётся открыть, или это не видеофайл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Файл не удаётся прочитать: он повреждён или неполон.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>В файле нет видео.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Видео в файле не в формате H.264 и не H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Видео из файла не удаётся подготовить к воспроизведению.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Снимок сохранён: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Запись закончилась в %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Проигрыватель не может показывать изображение в этом окне.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Открыть образ</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Воспроизвести файл</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Серийная съёмка</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Пауза включена</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Медленнее (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Быстрее (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Следующий кадр (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Воспроизвести назад</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Окна: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Синхронно</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Все окна воспроизводят одно и то же время суток (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Событие 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Дополнительный поток</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Поиск за период</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Конец поиска должен быть позже его начала.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Все дни</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Искать во всех днях диска или только в указанном дне и часах</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>День для поиска; дни с записями отмечены в календаре</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>С этого времени дня</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>До этого времени дня</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Каналы:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>все, или напр. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Основной поток</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Дополнительный поток</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Все типы</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Расписание</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>События</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Каналы «%1» не удаётся прочитать: укажите числа от 0 до 65535 через запятую, диапазоны вида 9-12 или ничего для всех каналов.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Disk görüntüsü aç:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Zaman aralığında ara</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Kanal %1 için listede daha sonraki bir kayıt yok.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Bir video dosyası oynat</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Video dosyaları (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Tüm dosyalar (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>%1 oynatılamıyor: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Dosya açılamıyor veya bir video dosyası değil.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Dosya okunamıyor: hasarlı veya eksik.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>Dosyada video yok.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Dosyadaki video ne H.264 ne de H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Dosyadaki video oynatmaya hazırlanamıyor.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Yakalama tamamlandı: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Kayıt %1 saatinde sona erdi.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Oynatıcı bu pencerede resim gösteremiyor.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Disk görüntüsü aç</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Dosya oynat</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Sürekli yakalama</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Duraklat</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Duraklatıldı</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Daha yavaş (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Daha hızlı (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Sonraki resim (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Geriye oynat</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Pencereler: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Eşzamanlı</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Tüm pencereler günün aynı saatini oynatır (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Olay 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Alt akış</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Zaman aralığında ara</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Aramanın bitişi başlangıcından sonra olmalıdır.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Tüm günler</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Diskteki tüm günlerde veya yalnızca yandaki gün ve saatlerde ara</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>Aranacak gün; kayıt olan günler takvimde işaretlidir</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Günün bu saatinden</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>Günün bu saatine kadar</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanallar:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>tümü veya ör. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Ana akış</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Alt akış</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Tüm türler</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Zamanlama</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Olaylar</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>&quot;%1&quot; kanalları okunamıyor: virgülle ayrılmış 0 ile 65535 arası sayılar, 9-12 gibi aralıklar yazın veya tüm kanallar için boş bırakın.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>Відкрити образ диска:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>Пошук за період</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>Канал %1 не має пізнішого запису в списку.</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>Відтворити відеофайл</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>Відеофайли (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;Усі файли (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>Неможливо відтворити %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>Файл не вдається відкрити, або це не відеофайл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>Файл не вдається прочитати: він пошкоджений або неповний.</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>У файлі немає відео.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>Відео у файлі не у форматі H.264 і не H.265.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>Відео з файлу не вдається підготувати до відтворення.</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>Знімок збережено: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>Запис закінчився о %1.</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>Програвач не може показувати зображення в цьому вікні.</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>Відкрити образ</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>Відтворити файл</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>Серійна зйомка</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Призупинено</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>Повільніше (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>Швидше (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>Наступний кадр (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>Відтворити назад</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>Вікна: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Синхронно</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>Усі вікна відтворюють той самий час доби (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>Подія 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Додатковий потік</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>Пошук за період</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>Кінець пошуку має бути пізніше за його початок.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>Усі дні</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>Шукати в усіх днях диска або лише в указаному дні та годинах</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>День для пошуку; дні із записами позначені в календарі</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>Від цього часу дня</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>До цього часу дня</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Канали:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>усі, або напр. 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>Основний потік</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>Додатковий потік</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>Усі типи</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>Розклад</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Події</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>Канали «%1» не вдається прочитати: вкажіть числа від 0 до 65535 через кому, діапазони на зразок 9-12 або нічого для всіх каналів.</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

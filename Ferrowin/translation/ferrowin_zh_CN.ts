@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>打开磁盘映像:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>按时间段搜索</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>通道 %1 在列表中没有更晚的录像。</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>播放视频文件</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>视频文件 (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>无法播放 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>无法打开该文件，或它不是视频文件。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>无法读取该文件：文件已损坏或不完整。</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>该文件不含视频。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>该文件的视频既不是 H.264 也不是 H.265。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>无法为播放准备该文件的视频。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>抓图完成: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>录像已于 %1 结束。</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>播放器无法在此窗口中显示图像。</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>打开硬盘镜像</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>播放文件</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>连续抓图</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>减速 (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>加速 (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>下一帧 (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>倒放</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>窗口: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>所有窗口播放一天中的同一时刻 (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道 %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>事件 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子码流</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>按时间段搜索</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜索结束时间必须晚于开始时间。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>所有日期</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>搜索磁盘上的所有日期，或仅搜索旁边的日期和时段</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>要搜索的日期；有录像的日期在日历中已标出</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>从当天此时刻</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>到当天此时刻</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>全部，或如 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>所有类型</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>计划</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>无法读取通道“%1”：请填写 0 到 65535 之间以逗号分隔的数字、如 9-12 的范围，或留空表示所有通道。</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -162,6 +162,10 @@
         <source>bmp</source>
         <translation>bmp</translation>
     </message>
+    <message>
+        <source>Open Disk Image:</source>
+        <translation>開啟磁碟映像:</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>
@@ -376,6 +380,45 @@
         <source>Search a Time Window</source>
         <translation>按時段搜尋</translation>
     </message>
+    <message>
+        <source>Channel %1 has no later recording in the list.</source>
+        <translation>通道 %1 在列表中沒有更晚的錄影。</translation>
+    </message>
+    <message>
+        <source>Play a video file</source>
+        <translation>播放視訊檔案</translation>
+    </message>
+    <message>
+        <source>Video files (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;All files (*)</source>
+        <translation>視訊檔案 (*.avi *.mp4 *.mkv *.mov *.h264 *.h265 *.264 *.265);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be played: %2</source>
+        <translation>無法播放 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>FileReader</name>
+    <message>
+        <source>The file cannot be opened or is not a video file.</source>
+        <translation>無法開啟該檔案，或它不是視訊檔案。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: it is damaged or incomplete.</source>
+        <translation>無法讀取該檔案：檔案已損壞或不完整。</translation>
+    </message>
+    <message>
+        <source>The file holds no video.</source>
+        <translation>該檔案不含視訊。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video is neither H.264 nor H.265.</source>
+        <translation>該檔案的視訊既不是 H.264 也不是 H.265。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s video cannot be prepared for playing.</source>
+        <translation>無法為播放準備該檔案的視訊。</translation>
+    </message>
 </context>
 <context>
     <name>LayoutItem</name>
@@ -391,12 +434,24 @@
         <source>Capture Completed: </source>
         <translation>擷圖完成: </translation>
     </message>
+    <message>
+        <source>The recording ended at %1.</source>
+        <translation>錄影已於 %1 結束。</translation>
+    </message>
+    <message>
+        <source>The player cannot show pictures in this window.</source>
+        <translation>播放器無法在此視窗中顯示影像。</translation>
+    </message>
 </context>
 <context>
     <name>MainLayout</name>
     <message>
         <source>Open Disk Image</source>
         <translation>開啟硬碟映像檔</translation>
+    </message>
+    <message>
+        <source>Play a File</source>
+        <translation>播放檔案</translation>
     </message>
 </context>
 <context>
@@ -443,6 +498,42 @@
     <message>
         <source>Continuous Capture</source>
         <translation>連續擷圖</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暫停</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暫停</translation>
+    </message>
+    <message>
+        <source>Slower (-)</source>
+        <translation>減速 (-)</translation>
+    </message>
+    <message>
+        <source>Faster (+)</source>
+        <translation>加速 (+)</translation>
+    </message>
+    <message>
+        <source>Next Picture (.)</source>
+        <translation>下一格 (.)</translation>
+    </message>
+    <message>
+        <source>Play Backward</source>
+        <translation>倒播</translation>
+    </message>
+    <message>
+        <source>Windows: 1, 4, 9, 16</source>
+        <translation>視窗: 1, 4, 9, 16</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>同步</translation>
+    </message>
+    <message>
+        <source>All windows play the same time of day (S)</source>
+        <translation>所有視窗播放一天中的同一時刻 (S)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +604,21 @@
     </message>
 </context>
 <context>
+    <name>PlayListDelegate</name>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道 %1</translation>
+    </message>
+    <message>
+        <source>Event 0x%1</source>
+        <translation>事件 0x%1</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子碼流</translation>
+    </message>
+</context>
+<context>
     <name>SearchBox</name>
     <message>
         <source>From:</source>
@@ -533,6 +639,65 @@
     <message>
         <source>Search a Time Window</source>
         <translation>按時段搜尋</translation>
+    </message>
+    <message>
+        <source>The end of the search must come after its start.</source>
+        <translation>搜尋結束時間必須晚於開始時間。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchFilters</name>
+    <message>
+        <source>All days</source>
+        <translation>所有日期</translation>
+    </message>
+    <message>
+        <source>Search every day on the disk, or only the day and hours beside</source>
+        <translation>搜尋磁碟上的所有日期，或只搜尋旁邊的日期和時段</translation>
+    </message>
+    <message>
+        <source>The day to search; days with recordings are marked in the calendar</source>
+        <translation>要搜尋的日期；有錄影的日期在月曆中已標出</translation>
+    </message>
+    <message>
+        <source>From this time of the day</source>
+        <translation>由當天此時刻</translation>
+    </message>
+    <message>
+        <source>To this time of the day</source>
+        <translation>到當天此時刻</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>通道:</translation>
+    </message>
+    <message>
+        <source>all, or e.g. 1, 5, 9-12</source>
+        <translation>全部，或如 1, 5, 9-12</translation>
+    </message>
+    <message>
+        <source>Main stream</source>
+        <translation>主碼流</translation>
+    </message>
+    <message>
+        <source>Sub stream</source>
+        <translation>子碼流</translation>
+    </message>
+    <message>
+        <source>All types</source>
+        <translation>所有類型</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>排程</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>The channels &quot;%1&quot; cannot be read: write numbers from 0 to 65535 separated by commas, or ranges such as 9-12, or nothing for every channel.</source>
+        <translation>無法讀取通道「%1」：請填寫 0 至 65535 之間以逗號分隔的數字、如 9-12 的範圍，或留空表示所有通道。</translation>
     </message>
     <message>
         <source>The end of the search must come after its start.</source>

@@ -77,11 +77,17 @@ bool VideoSurface::eventFilter(QObject* watched, QEvent* event) {
     if (picture.isNull()) return false;  // nothing decoded yet: the widget paints itself
     QPainter painter(m_widget);
     const QRect r = m_widget->rect();
-    if (picture.size() == r.size()) {
-        painter.drawImage(r.topLeft(), picture);
+    // The picture keeps its shape, centred, with black bars around it.
+    const QSize fitted = picture.size().scaled(r.size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint(r.left() + (r.width() - fitted.width()) / 2, r.top() + (r.height() - fitted.height()) / 2),
+                       fitted);
+    const QRegion bars = QRegion(r).subtracted(QRegion(target));
+    for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+    if (picture.size() == target.size()) {
+        painter.drawImage(target.topLeft(), picture);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(r, picture);
+        painter.drawImage(target, picture);
     }
     if (cb) cb(port, &painter, user);
     return true;

@@ -182,6 +182,30 @@ ZRAV_API int32_t ZR_GetFileTotalTime(uint32_t dwPort, uint32_t* pdwTime) {
     return WithPort(dwPort, [&](zr::PlayPort& p) { return p.GetTotalTime(pdwTime); });
 }
 
+ZRAV_API int32_t ZR_Pause(uint32_t dwPort, int32_t nPause) {
+    return WithPort(dwPort, [&](zr::PlayPort& p) { return p.Pause(nPause != 0); });
+}
+
+ZRAV_API int32_t ZR_StepForward(uint32_t dwPort) {
+    return WithPort(dwPort, [&](zr::PlayPort& p) { return p.StepForward(); });
+}
+
+ZRAV_API int32_t ZR_SetSpeed(uint32_t dwPort, int32_t nThousandths) {
+    return WithPort(dwPort, [&](zr::PlayPort& p) { return p.SetSpeed(nThousandths); });
+}
+
+ZRAV_API int32_t ZR_ResetBuffer(uint32_t dwPort) {
+    return WithPort(dwPort, [&](zr::PlayPort& p) { return p.ResetBuffer(); });
+}
+
+ZRAV_API int32_t ZR_GetPlayStamp(uint32_t dwPort, uint64_t* pullTimeUs) {
+    return WithPort(dwPort, [&](zr::PlayPort& p) { return p.GetPlayStamp(pullTimeUs); });
+}
+
+ZRAV_API int32_t ZR_GetShownPictures(uint32_t dwPort, uint64_t* pullCount) {
+    return WithPort(dwPort, [&](zr::PlayPort& p) { return p.GetShownPictures(pullCount); });
+}
+
 ZRAV_API int32_t ZR_OpenStreamRecord(const char* szPath, const ZR_STREAM_INFO* pInfo, uint32_t* pdwHandle) {
     if (!pdwHandle) return ZR_ERR_FAIL;
     *pdwHandle = 0;

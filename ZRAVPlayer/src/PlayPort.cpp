@@ -75,6 +75,9 @@ void PlayPort::StopThread() {
     m_queue.clear();
     m_queuedBytes = 0;
     m_clock.Reset();
+    m_paused = false;
+    m_stepsLeft = 0;
+    m_resetPending = false;
 }
 
 int32_t PlayPort::SetDrawCallBack(ZR_DrawCallBack cb, void* user) {
@@ -119,6 +122,7 @@ int32_t PlayPort::Input(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO*
         q.encodeType = f.encodeType;
         q.data.assign(f.data, f.data + f.len);
         q.timeUs = m_clock.Next(f, m_frameUs, int64_t(f.len) * 1000000 / 8000);
+        if (f.timeKind == TimeKind::Absolute) q.absUs = int64_t(f.timeUs);
         if (!q.audio) m_totalUs = q.timeUs;
         m_queuedBytes += q.data.size();
         m_queue.push_back(std::move(q));
@@ -174,6 +178,12 @@ void PlayPort::ThreadMain() {
                 return m_stopRequested || !m_queue.empty() || m_display->republish.load();
             });
             if (m_stopRequested) break;
+            if (m_resetPending) {
+                m_resetPending = false;
+                if (m_video) avcodec_flush_buffers(m_video);
+                if (m_audioDec) avcodec_flush_buffers(m_audioDec);
+                m_anchored = false;
+            }
             if (m_display->republish.exchange(false)) republish = true;
             if (!m_queue.empty()) {
                 q = std::move(m_queue.front());
@@ -181,15 +191,7 @@ void PlayPort::ThreadMain() {
                 m_queuedBytes -= q.data.size();
             }
         }
-        if (republish) {
-            AVFrame* copy = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(m_pictureMutex);
-                if (m_lastPicture) copy = av_frame_clone(m_lastPicture);
-            }
-            if (copy) Publish(copy);
-            av_frame_free(&copy);
-        }
+        if (republish) RepublishLast();
         if (q.data.empty()) continue;
         if (q.audio) {
             HandleAudio(q);
@@ -197,6 +199,38 @@ void PlayPort::ThreadMain() {
             HandleVideo(q);
         }
     }
+}
+
+void PlayPort::RepublishLast() {
+    AVFrame* copy = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_lastPicture) copy = av_frame_clone(m_lastPicture);
+    }
+    if (copy) Publish(copy);
+    av_frame_free(&copy);
+}
+
+bool PlayPort::WaitWhilePaused() {
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    bool held = false;
+    while (m_paused && m_stepsLeft == 0 && !m_stopRequested && !m_resetPending) {
+        held = true;
+        m_queueCv.wait_for(lock, kIdlePoll);
+        if (m_display->republish.exchange(false)) {
+            lock.unlock();
+            RepublishLast();
+            lock.lock();
+        }
+    }
+    if (m_stopRequested || m_resetPending) return false;
+    if (m_paused) {
+        --m_stepsLeft;
+        m_anchored = false;  // a stepped picture shows at once
+    } else if (held) {
+        m_anchored = false;  // after a pause the pace starts again here
+    }
+    return true;
 }
 
 void PlayPort::HandleVideo(Queued& q) {
@@ -223,6 +257,7 @@ void PlayPort::HandleVideo(Queued& q) {
     if (av_new_packet(m_packet, int(q.data.size())) < 0) return;
     std::memcpy(m_packet->data, q.data.data(), q.data.size());
     m_packet->pts = m_packet->dts = q.timeUs;
+    if (q.absUs >= 0) m_absOffsetUs = q.absUs - q.timeUs;
     int rc = avcodec_send_packet(m_video, m_packet);
     av_packet_unref(m_packet);
     if (rc < 0 && rc != AVERROR(EAGAIN)) return;  // damaged data: go on with the next frame
@@ -241,6 +276,7 @@ void PlayPort::Present(AVFrame* frame) {
     int64_t t = frame->best_effort_timestamp;
     if (t == AV_NOPTS_VALUE) t = frame->pts;
     if (t == AV_NOPTS_VALUE) t = m_lastPresentedUs + m_frameUs;
+    if (!WaitWhilePaused()) return;
     if (!Pace(t)) return;
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
@@ -252,16 +288,21 @@ void PlayPort::Present(AVFrame* frame) {
     }
     Publish(frame);
     m_playUs = t;
+    const int64_t offset = m_absOffsetUs;
+    m_playAbsUs = offset == INT64_MIN ? -1 : t + offset;
+    ++m_shown;
 }
 
 bool PlayPort::Pace(int64_t t) {
     const auto now = std::chrono::steady_clock::now();
+    const int64_t speed = m_speed;
+    if (m_reanchor.exchange(false)) m_anchored = false;
     if (!m_anchored || t < m_lastPresentedUs || t - m_lastPresentedUs > kMaxPaceStepUs) {
         m_anchored = true;
         m_anchorTimeUs = t;
         m_anchorWall = now;
     }
-    auto target = m_anchorWall + std::chrono::microseconds(t - m_anchorTimeUs);
+    auto target = m_anchorWall + std::chrono::microseconds((t - m_anchorTimeUs) * 1000 / speed);
     if (target > now + std::chrono::microseconds(kMaxPaceStepUs) || target < now - std::chrono::seconds(1)) {
         // Far off the time line (a slow window, a jump): continue from here.
         m_anchorTimeUs = t;
@@ -271,7 +312,7 @@ bool PlayPort::Pace(int64_t t) {
     m_lastPresentedUs = t;
     if (target <= now) return true;
     std::unique_lock<std::mutex> lock(m_queueMutex);
-    return !m_queueCv.wait_until(lock, target, [this]() { return m_stopRequested; });
+    return !m_queueCv.wait_until(lock, target, [this]() { return m_stopRequested || m_resetPending; });
 }
 
 bool PlayPort::ToImage(AVFrame* frame, int width, int height, bool crop, SwsContext** sws, QImage* out) {
@@ -319,6 +360,23 @@ void PlayPort::Publish(AVFrame* frame) {
         th = m_display->targetHeight;
     }
     if (tw <= 0 || th <= 0) return;  // no window to show it in
+    // The picture keeps its shape: it is scaled to fit the window, and the window
+    // shows black bars beside or above and below it.
+    int sw = frame->width, sh = frame->height;
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_cropOn) {
+            sw = std::clamp(m_crop.right - m_crop.left, 1, std::max(1, frame->width));
+            sh = std::clamp(m_crop.bottom - m_crop.top, 1, std::max(1, frame->height));
+        }
+    }
+    double aspect = sh > 0 ? double(sw) / sh : 1.0;
+    if (frame->sample_aspect_ratio.num > 0 && frame->sample_aspect_ratio.den > 0)
+        aspect *= double(frame->sample_aspect_ratio.num) / frame->sample_aspect_ratio.den;
+    if (aspect > 0 && double(tw) / th > aspect)
+        tw = std::max(1, int(th * aspect + 0.5));
+    else if (aspect > 0)
+        th = std::max(1, int(tw / aspect + 0.5));
     QImage img;
     if (!ToImage(frame, tw, th, true, &m_sws, &img)) return;
     {
@@ -335,7 +393,7 @@ void PlayPort::Publish(AVFrame* frame) {
 }
 
 void PlayPort::HandleAudio(Queued& q) {
-    if (!m_soundOn) return;
+    if (!m_soundOn || m_speed != 1000) return;
     const AudioCodec ac = DetectAudioCodec(q.data.data(), q.data.size(), q.encodeType);
     if (!m_audioDec || ac != m_audioCodec) {
         avcodec_free_context(&m_audioDec);
@@ -486,6 +544,59 @@ int32_t PlayPort::GetPlayTime(uint32_t* ms) {
     if (!ms) return ZR_ERR_FAIL;
     const int64_t us = m_playUs;
     *ms = us < 0 ? 0 : uint32_t(us / 1000);
+    return ZR_OK;
+}
+
+int32_t PlayPort::Pause(bool pause) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_paused = pause;
+        m_stepsLeft = 0;
+    }
+    m_queueCv.notify_all();
+    return ZR_OK;
+}
+
+int32_t PlayPort::StepForward() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (!m_paused) return ZR_ERR_FAIL;
+        ++m_stepsLeft;
+    }
+    m_queueCv.notify_all();
+    return ZR_OK;
+}
+
+int32_t PlayPort::SetSpeed(int32_t thousandths) {
+    if (thousandths < 125 || thousandths > 16000) return ZR_ERR_FAIL;
+    m_speed = thousandths;
+    m_reanchor = true;
+    return ZR_OK;
+}
+
+int32_t PlayPort::ResetBuffer() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queue.clear();
+        m_queuedBytes = 0;
+        m_clock.Reset();
+        m_stepsLeft = 0;
+        m_resetPending = true;
+    }
+    m_queueCv.notify_all();
+    return ZR_OK;
+}
+
+int32_t PlayPort::GetPlayStamp(uint64_t* us) {
+    const int64_t t = m_playAbsUs;
+    if (!us || t < 0) return ZR_ERR_FAIL;
+    *us = uint64_t(t);
+    return ZR_OK;
+}
+
+int32_t PlayPort::GetShownPictures(uint64_t* count) {
+    if (!count || m_shown == 0) return ZR_ERR_FAIL;
+    *count = m_shown;
     return ZR_OK;
 }
 

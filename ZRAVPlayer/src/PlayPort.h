@@ -47,6 +47,12 @@ public:
     int32_t Snapshot(const char* path);
     int32_t GetPlayTime(uint32_t* ms);
     int32_t GetTotalTime(uint32_t* ms);
+    int32_t Pause(bool pause);
+    int32_t StepForward();
+    int32_t SetSpeed(int32_t thousandths);
+    int32_t ResetBuffer();
+    int32_t GetPlayStamp(uint64_t* us);
+    int32_t GetShownPictures(uint64_t* count);
     uint64_t FramesTaken() const { return m_taken; }
     uint64_t PicturesDecoded() const { return m_decoded; }
 
@@ -55,6 +61,7 @@ private:
         bool audio = false;
         std::vector<uint8_t> data;
         int64_t timeUs = 0;
+        int64_t absUs = -1;  // the frame head's time, when it has one
         int encodeType = -1;
     };
 
@@ -65,6 +72,10 @@ private:
     void HandleAudio(Queued& q);
     void Present(AVFrame* frame);
     bool Pace(int64_t timeUs);
+    // Holds the decoding thread while paused (repainting on request) until play goes
+    // on or a step is asked for; false when the picture is to be dropped (stop, reset).
+    bool WaitWhilePaused();
+    void RepublishLast();
     void Publish(AVFrame* frame);
     void DropSurface();
     void CloseDecoders();
@@ -89,6 +100,16 @@ private:
     std::atomic<uint64_t> m_decoded{0};     // pictures decoded since the port opened
     std::thread m_thread;
     bool m_running = false;
+    // Play control (under m_queueMutex): paused, steps asked for while paused, a reset
+    // the decoding thread has still to carry out.
+    bool m_paused = false;
+    int m_stepsLeft = 0;
+    bool m_resetPending = false;
+    std::atomic<int> m_speed{1000};           // thousandths of the recording's pace
+    std::atomic<bool> m_reanchor{false};      // the pace starts again from the next picture
+    std::atomic<int64_t> m_absOffsetUs{INT64_MIN};  // frame head time minus stream time, last video fed
+    std::atomic<int64_t> m_playAbsUs{-1};     // frame head time of the picture on screen
+    std::atomic<uint64_t> m_shown{0};         // pictures shown since the port opened
 
     // Decoding thread state.
     AVCodecContext* m_video = nullptr;

@@ -2,6 +2,7 @@
 // test through the store's exports from the sample streams, then searched, played and
 // exported by the viewer with the real player library.
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
@@ -31,7 +32,9 @@
 #include "PlayList.h"
 #include "PlayListModel.h"
 #include "PlayView.h"
+#include "SearchFilters.h"
 #include "StreamPacket.h"
+#include "TimeLine.h"
 #include "TestEnv.h"
 #include "VideoName.h"
 #include "VideoWidget.h"
@@ -52,10 +55,13 @@ struct Recording {
 
 // Records `seconds` of channel 1's main stream into dir/disk.img with the recording
 // tool (it runs the store with a fake clock, which needs the store linked into it).
-bool record(const QString& dir, uint32_t seconds, uint32_t fps, bool audio, Recording* out, QString* err) {
+bool record(const QString& dir, uint32_t seconds, uint32_t fps, bool audio, Recording* out, QString* err,
+            const QString& channels = QString()) {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(FERROWIN_RECORD_TOOL, {dir, QString::number(seconds), QString::number(fps), audio ? "1" : "0"});
+    QStringList args{dir, QString::number(seconds), QString::number(fps), audio ? "1" : "0"};
+    if (!channels.isEmpty()) args << channels;
+    tool.start(FERROWIN_RECORD_TOOL, args);
     if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return *err = "the recording tool failed: " + QString::fromUtf8(tool.readAllStandardOutput()), false;
     QFile frames(dir + "/frames.txt");
@@ -125,9 +131,19 @@ QList<QByteArray> referenceThumbs(const QString& es) {
     return thumbs;
 }
 
+// Where the picture lies on the surface: it keeps its shape, with bars beside it.
+QRect pictureRect(VideoWidget* surface) {
+    auto* item = qobject_cast<LayoutItem*>(surface->parentWidget());
+    int32_t w = 0, h = 0;
+    if (!item || item->port == 0 || ZR_GetPictureSize(item->port, &w, &h) != ZR_OK || w <= 0 || h <= 0)
+        return surface->rect();
+    const QSize fitted = QSize(w, h).scaled(surface->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((surface->width() - fitted.width()) / 2, (surface->height() - fitted.height()) / 2), fitted);
+}
+
 // How far the surface's picture is from the closest reference picture.
 double distanceToReference(VideoWidget* surface, const QList<QByteArray>& refs) {
-    const QByteArray shown = greyThumb(surface->grab().toImage());
+    const QByteArray shown = greyThumb(surface->grab().toImage().copy(pictureRect(surface)));
     double best = 1e9;
     for (const QByteArray& r : refs) best = std::min(best, meanAbsDiff(shown, r));
     return best;
@@ -241,6 +257,12 @@ private slots:
     void searchListsThePeriodsTheStoreReports();
     void playShowsPicturesInTimeAndStops();
     void openingADiskWhilePlayingEndsThePlayFirst();
+    void pauseStepSpeedSeekAndBackward();
+    void periodEndsAndTheNextPeriodPlaysWithOneKey();
+    void fourWindowsPlayAtOnceKeepingTheirShape();
+    void channelsBeyondTheFirstFourAreListedAndPlayTogether();
+    void exportedAndRawFilesPlayWithTheSameControls_data();
+    void exportedAndRawFilesPlayWithTheSameControls();
     void snapshotsAreSavedAndDecode_data();
     void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
@@ -364,6 +386,9 @@ void PlaybackTest::searchListsThePeriodsTheStoreReports() {
     QVERIFY(!listed.isEmpty());
     QCOMPARE(listed, expected);
     QVERIFY(listed.first().startsWith("2024-01-01 12:00:0"));
+    // The calendar of the filters marks the day that has recordings.
+    QCOMPARE(w.playListWidget()->filters()->markedDays(),
+             QVector<uint32_t>{uint32_t(QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch())});
     QCOMPARE(listed.first().mid(21, 5).trimmed(), QString::number(kChl));
     w.close();
 }
@@ -547,23 +572,392 @@ void PlaybackTest::openingADiskWhilePlayingEndsThePlayFirst() {
     w.show();
     search(w);
     LayoutItem* item = w.playViewWidget()->item(0);
-    bool attachedDuringPlay = false;
-    QList<Script::Step> steps = {[&] {
-        if (!item->playing()) return false;
-        w.openDisk(rec.image);
-        // The disk stays in the store while the play loop still holds its task.
-        attachedDuringPlay = w.playListWidget()->diskAttached;
-        return true;
-    }};
-    Script script(steps, [&] { w.playCtrlWidget()->stopButton()->click(); });
     pressRow(w, 0);
-    w.playControl();  // returns once the loop has ended
-    QVERIFY(script.finished() && !script.timedOut);
-    QVERIFY(attachedDuringPlay);
+    w.playControl();  // returns at once: a worker thread feeds the window
+    QVERIFY(item->playing() && item->playsPeriod());
+    uint64_t shown = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(ZR_GetShownPictures(item->port, &shown) == ZR_OK && shown > 0, 10000);
+    // The play ends (its worker gives the task back) before the disk leaves the store.
+    w.openDisk(rec.image);
     QVERIFY(!item->playing());
-    // Then the disk is opened again and searched anew.
-    QTRY_COMPARE(w.playListWidget()->entryTexts().size(), 1);
+    QVERIFY(!item->playsPeriod());
+    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
     QCOMPARE(w.playListWidget()->attachedPath, rec.image);
+    w.close();
+}
+
+namespace {
+
+uint64_t shownPictures(LayoutItem* item) {
+    uint64_t n = 0;
+    return ZR_GetShownPictures(item->port, &n) == ZR_OK ? n : 0;
+}
+
+// The frame time (seconds, with fraction) of the picture on screen; -1 before one.
+double stampOf(LayoutItem* item) {
+    uint64_t us = 0;
+    return ZR_GetPlayStamp(item->port, &us) == ZR_OK ? double(us) / 1e6 : -1;
+}
+
+// The longest distance in seconds between two key frames of the recording.
+double longestGop(const Recording& r) {
+    double gop = 0, last = -1;
+    for (const auto& f : r.video) {
+        if (!f.second) continue;
+        if (last >= 0) gop = std::max(gop, double(f.first) - last);
+        last = f.first;
+    }
+    return std::max(gop, 1.0);
+}
+
+// How far the picture time moves in `ms` of wall time.
+double advanceIn(LayoutItem* item, int ms) {
+    const double a = stampOf(item);
+    QTest::qWait(ms);
+    return stampOf(item) - a;
+}
+
+}  // namespace
+
+void PlaybackTest::pauseStepSpeedSeekAndBackward() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());  // the keys act in the active window
+    search(w);
+    pressRow(w, 0);
+    w.playControl();
+    LayoutItem* item = w.playViewWidget()->item(0);
+    PlayCtrl* ctrl = w.playCtrlWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 5, 10000);
+    // Playing: the play button is the pause button, the speed is shown.
+    QVERIFY(ctrl->showsPause());
+    QCOMPARE(ctrl->speedLabel()->text(), QString("1\u00d7"));
+
+    // Pause holds the picture; the button turns back into play.
+    ctrl->playButton()->click();
+    QVERIFY(item->paused());
+    QVERIFY(!ctrl->showsPause());
+    QTest::qWait(300);
+    const uint64_t held = shownPictures(item);
+    QTest::qWait(500);
+    QCOMPARE(shownPictures(item), held);
+    // A step shows exactly one new picture, later than the one before.
+    const double before = stampOf(item);
+    ctrl->stepButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(shownPictures(item), held + 1, 3000);
+    QTest::qWait(300);
+    QCOMPARE(shownPictures(item), held + 1);
+    QVERIFY(stampOf(item) > before);
+    // Typing in the filters types there and does not control playing.
+    QLineEdit* channels = w.playListWidget()->filters()->channelEdit();
+    channels->setFocus();
+    QTRY_VERIFY(channels->hasFocus());
+    QTest::keyClicks(channels, "5, 9");
+    QTest::keyClick(channels, Qt::Key_Left);
+    QCOMPARE(channels->text(), QString("5, 9"));
+    QVERIFY(item->paused());
+    QCOMPARE(shownPictures(item), held + 1);
+    channels->clear();
+    channels->clearFocus();
+    // Space goes on.
+    QTest::keyClick(&w, Qt::Key_Space);
+    QVERIFY(!item->paused());
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > held + 5, 3000);
+
+    // Speed: at 2x the picture time moves about twice as fast as at 1x.
+    const double normal = advanceIn(item, 1500);
+    QTest::keyClick(&w, Qt::Key_Plus);
+    QCOMPARE(ctrl->speedLabel()->text(), QString("2\u00d7"));
+    QTest::qWait(300);
+    const double fast = advanceIn(item, 1500);
+    qInfo("picture time moved %.2f s at 1x and %.2f s at 2x in 1.5 s", normal, fast);
+    QVERIFY2(normal > 1.0 && normal < 2.0, qPrintable(QString::number(normal)));
+    QVERIFY2(fast > 1.6 * normal, qPrintable(QString::number(fast)));
+    QTest::keyClick(&w, Qt::Key_Minus);
+    QCOMPARE(item->speedIndex(), int(LayoutItem::kNormalSpeed));
+    // From 4x on only key pictures are read: at 8x the picture time still runs fast.
+    w.seekTo(item->period().start + 1);
+    item->setSpeedIndex(LayoutItem::kNormalSpeed + 3);
+    QCOMPARE(ctrl->speedLabel()->text(), QString("8\u00d7"));
+    QTest::qWait(500);
+    const double keyFast = advanceIn(item, 1000);
+    qInfo("picture time moved %.2f s at 8x in 1 s", keyFast);
+    QVERIFY2(keyFast > 4.0, qPrintable(QString::number(keyFast)));
+    item->setSpeedIndex(LayoutItem::kNormalSpeed);
+
+    // A seek lands within one key frame distance before the asked time.
+    const double gop = longestGop(rec);
+    const uint32_t start = item->period().start;
+    for (uint32_t asked : {start + 3, start + 12, start + 7}) {
+        const uint64_t shownBefore = shownPictures(item);
+        w.seekTo(asked);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > shownBefore + 1 && stampOf(item) >= 0, 5000);
+        // The first pictures after the seek lie in [asked - GOP, asked + a little].
+        const double first = stampOf(item);
+        qInfo("asked %u, first picture at %.2f (GOP %.1f s)", asked - start, first - start, gop);
+        QVERIFY2(first >= asked - gop - 0.05 && first <= asked + 1.0, qPrintable(QString::number(first - asked)));
+    }
+    // The time line shows the position and seeks by a click.
+    TimeLine* bar = w.timeLineWidget();
+    QVERIFY(bar->hasPeriod());
+    QTRY_VERIFY(std::abs(double(bar->position()) - stampOf(item)) <= 1.5);
+    QVERIFY(bar->labelText().contains(QDateTime::fromSecsSinceEpoch(item->period().end).toString("hh:mm:ss")));
+    screenshot("timeline");
+    const uint32_t clicked = start + 15;
+    const uint64_t shownBefore = shownPictures(item);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->xOf(clicked), bar->barRect().center().y()));
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > shownBefore + 1, 5000);
+    QVERIFY2(std::abs(stampOf(item) - clicked) <= gop + 1.5, qPrintable(QString::number(stampOf(item) - clicked)));
+
+    // Backward play shows earlier and earlier pictures.
+    ctrl->backwardButton()->click();
+    QVERIFY(item->backward());
+    QTest::qWait(500);
+    const double b1 = stampOf(item);
+    QTest::qWait(2500);
+    const double b2 = stampOf(item);
+    qInfo("backward: %.2f then %.2f", b1 - start, b2 - start);
+    QVERIFY2(b2 < b1, qPrintable(QString("%1 %2").arg(b1).arg(b2)));
+    ctrl->stopButton()->click();
+    QVERIFY(!item->playing());
+    w.close();
+}
+
+void PlaybackTest::periodEndsAndTheNextPeriodPlaysWithOneKey() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    search(w);
+    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
+    pressRow(w, 0);
+    w.playControl();
+    LayoutItem* item = w.playViewWidget()->item(0);
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 0, 10000);
+    w.seekTo(item->period().end - 2);
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 10000);
+    // The window says so, stop has nothing left to stop, the last picture stays.
+    QVERIFY(item->surface()->infoText.contains("ended"));
+    QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
+    QVERIFY(!w.playCtrlWidget()->showsPause());
+    QVERIFY(item->port != 0);
+    screenshot("period_ended");
+    // N plays the channel's next period of the list (here a later one of the same
+    // channel), in the same window.
+    const DiskSearch::Period cur = item->period();
+    const QString later = DiskSearch::entryText(cur.chlNo, cur.end + 3600, cur.end + 7200);
+    w.playListWidget()->appendEntries({later});
+    QTest::keyClick(&w, Qt::Key_N);
+    QCOMPARE(item->period().start, cur.end + 3600);
+    QCOMPARE(w.playListWidget()->currentEntryText(), later);
+    // Nothing was recorded then: that period ends at once.
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 5000);
+    w.close();
+}
+
+void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1300, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    pressRow(w, 0);
+    PlayView* view = w.playViewWidget();
+    w.playCtrlWidget()->layoutButton()->click();  // 1 -> 4 windows
+    QCOMPARE(view->layoutMode(), 1);
+    QCOMPARE(view->visibleCount(), 4);
+    // Each window is chosen by a click and plays the entry from another point.
+    for (int i = 0; i < 4; ++i) {
+        LayoutItem* item = view->item(i);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, item->geometry().center());
+        QCOMPARE(view->currentItem(), item);
+        w.playControl();
+        QVERIFY(item->playsPeriod());
+        w.seekTo(item->period().start + uint32_t(4 * i));
+    }
+    QList<uint64_t> first;
+    for (int i = 0; i < 4; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(i)) > 3, 10000);
+        first << shownPictures(view->item(i));
+    }
+    QTest::qWait(1000);
+    for (int i = 0; i < 4; ++i) {
+        LayoutItem* item = view->item(i);
+        QVERIFY2(shownPictures(item) >= first[i] + 10, qPrintable(QString("window %1").arg(i)));
+        // The 16:9 picture in a wider or narrower cell keeps its shape: black bars
+        // where the cell is larger, the picture inside.
+        const QImage shot = item->surface()->grab().toImage();
+        const QRect pic = pictureRect(item->surface());
+        QVERIFY(pic.width() < shot.width() || pic.height() < shot.height());
+        const QPoint outside = pic.top() > 2 ? QPoint(shot.width() / 2, 1) : QPoint(1, shot.height() / 2);
+        QCOMPARE(QColor(shot.pixel(outside)).lightness(), 0);
+        QVERIFY2(distanceToReference(item->surface(), refs) < 10, qPrintable(QString("window %1").arg(i)));
+    }
+    screenshot("grid_2x2");
+
+    // Sync: a seek takes every window to the same time.
+    w.playCtrlWidget()->syncButton()->click();
+    QVERIFY(w.syncOn());
+    const uint32_t target = view->item(0)->period().start + 14;
+    QList<uint64_t> before;
+    for (int i = 0; i < 4; ++i) before << shownPictures(view->item(i));
+    view->selectItem(view->item(0));
+    w.seekTo(target);
+    for (int i = 0; i < 4; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(i)) > before[i] + 2, 5000);
+        const double t = stampOf(view->item(i));
+        QVERIFY2(t >= target - longestGop(rec) - 0.05 && t <= target + 1.5, qPrintable(QString("window %1 at %2").arg(i).arg(t - target)));
+    }
+    w.playCtrlWidget()->syncButton()->click();
+    QVERIFY(!w.syncOn());
+
+    // A double-click enlarges a window to the whole view; the others play on hidden;
+    // another double-click brings the grid back.
+    LayoutItem* big = view->item(2);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, big->geometry().center());
+    QCOMPARE(view->enlargedItem(), big);
+    QCOMPARE(big->geometry(), view->rect());
+    QVERIFY(!view->item(0)->isVisible() && view->item(0)->playing());
+    const uint64_t hiddenShown = shownPictures(view->item(0));
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(0)) > hiddenShown + 5, 3000);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+    QVERIFY(!view->enlargedItem());
+    for (int i = 0; i < 4; ++i) QVERIFY(view->item(i)->isVisible() && view->item(i)->playing());
+
+    // Digital zoom: a rectangle dragged on the picture shows that part, at most ten
+    // times enlarged; a click shows the whole picture again.
+    LayoutItem* z = view->item(1);
+    VideoWidget* surface = z->surface();
+    const QRect area = z->pictureArea();
+    const QPoint a = area.topLeft() + QPoint(area.width() / 4, area.height() / 4);
+    const QPoint b = area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QCOMPARE(surface->zoomBand, QRect(a, b).normalized());
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, b);
+    int32_t pw = 0, ph = 0;
+    QCOMPARE(ZR_GetPictureSize(z->port, &pw, &ph), ZR_OK);
+    const QRect part = z->zoomedPart();
+    QVERIFY2(std::abs(part.width() - pw / 4) <= pw / 50 + 2 && std::abs(part.left() - pw / 4) <= pw / 50 + 2,
+             qPrintable(QString("%1,%2 %3x%4 of %5x%6").arg(part.left()).arg(part.top()).arg(part.width()).arg(part.height()).arg(pw).arg(ph)));
+    screenshot("zoom");
+    // Further in, but never past ten times.
+    for (int i = 0; i < 3; ++i) {
+        const QRect ar = z->pictureArea();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, ar.center() - QPoint(10, 10));
+        QMouseEvent m2(QEvent::MouseMove, ar.center() + QPoint(10, 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &m2);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, ar.center() + QPoint(10, 10));
+    }
+    QVERIFY(z->zoomedPart().width() >= pw / 10 && z->zoomedPart().height() >= ph / 10);
+    QVERIFY(z->zoomedPart().width() <= pw / 10 + 2);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, surface->rect().center());
+    QVERIFY(z->zoomedPart().isEmpty());
+
+    // A playlist row dropped on a window plays there (and makes it the current one).
+    view->item(3)->stopPlay();
+    QVERIFY(!view->item(3)->playing());
+    QListView* list = w.playListWidget()->view();
+    std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(0, 0)}));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->item(3), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->item(3), &drop);
+    QVERIFY(view->item(3)->playsPeriod());
+    QCOMPARE(view->currentItem(), view->item(3));
+    view->stopAll();
+    w.close();
+}
+
+// A disk recorded on channels 0, 5, 9 and 12: the search lists each of them, and four
+// windows play the four channels at once.
+void PlaybackTest::channelsBeyondTheFirstFourAreListedAndPlayTogether() {
+    QTemporaryDir dir;
+    Recording multi;
+    QString err;
+    QVERIFY2(record(dir.path(), 6, 25, false, &multi, &err, "0,5,9,12"), qPrintable(err));
+    TestDirs dirs;
+    Ferrowin w(multi.image);
+    w.resize(1300, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    search(w);
+    const QVector<DiskSearch::Period> periods = w.playListWidget()->periods();
+    QSet<int> channels;
+    for (const DiskSearch::Period& p : periods) channels << p.chlNo;
+    QCOMPARE(channels, (QSet<int>{0, 5, 9, 12}));
+    QCOMPARE(periods.size(), 4);
+    PlayView* view = w.playViewWidget();
+    view->setLayoutMode(1);
+    for (int i = 0; i < 4; ++i) {
+        view->selectItem(view->item(i));
+        w.playEntry(DiskSearch::entryText(periods[i].chlNo, periods[i].start, periods[i].end));
+        QCOMPARE(view->item(i)->period().chlNo, periods[i].chlNo);
+    }
+    for (int i = 0; i < 4; ++i) QTRY_VERIFY_WITH_TIMEOUT(shownPictures(view->item(i)) > 20, 10000);
+    view->stopAll();
+    w.close();
+}
+
+void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls_data() {
+    QTest::addColumn<int>("format");  // -1: the raw H.264 stream the recording was made of
+    QTest::newRow("avi") << int(Export::Format::Avi);
+    QTest::newRow("mp4") << int(Export::Format::Mp4);
+    QTest::newRow("raw h264") << -1;
+}
+
+void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
+    QFETCH(int, format);
+    TestDirs dirs;
+    QTemporaryDir saveDir;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString path = rec.elementary;
+    if (format >= 0) {
+        search(w);
+        Export::Request req = w.wholeEntryRequest(w.playListWidget()->entryTexts().value(0));
+        req.folder = saveDir.path();
+        req.format = Export::Format(format);
+        const Ferrowin::ExportResult r = w.exportRange(req);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        path = r.path;
+    }
+    QVERIFY(w.playMediaFile(path));
+    LayoutItem* item = w.playViewWidget()->item(0);
+    QVERIFY(item->playsFile());
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
+    QVERIFY2(distanceToReference(item->surface(), refs) < 8, qPrintable(QString::number(distanceToReference(item->surface(), refs))));
+    // Pause and step as for a recording.
+    w.pauseOrResume();
+    QTest::qWait(300);
+    const uint64_t held = shownPictures(item);
+    w.stepFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(shownPictures(item), held + 1, 3000);
+    w.pauseOrResume();
+    // A seek goes to the key frame before the asked time.
+    const uint32_t base = item->period().start;
+    if (format >= 0) QVERIFY(item->period().end - base >= 15);
+    const uint64_t before = shownPictures(item);
+    w.seekTo(base + 12);
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > before + 2, 5000);
+    const double t = stampOf(item) - base;
+    QVERIFY2(t >= 12 - longestGop(rec) - 1.05 && t <= 13.5, qPrintable(QString::number(t)));
+    // The file plays to its end, and the window says so.
+    w.faster();
+    w.faster();
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 20000);
     w.close();
 }
 

@@ -1,6 +1,7 @@
 // Records a store disk image for the viewer's tests and screenshots.
-//   ferrowin_record_fixture DIR SECONDS FPS AUDIO
-// Formats DIR/disk.img (sparse), records SECONDS of channel 1's main stream from the
+//   ferrowin_record_fixture DIR SECONDS FPS AUDIO [CHANNELS]
+// Formats DIR/disk.img (sparse), records SECONDS of channel 1's main stream (or of each
+// channel of the comma-separated list CHANNELS, the same pictures in each) from the
 // sample H.264 stream at FPS frames a second (with G.711 audio when AUDIO is 1), the
 // first frame at 2024-01-01 12:00:00 local time, and writes DIR/recorded.h264 (the
 // accepted video payloads one after another) and DIR/frames.txt (one line per accepted
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,23 +22,23 @@
 
 namespace {
 
-constexpr uint16_t kChl = 1;
 std::mutex g_mutex;
-bool g_videoOpen = false;
-bool g_audioOpen = false;
+std::map<uint16_t, std::pair<bool, bool>> g_open;  // channel -> video, audio asked for
 
 void onStreamOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
-    if (chl != kChl || stream != 0) return;
+    if (stream != 0) return;
     std::lock_guard<std::mutex> g(g_mutex);
-    if (opt & 0x1) g_videoOpen = true;
-    if (opt & 0x2) g_videoOpen = false;
-    if (opt & 0x4) g_audioOpen = true;
-    if (opt & 0x8) g_audioOpen = false;
+    auto& o = g_open[chl];
+    if (opt & 0x1) o.first = true;
+    if (opt & 0x2) o.first = false;
+    if (opt & 0x4) o.second = true;
+    if (opt & 0x8) o.second = false;
 }
 
-bool streamOpen(bool audio) {
+bool streamOpen(uint16_t chl, bool audio) {
     std::lock_guard<std::mutex> g(g_mutex);
-    return g_videoOpen && (!audio || g_audioOpen);
+    const auto& o = g_open[chl];
+    return o.first && (!audio || o.second);
 }
 
 int fail(const std::string& why) {
@@ -49,10 +51,21 @@ int fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: ferrowin_record_fixture DIR SECONDS FPS AUDIO\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: ferrowin_record_fixture DIR SECONDS FPS AUDIO [CHANNELS]\n");
         return 2;
     }
+    std::vector<uint16_t> chls;
+    if (argc == 6) {
+        for (const char* p = argv[5]; *p;) {
+            char* end = nullptr;
+            const unsigned long c = std::strtoul(p, &end, 10);
+            if (end == p || c > 65535) return 2;
+            chls.push_back(uint16_t(c));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
+    if (chls.empty()) chls.push_back(1);
     const std::string dir = argv[1];
     const uint32_t seconds = uint32_t(std::strtoul(argv[2], nullptr, 10));
     const uint32_t fps = uint32_t(std::strtoul(argv[3], nullptr, 10));
@@ -73,7 +86,8 @@ int main(int argc, char** argv) {
     for (uint8_t d = 0; d < 7; ++d) week.push_back({0, 86399, d, {}});
     _record_schedule_ sched{1, week.data(), 7};
     _chl_record_info_ info{&sched, 1, 1, 0, 0};
-    if (KELVAR_AddChl(kChl, &info) != 0) return fail("channel");
+    for (uint16_t c : chls)
+        if (KELVAR_AddChl(c, &info) != 0) return fail("channel");
 
     kts::FrameSource src;
     kts::FrameSource::Options o;
@@ -88,6 +102,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> next;
     bool has = false;
     int accepted = 0;
+    std::map<uint16_t, bool> started;
     for (uint32_t s = 0; s <= seconds; ++s) {
         plat::test::SetFakeNow(t0 + s);
         for (;;) {
@@ -97,15 +112,21 @@ int main(int argc, char** argv) {
             if (!has || t >= t0 + s) break;
             has = false;
             const bool isVideo = next[0] == 0;
-            if (!streamOpen(!isVideo)) continue;  // the store has not asked for it yet
-            int r = KELVAR_InputStream(kChl, 0, next.data(), int32_t(next.size()));
-            if (r != 0 && accepted == 0) continue;  // the stream starts at a stream head
-            // The stream queue may be full for a moment: offer the frame again.
-            for (int tries = 0; tries < 500 && r != 0; ++tries) {
-                plat::SleepMs(2);
-                r = KELVAR_InputStream(kChl, 0, next.data(), int32_t(next.size()));
+            bool taken = false;
+            for (uint16_t chl : chls) {
+                if (!streamOpen(chl, !isVideo)) continue;  // the store has not asked for it yet
+                int r = KELVAR_InputStream(chl, 0, next.data(), int32_t(next.size()));
+                if (r != 0 && !started[chl]) continue;  // the stream starts at a stream head
+                // The stream queue may be full for a moment: offer the frame again.
+                for (int tries = 0; tries < 500 && r != 0; ++tries) {
+                    plat::SleepMs(2);
+                    r = KELVAR_InputStream(chl, 0, next.data(), int32_t(next.size()));
+                }
+                if (r != 0) return fail("frame at " + std::to_string(t) + " refused");
+                started[chl] = true;
+                taken = taken || chl == chls.front();
             }
-            if (r != 0) return fail("frame at " + std::to_string(t) + " refused");
+            if (!taken) continue;
             if (isVideo) {
                 ++accepted;
                 frames << t << ' ' << (kts::IsKeyFrame(next.data(), next.size()) ? 1 : 0) << '\n';
@@ -117,7 +138,7 @@ int main(int argc, char** argv) {
         // so the recording's spans open, then the clock moves on in larger strides.
         if (s <= 30 || s % 8 == 0) plat::SleepMs(s <= 30 ? 40 : 5);
     }
-    KELVAR_CloseStream(kChl, 0);
+    for (uint16_t c : chls) KELVAR_CloseStream(c, 0);
     KELVAR_Stop();
     KELVAR_Quit();
     std::printf("%d video frames from %u\n", accepted, t0);

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QCryptographicHash>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include "CustomizeMsgBox.h"
+#include "Export.h"
 #include "ExportBox.h"
 #include "TitleBar.h"
 #include "LayoutItem.h"
@@ -22,7 +26,9 @@
 #include "Ferrowin.h"
 #include "Norlix.h"
 #include "PlayList.h"
+#include "PlayListDelegate.h"
 #include "PlayListModel.h"
+#include "SearchFilters.h"
 #include "TestEnv.h"
 
 namespace {
@@ -93,6 +99,8 @@ private slots:
     void entryTextFormat();
     void searchListsPeriodsUpToEachBlocksEnd();
     void searchKeepsAtMost1024Periods();
+    void rowsCarryTheirPeriodAndShowTheChannel();
+    void filtersAskForTheirChannelsStreamTypesAndWindow();
     void diskThatIsNotFormattedIsNotAdded();
     void givenPathThatDoesNotExistIsReported();
     void timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty();
@@ -139,15 +147,22 @@ void SearchTest::searchListsPeriodsUpToEachBlocksEnd() {
     QCOMPARE(w.playListWidget()->entryTexts(), expected);
     QCOMPARE(FakeStore::calls(), QStringList({"Initial", "IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
                                               "GetTaskNextData", "GetTaskNextData", "GetTaskNextData",
-                                              "GetTaskNextData", "DestoryTask"}));
+                                              "GetTaskNextData", "DestoryTask", "CreateRecDateSearch"}));
     QVERIFY(w.playListWidget()->storeInitialised);
     QVERIFY(w.playListWidget()->storeStarted);
 
-    // A second press searches again without bringing the store up again.
+    // The search asks for every channel the store can hold, main stream, every type.
+    QCOMPARE(FakeStore::searchChannels().size(), DiskSearch::kChannelCount);
+    QCOMPARE(FakeStore::searchChannels().first(), uint16_t(0));
+    QCOMPARE(FakeStore::searchChannels().last(), uint16_t(65535));
+    QCOMPARE(int(FakeStore::searchMain()), 1);
+
+    // A second press searches again without bringing the store up again, and its
+    // result replaces the list.
     FakeStore::calls().clear();
     fill();
     pressSearch(w);
-    QCOMPARE(w.playListWidget()->entryTexts(), expected + expected);
+    QCOMPARE(w.playListWidget()->entryTexts(), expected);
     QCOMPARE(FakeStore::calls().first(), QString("CreateRecLogSearch"));
     QVERIFY(!FakeStore::calls().contains("AddHDDReadOnly"));
     QVERIFY(logText().contains("KELVAR_IsHDDFormat") == false);  // level 700 lines are below the log level
@@ -182,6 +197,86 @@ void SearchTest::searchKeepsAtMost1024Periods() {
     QCOMPARE(FakeStore::calls().count("GetTaskNextData"), 3);
 }
 
+// Periods of channels beyond 0 to 3, of an event type and of the sub stream: every row
+// carries its period in model roles and names its channel on its third line.
+void SearchTest::rowsCarryTheirPeriodAndShowTheChannel() {
+    TestDirs dirs;
+    FakeStore store;
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(0, 1000, 2000) + searchItem(5, 1000, 2000, 0x2) +
+                                                      searchItem(9, 1500, 2500) + searchItem(0, 0, 0));
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    pressSearch(w);
+    const QAbstractItemModel* m = w.playListWidget()->view()->model();
+    QCOMPARE(m->rowCount(), 3);
+    const struct {
+        int channel;
+        qint64 start, end;
+        uint type;
+        QString caption;
+    } rows[] = {{0, 1000, 2000, 1, "Channel 0"},
+                {5, 1000, 2000, 2, QString("Channel 5 \u00b7 Event 0x2")},
+                {9, 1500, 2500, 1, "Channel 9"}};
+    for (int r = 0; r < 3; ++r) {
+        const QModelIndex i = m->index(r, 0);
+        QCOMPARE(i.data(PlayListModel::ChannelRole).toInt(), rows[r].channel);
+        QCOMPARE(i.data(PlayListModel::StartRole).toLongLong(), rows[r].start);
+        QCOMPARE(i.data(PlayListModel::EndRole).toLongLong(), rows[r].end);
+        QCOMPARE(i.data(PlayListModel::RecordTypeRole).toUInt(), rows[r].type);
+        QVERIFY(i.data(PlayListModel::MainStreamRole).toBool());
+        QCOMPARE(PlayListDelegate::rowCaption(*PlayListModel::itemOf(i)), rows[r].caption);
+    }
+    // The sub stream is searched when asked for, and its rows say so.
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(9, 1500, 2500) + searchItem(0, 0, 0));
+    DiskSearch::SearchFilter sub;
+    sub.mainStream = false;
+    sub.channels = {9};
+    w.playListWidget()->searchFiltered(sub);
+    QCOMPARE(FakeStore::searchChannels(), QVector<uint16_t>{9});
+    QCOMPARE(int(FakeStore::searchMain()), 0);
+    QCOMPARE(m->rowCount(), 1);
+    QVERIFY(!m->index(0, 0).data(PlayListModel::MainStreamRole).toBool());
+    QCOMPARE(PlayListDelegate::rowCaption(*PlayListModel::itemOf(m->index(0, 0))), QString("Channel 9 \u00b7 Sub stream"));
+    // Its export takes the sub stream and says so in the file name.
+    const Export::Request sr = w.wholeEntryRequest(m->index(0, 0).data(PlayListModel::EntryTextRole).toString());
+    QVERIFY(!sr.mainStream);
+    QVERIFY(Export::baseName(sr.chlNo, sr.start, sr.end, sr.mainStream).startsWith("ch09_sub_"));
+}
+
+void SearchTest::filtersAskForTheirChannelsStreamTypesAndWindow() {
+    TestDirs dirs;
+    FakeStore store;
+    Ferrowin w(makeImage(dirs.data, 1 << 20));
+    SearchFilters* f = w.playListWidget()->filters();
+    f->channelEdit()->setText("9-10, 5");
+    f->streamBox()->setCurrentIndex(1);
+    f->typeBox()->setCurrentIndex(1);
+    f->allDaysBox()->setChecked(false);
+    f->dayEdit()->setDate(QDate(2019, 3, 1));
+    f->fromEdit()->setTime(QTime(8, 0));
+    f->toEdit()->setTime(QTime(9, 30));
+    FakeStore::answers() << qMakePair(int32_t(1), searchItem(5, 1551427200, 1551430800) + searchItem(0, 0, 0));
+    pressSearch(w);
+    QCOMPARE(FakeStore::searchChannels(), (QVector<uint16_t>{5, 9, 10}));
+    QCOMPARE(int(FakeStore::searchMain()), 0);
+    QCOMPARE(FakeStore::searchWindow(),
+             qMakePair(uint32_t(QDateTime(QDate(2019, 3, 1), QTime(8, 0)).toSecsSinceEpoch()),
+                       uint32_t(QDateTime(QDate(2019, 3, 1), QTime(9, 30, 59)).toSecsSinceEpoch())));
+    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
+
+    // A channel list that cannot be read is said and searches nothing.
+    for (const char* bad : {"5,x", "70000", "9-3", "1-2-3"}) {
+        FakeStore::calls().clear();
+        f->channelEdit()->setText(bad);
+        pressSearch(w);
+        closeMessages();
+        QVERIFY2(w.playListWidget()->lastProblem.contains(bad), bad);
+        QVERIFY(!FakeStore::calls().contains("CreateRecLogSearch"));
+    }
+}
+
 void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     TestDirs dirs;
     FakeStore store;
@@ -200,11 +295,11 @@ void SearchTest::diskThatIsNotFormattedIsNotAdded() {
     FakeStore::formatAnswer() = 0;
     pressSearch(w);
     QCOMPARE(FakeStore::calls(), QStringList({"IsHDDFormat", "AddHDDReadOnly", "Start", "CreateRecLogSearch",
-                                              "GetTaskNextData", "DestoryTask"}));
+                                              "GetTaskNextData", "DestoryTask", "CreateRecDateSearch"}));
     // It found nothing, and says so.
     QVERIFY2(w.playListWidget()->lastProblem.contains("No recordings were found"), qPrintable(w.playListWidget()->lastProblem));
     w.close();
-    QCOMPARE(FakeStore::calls().mid(6), QStringList({"Stop", "Quit"}));
+    QCOMPARE(FakeStore::calls().mid(7), QStringList({"Stop", "Quit"}));
 }
 
 void SearchTest::timeWindowSearchAsksForTheWindowAndSaysWhenItIsEmpty() {

@@ -164,16 +164,15 @@ void StartupTest::closeDuringPlayLoopEndsLoopBeforeQuit() {
     w.playListWidget()->appendEntries({entry});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTimer::singleShot(150, &w, [&] {
-        QVERIFY(w.loopRunning());
-        w.titleBarWidget()->findChild<QPushButton*>("closeButton")->click();
-        // The close waits for the loop; the store is still up.
-        QVERIFY(w.isVisible());
-        QVERIFY(!FakeStore::calls().contains("Quit"));
-    });
+    // The play's worker thread polls the store; the window stays responsive meanwhile.
     w.playEntry(entry);
-    QVERIFY(!w.loopRunning());
-    QTRY_VERIFY(!w.isVisible());
+    LayoutItem* item = w.playViewWidget()->currentItem();
+    QVERIFY(item->playsPeriod());
+    QTest::qWait(150);
+    // The close ends the play (its worker gives the task back) before the store goes.
+    w.titleBarWidget()->findChild<QPushButton*>("closeButton")->click();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!item->playsPeriod());
 
     const QStringList calls = FakeStore::calls();
     QCOMPARE(calls.first(), QString("CreatePlayback"));

@@ -61,6 +61,15 @@ struct FakeStore {
         static QPair<uint32_t, uint32_t> w;
         return w;
     }
+    // The channels and stream of the last search.
+    static QVector<uint16_t>& searchChannels() {
+        static QVector<uint16_t> c;
+        return c;
+    }
+    static uint8_t& searchMain() {
+        static uint8_t m = 1;
+        return m;
+    }
     static QByteArray& current() {
         static QByteArray b;
         return b;
@@ -80,9 +89,11 @@ struct FakeStore {
             return calls() << "AddHDDReadOnly", int32_t(0);
         };
         api.RemoveHDD = [](uint16_t) { return calls() << "RemoveHDD", int32_t(0); };
-        api.CreateRecLogSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t from, uint32_t to, uint8_t,
-                                    int32_t) {
+        api.CreateRecLogSearch = [](const uint16_t* chl, int32_t n, uint8_t main, uint32_t, uint32_t from, uint32_t to,
+                                    uint8_t, int32_t) {
             searchWindow() = qMakePair(from, to);
+            searchChannels() = QVector<uint16_t>(chl, chl + qMax(0, n));
+            searchMain() = main;
             return calls() << "CreateRecLogSearch", uint32_t(5);
         };
         api.CreatePlayback = [](uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {
@@ -97,16 +108,23 @@ struct FakeStore {
             return next.first;
         };
         api.DestoryTask = [](uint32_t) { return calls() << "DestoryTask", uint8_t(1); };
+        api.NormalPlayback = [](uint32_t, uint32_t, uint32_t) { return calls() << "NormalPlayback", int32_t(0); };
+        api.KeyframePlayback = [](uint32_t, uint32_t, uint32_t) { return calls() << "KeyframePlayback", int32_t(0); };
+        api.RewindPlayback = [](uint32_t, uint32_t, uint32_t) { return calls() << "RewindPlayback", int32_t(0); };
+        api.CreateRecDateSearch = [](const uint16_t*, int32_t, uint8_t, uint32_t, uint32_t, uint32_t) {
+            return calls() << "CreateRecDateSearch", uint32_t(0);
+        };
     }
     ~FakeStore() { DiskSearch::resetStoreApi(); }
 };
 
 // One 20-byte search result item.
-inline QByteArray searchItem(uint16_t chl, uint32_t start, uint32_t end) {
+inline QByteArray searchItem(uint16_t chl, uint32_t start, uint32_t end, uint32_t type = 1) {
     QByteArray item(20, '\0');
     memcpy(item.data(), &chl, 2);
     memcpy(item.data() + 4, &start, 4);
     memcpy(item.data() + 8, &end, 4);
+    memcpy(item.data() + 12, &type, 4);
     return item;
 }
 
