@@ -6,7 +6,7 @@
 # lost more than the bound or any image is not clean.
 #
 #   KILLS=50          kill points (default 50)
-#   MAX_SECONDS=10    kills fall at random in [0.5, MAX_SECONDS] s of recording
+#   MAX_SECONDS=10    kills fall at random in [0.5, MAX_SECONDS] s after the first frames
 #   BOUND=1.0         seconds a channel may lose
 #   KELVAR=path       the tool (default build/tools/kelvar/kelvar)
 #   WORK=dir          scratch directory (default: a new one under /tmp, removed at the end)
@@ -103,6 +103,11 @@ for ((i = 1; i <= KILLS; i++)); do
     for c in 1 2 3 4; do args+=(--channel "$c=$MAIN" --sub "$c=$SUB"); done
     "$KELVAR" record "$IMG" "${args[@]}" --loop >"$WORK/record.out" 2>"$WORK/record.err" &
     pid=$!
+    # Kill points count from the moment the tool starts feeding frames.
+    for ((w = 0; w < 1500; w++)); do
+        grep -q 'kelvar: recording' "$WORK/record.err" 2>/dev/null && break
+        sleep 0.02
+    done
     wait_s=$(python3 -c "import random; print('%.2f' % random.uniform(0.5, $MAX_SECONDS))")
     sleep "$wait_s"
     t_kill=$(date +%s.%N)
@@ -113,7 +118,7 @@ for ((i = 1; i <= KILLS; i++)); do
     verdict=ok
     for kv in $result; do
         v=${kv#*=}
-        # Nothing on the disk: everything since the start was lost (its start included).
+        # Nothing on the disk: everything since the first frames was lost.
         [ "$v" = none ] && v=$wait_s
         if python3 -c "import sys; sys.exit(0 if $v > $BOUND else 1)"; then verdict=OVER; fail=1; fi
         worst_all=$(python3 -c "print(max($worst_all, $v))")
