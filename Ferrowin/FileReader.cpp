@@ -99,9 +99,10 @@ bool FileReader::toRecord(AVPacket* pkt, QByteArray* record) {
     head.byEncodeType = h265 ? 5 : 0;
     head.byFrameRate = uint8_t(qBound(1, int(1.0 / frameSec + 0.5), 240));
     head.dwDataLen = uint32_t(pkt->size);
-    record->resize(int(sizeof head) + pkt->size);
-    std::memcpy(record->data(), &head, sizeof head);
-    std::memcpy(record->data() + sizeof head, pkt->data, size_t(pkt->size));
+    record->clear();
+    record->reserve(int(sizeof head) + pkt->size);
+    record->append(reinterpret_cast<const char*>(&head), int(sizeof head));
+    record->append(reinterpret_cast<const char*>(pkt->data), pkt->size);
     return true;
 }
 
