@@ -238,6 +238,9 @@ void screenshot(const char* name) {
     const QString dir = qEnvironmentVariable("FERROWIN_SCREENSHOTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
+    // Windows paint their pictures when the player hands them the next one: let every
+    // window catch up before the screen is taken.
+    QTest::qWait(300);
     QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
 }
 
