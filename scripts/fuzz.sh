@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz and runs each
-# for a bounded time (KELVAR_FUZZ_SECONDS, default 60). Exits non-zero on a crash.
+# for a bounded time (KELVAR_FUZZ_SECONDS, default 60), starting from the corpus kept in
+# fuzz/corpus/. Exits non-zero on a crash. To fold a run's finds into the kept corpus:
+#   build-fuzz/fuzz/kelvar_disk_fuzz -merge=1 -max_len=4096 fuzz/corpus/disk build-fuzz/fuzz-disk/corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${KELVAR_FUZZ_SECONDS:-60}
@@ -18,8 +20,10 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDI
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 set +e
+# New inputs go to the working corpus (the first folder); fuzz/corpus/disk is the corpus
+# kept in the repository (merged with -merge=1 from earlier runs), read as a start.
 build-fuzz/fuzz/kelvar_disk_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=30 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/artifacts/" "$work/corpus" "$work/seeds"
+  -artifact_prefix="$work/artifacts/" "$work/corpus" fuzz/corpus/disk "$work/seeds"
 rc=$?
 set -e
 if [ $rc -ne 0 ]; then
