@@ -7,6 +7,8 @@
 - The folders stack as layers and every include points down (or stays in its layer):
       exports and manager   KelvarSDK, KelvarManager
       StoreManager/         recording pipeline, status, the writer
+      PictureStore/,        still pictures and face data kept beside the recordings
+      FaceStore/            (files, their tasks, searches; the two never include each other)
       TaskManager/          searches, playback, frame mergers, write tasks
       FileRW/               record files: writer, readers, repair, clear
       BlockManager/         write and read blocks and their pools
@@ -26,6 +28,7 @@ import sys
 LAYERS = [
     ("exports and manager", ("KelvarSDK", "KelvarManager")),
     ("StoreManager", ("StoreManager/",)),
+    ("PictureStore, FaceStore", ("PictureStore/", "FaceStore/")),
     ("TaskManager", ("TaskManager/",)),
     ("FileRW", ("FileRW/",)),
     ("BlockManager", ("BlockManager/",)),
@@ -33,6 +36,7 @@ LAYERS = [
     ("Format", ("Format/",)),
     ("base", ("KelvarHead", "Base/")),
 ]
+SIBLINGS = ("PictureStore/", "FaceStore/")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -72,6 +76,9 @@ def main():
                     problems.append(f"{rel}: includes {inc}, which is in no layer")
                 elif target_rank < rank:
                     problems.append(f"{rel}: includes {inc} upwards ({LAYERS[rank][0]} -> {LAYERS[target_rank][0]})")
+                elif target_rank == rank and rel.split("/")[0] != inc.split("/")[0] and rel.startswith(SIBLINGS) \
+                        and inc.startswith(SIBLINGS):
+                    problems.append(f"{rel}: includes {inc} (the picture and face stores stay apart)")
                 target = os.path.splitext(inc)[0]
                 if target != module:
                     edges[module].add(target)
