@@ -53,6 +53,44 @@ bool ParseTime(const std::string& text, uint32_t* out) {
     return true;
 }
 
+const char* const kTimeUsHelp =
+    "\"YYYY-MM-DD HH:MM:SS[.ffffff]\" (local), epoch seconds with an optional fraction, or microseconds as NNNus";
+
+bool ParseTimeUs(const std::string& text, uint64_t* out) {
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, "us") == 0) {
+        const std::string digits = text.substr(0, text.size() - 2);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 16) return false;
+        *out = std::stoull(digits);
+        return *out < (uint64_t(UINT32_MAX) + 1) * 1000000;
+    }
+    // Seconds part and an optional fraction of one to six digits.
+    std::string secs = text, frac;
+    const size_t dot = text.rfind('.');
+    if (dot != std::string::npos) {
+        secs = text.substr(0, dot);
+        frac = text.substr(dot + 1);
+        if (frac.empty() || frac.size() > 6 || frac.find_first_not_of("0123456789") != std::string::npos) return false;
+    }
+    uint32_t t = 0;
+    if (!ParseTime(secs, &t)) return false;
+    uint64_t us = 0;
+    if (!frac.empty()) us = std::stoull(frac + std::string(6 - frac.size(), '0'));
+    *out = uint64_t(t) * 1000000 + us;
+    return true;
+}
+
+bool ParseTimeOption(const std::string& text, uint64_t* out) {
+    if (ParseTimeUs(text, out)) return true;
+    std::fprintf(stderr, "kelvar: bad time '%s' (use %s)\n", text.c_str(), kTimeUsHelp);
+    return false;
+}
+
+std::string FormatTimeUs(uint64_t us) {
+    char frac[16];
+    std::snprintf(frac, sizeof(frac), ".%06u", unsigned(us % 1000000));
+    return plat::FormatTime(uint32_t(us / 1000000)) + frac;
+}
+
 // Parses --from/--to into a window; prints the error. Missing ends are 0 and UINT32_MAX.
 bool ParseWindow(const std::string& from, const std::string& to, uint32_t* start, uint32_t* end) {
     *start = 0;
@@ -92,6 +130,54 @@ int AttachReadOnly(const std::string& disk, uint32_t sectorLen) {
     }
     return kExitOk;
 }
+int AttachForWriting(const std::string& disk, uint32_t sectorLen, const char* hint) {
+    uint64_t size = 0;
+    if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
+        std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
+        return kExitUsage;
+    }
+    if (KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: %s is not a formatted store disk (sector length %u)%s\n", disk.c_str(), sectorLen, hint);
+        return kExitUsage;
+    }
+    KELVAR_Initial();
+    if (KELVAR_Start() != 0 || KELVAR_AddHDD(0, disk.c_str(), sectorLen, size) != 0) {
+        std::fprintf(stderr, "kelvar: the store refused %s\n", disk.c_str());
+        KELVAR_Stop();
+        KELVAR_Quit();
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* err) {
+    uint64_t size = 0;
+    auto f = plat::IsDirectory(path) ? nullptr : plat::File::Open(path, plat::kModeRead | plat::kModeOpenExisting);
+    if (!f || !f->GetSize(&size)) {
+        *err = "cannot open " + path;
+        return false;
+    }
+    if (size == 0 || size > INT32_MAX) {
+        *err = path + (size == 0 ? " is empty" : " is too large");
+        return false;
+    }
+    out->resize(size_t(size));
+    if (!f->ReadAt(0, out->data(), out->size())) {
+        *err = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t len, std::string* err) {
+    auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeCreateAlways);
+    if (!f || !f->WriteAt(0, data, len)) {
+        *err = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 std::string JsonLine(const nlohmann::ordered_json& j) {
     std::string out;
     if (j.is_object()) {

@@ -1,5 +1,6 @@
 // kelvar info DISK [--sector-len N] [--json]: the disk head, the sections by type and
-// state, the fill of the logs and the recorded channels. The disk is only read.
+// state, the fill of the logs, the recorded channels, the picture files with their
+// picture counts and the face files with their sessions and features. The disk is only read.
 #include <cstdio>
 #include <memory>
 
@@ -14,7 +15,7 @@ namespace {
 using nlohmann::ordered_json;
 
 const char* const kFileTypeNames[5] = {"unused", "main record", "sub record", "picture", "face"};
-const char* const kStatusNames[3] = {"free", "being written", "closed"};
+const char* const kStatusNames[4] = {"free", "being written", "closed", "closed, reusable"};
 
 using SpanList = std::vector<std::pair<uint16_t, kcheck::DiskSummary::Span>>;
 
@@ -75,7 +76,7 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
                          {"section_len", sum.sectionLen},  {"last_section_len", sum.lastSectionLen}};
             ordered_json sections = ordered_json::array();
             for (int t = 0; t < 5; ++t)
-                for (int st = 0; st < 3; ++st)
+                for (int st = 0; st < 4; ++st)
                     if (sum.byType[t][st])
                         sections.push_back({{"type", kFileTypeNames[t]}, {"state", kStatusNames[st]}, {"count", sum.byType[t][st]}});
             j["sections"] = sections;
@@ -83,6 +84,31 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
             for (const auto& l : sum.logs) logs[l.name] = {{"valid", l.valid}, {"used", l.used}, {"slots", l.slots}};
             j["logs"] = logs;
             j["channels"] = {{"main", SpansJson(sum.mainSpans)}, {"sub", SpansJson(sum.subSpans)}};
+            ordered_json pics = ordered_json::array();
+            for (const auto& p : sum.pictureFiles) {
+                ordered_json o = {{"section", p.section}, {"status", p.status}, {"valid", p.valid}};
+                if (p.valid) {
+                    o["pictures"] = p.pictures;
+                    o["first"] = p.first;
+                    o["last"] = p.last;
+                }
+                pics.push_back(o);
+            }
+            j["picture_files"] = pics;
+            ordered_json faces = ordered_json::array();
+            for (const auto& f : sum.faceFiles) {
+                ordered_json o = {{"section", f.section}, {"status", f.status}, {"valid", f.valid}};
+                if (f.valid) {
+                    o["sessions"] = f.sessions;
+                    o["sessions_written"] = f.written;
+                    o["current_session"] = f.current;
+                    o["features"] = f.features;
+                    o["first"] = f.first;
+                    o["last"] = f.last;
+                }
+                faces.push_back(o);
+            }
+            j["face_files"] = faces;
         }
         std::printf("%s\n", JsonLine(j).c_str());
     } else {
@@ -100,7 +126,7 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
                         sum.guid.c_str(), sum.sections, sum.sectionLen / 1073741824.0, sum.lastSectionLen / 1073741824.0);
             std::printf("sections:\n");
             for (int t = 0; t < 5; ++t)
-                for (int st = 0; st < 3; ++st)
+                for (int st = 0; st < 4; ++st)
                     if (sum.byType[t][st])
                         std::printf("  %-12s %-14s %u\n", kFileTypeNames[t], kStatusNames[st], sum.byType[t][st]);
             std::printf("logs:\n");
@@ -113,6 +139,27 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
             }
             std::printf("main streams:\n%s", SpansText(sum.mainSpans).c_str());
             std::printf("sub streams:\n%s", SpansText(sum.subSpans).c_str());
+            std::printf("picture files:\n%s", sum.pictureFiles.empty() ? "  none\n" : "");
+            for (const auto& p : sum.pictureFiles) {
+                if (!p.valid) {
+                    std::printf("  section %-5u status %u, head unreadable (kelvar check tells more)\n", p.section, p.status);
+                    continue;
+                }
+                std::printf("  section %-5u status %u, %u picture(s)%s%s%s\n", p.section, p.status, p.pictures,
+                            p.pictures ? ", " : "", p.pictures ? plat::FormatTime(p.first).c_str() : "",
+                            p.pictures ? (" to " + plat::FormatTime(p.last)).c_str() : "");
+            }
+            std::printf("face files:\n%s", sum.faceFiles.empty() ? "  none\n" : "");
+            for (const auto& f : sum.faceFiles) {
+                if (!f.valid) {
+                    std::printf("  section %-5u status %u, head unreadable (kelvar check tells more)\n", f.section, f.status);
+                    continue;
+                }
+                std::printf("  section %-5u status %u, %u of %u session(s) written (at session %u), %llu feature(s)%s%s%s\n",
+                            f.section, f.status, f.written, f.sessions, f.current, static_cast<unsigned long long>(f.features),
+                            f.first ? ", " : "", f.first ? plat::FormatTime(f.first).c_str() : "",
+                            f.first ? (" to " + plat::FormatTime(f.last)).c_str() : "");
+            }
         }
     }
     return formatted && (!haveCapacity || !haveSummary) ? kExitFail : kExitOk;

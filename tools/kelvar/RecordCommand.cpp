@@ -1,7 +1,10 @@
 // kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
 //              [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
+//              [--snapshot-every S]
 // Records inputs (files or live sources, through libavformat) into channels in real
-// time, by schedule or by an event, until the duration ends or Ctrl-C.
+// time, by schedule or by an event, until the duration ends or Ctrl-C. With
+// --snapshot-every, a JPEG picture of each channel's main stream is stored every S
+// seconds (Snapshot.h).
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "Kelvar.h"
 #include "KelvarFrame.h"
 #include "Platform.h"
+#include "Snapshot.h"
 #include "Source.h"
 
 namespace kcli {
@@ -143,7 +147,7 @@ std::string FaultLine(const std::string& disk, uint32_t faults, uint32_t since) 
 
 int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
            const std::vector<std::string>& subSpecs, bool loop, double duration, uint16_t pre, uint32_t post,
-           const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs) {
+           const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs, double snapshotEvery) {
     std::vector<std::unique_ptr<Input>> inputs;
     for (int kind = 0; kind < 2; ++kind) {
         for (const std::string& spec : kind == 0 ? mainSpecs : subSpecs) {
@@ -245,10 +249,13 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     std::atomic<bool> stop{false};
     auto stopped = [&] { return stop.load() || g_interrupted.load(); };
     for (auto& in : inputs) in->source->SetStop(stopped);
+    std::unique_ptr<Snapshotter> snapshots;
+    if (snapshotEvery > 0) snapshots = std::make_unique<Snapshotter>(snapshotEvery);
     std::vector<std::thread> threads;
     for (auto& inp : inputs) {
         Input* in = inp.get();
-        threads.emplace_back([in, &clock, &stopped] {
+        Snapshotter* snap = in->stream == 0 ? snapshots.get() : nullptr;
+        threads.emplace_back([in, snap, &clock, &stopped] {
             std::vector<uint8_t> rec;
             std::string err;
             while (in->source->Next(&rec, clock, stopped, &err)) {
@@ -257,9 +264,10 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                     ++in->waiting;
                     continue;
                 }
-                if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0)
+                if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0) {
                     ++(audio ? in->audio : in->accepted);
-                else
+                    if (snap && !audio) snap->Offer(in->chl, rec);
+                } else
                     ++in->refused;
             }
             in->error = err;
@@ -304,6 +312,11 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
         if (!faults) faultSince = plat::Now();
         faults |= f;
     }
+    std::map<uint16_t, Snapshotter::Counts> snapCounts;
+    if (snapshots) {
+        snapshots->Finish();  // the pictures still waiting are stored before the store stops
+        snapCounts = snapshots->Results();
+    }
     for (const auto& in : inputs) KELVAR_CloseStream(in->chl, in->stream);
     KELVAR_Stop();
     KELVAR_Quit();
@@ -317,6 +330,17 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
         if (!in->error.empty()) {
             std::fprintf(stderr, "kelvar: %s\n", in->error.c_str());
             rc = kExitFail;
+        }
+    }
+    if (snapshots) {
+        for (const auto& c : channels) {
+            const Snapshotter::Counts& n = snapCounts[c.first];
+            std::printf("channel %u: %u snapshot(s) stored\n", c.first, n.stored);
+            if (n.failed) {
+                std::fprintf(stderr, "kelvar: channel %u: %u snapshot(s) not stored: %s\n", c.first, n.failed,
+                             n.lastError.c_str());
+                rc = kExitFail;
+            }
         }
     }
     if (faults) {
@@ -336,7 +360,7 @@ Command AddRecordCommand(CLI::App& app) {
         uint32_t sectorLen = 512, post = 0;
         std::vector<std::string> mainSpecs, subSpecs, inputOptions;
         bool loop = false;
-        double duration = 0, eventAt = -1;
+        double duration = 0, eventAt = -1, snapshotEvery = 0;
         uint16_t pre = 0;
     };
     auto a = std::make_shared<Args>();
@@ -353,11 +377,14 @@ Command AddRecordCommand(CLI::App& app) {
                     "KEY=VALUE: an FFmpeg demuxer or protocol option for the inputs (e.g. rtsp_transport=udp)");
     sub->add_option("--event-at", a->eventAt, "Start an event this many seconds in (records by event instead of schedule)")
         ->check(CLI::Range(0.0, 1e7));
+    sub->add_option("--snapshot-every", a->snapshotEvery,
+                    "Store a JPEG picture of each channel every S seconds (picture type 0x1, from a key frame)")
+        ->check(CLI::Range(0.04, 1e7));
     AddSectorLenOption(sub, &a->sectorLen);
     return {sub, [a] {
                 CatchInterrupt();
                 return Record(a->disk, a->sectorLen, a->mainSpecs, a->subSpecs, a->loop, a->duration, a->pre, a->post,
-                              a->schedule, a->eventAt, a->inputOptions);
+                              a->schedule, a->eventAt, a->inputOptions, a->snapshotEvery);
             }};
 }
 

@@ -8,9 +8,16 @@
 //   kelvar export DISK --channel N --from T --to T [--sub] -o FILE.{avi,mp4,mkv}
 //   kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
 //                 [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
+//                 [--snapshot-every S]
+//   kelvar pictures DISK [--channel N...] [--type T] [--from T --to T] [--json]
+//   kelvar picture get|add|remove DISK --channel N --time T ...
+//   kelvar faces DISK [--channel N...] [--from T --to T] [--json]
+//   kelvar face get DISK --channel N --time T -o FILE | face add DISK --channel N FRAMEFILE...
 //
-// Looking at a disk (info, list, check, export) never writes to it.
-// Times are "YYYY-MM-DD HH:MM:SS" in local time or seconds since the epoch.
+// Looking at a disk (info, list, check, export, pictures, faces, picture get, face get)
+// never writes to it.
+// Times are "YYYY-MM-DD HH:MM:SS" in local time or seconds since the epoch; picture and
+// face times (--time) take microseconds too (Cli.h, ParseTimeUs).
 // Exit codes: 0 success, 1 failure (check: problems found), 2 usage or a disk that cannot be read.
 #include <cstdio>
 #include <vector>
@@ -35,6 +42,8 @@ int main(int argc, char** argv) {
     const std::vector<kcli::Command> commands = {
         kcli::AddFormatCommand(app), kcli::AddInfoCommand(app),   kcli::AddListCommand(app),
         kcli::AddExportCommand(app), kcli::AddRecordCommand(app), kcli::AddCheckCommand(app),
+        kcli::AddPicturesCommand(app), kcli::AddPictureCommand(app), kcli::AddFacesCommand(app),
+        kcli::AddFaceCommand(app),
     };
     try {
         app.parse(argc, argv);

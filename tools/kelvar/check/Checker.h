@@ -1,6 +1,7 @@
 // The checker behind kelvar check (DiskCheck.h), shared by its parts: DiskCheck.cpp
 // (disk head, section table, logs and what refers to them), RecordFileCheck.cpp (record
-// file heads, block index, trailers, key frame index) and FrameWalk.cpp (--deep).
+// file heads, block index, trailers, key frame index), FrameWalk.cpp (--deep),
+// PictureFileCheck.cpp and FaceFileCheck.cpp.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "DiskCheck.h"
 #include "DiskFormat.h"
+#include "MediaFormat.h"
 #include "Platform.h"
 
 namespace kcheck {
@@ -90,6 +92,9 @@ private:
     void CheckKeyFrames(RecordFile& rf);
     bool ReadChained(const RecordFile& rf, uint16_t chl, uint32_t block, uint32_t offset, uint8_t* out, uint32_t len);
     void DeepWalk(RecordFile& rf);
+    void CheckPictureFile(uint32_t i);
+    void CheckFaceFile(uint32_t i);
+    void CheckFaceSession(uint32_t i, const FaceHead& h, uint32_t s, const uint8_t* indexEntry);
 
     plat::File* m_direct;
     plat::File* m_f;

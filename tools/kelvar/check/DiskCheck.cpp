@@ -60,7 +60,7 @@ CheckResult Checker::Run(std::vector<std::string>* problems) {
     }
     CheckCrossLogs();
     CheckReserveLog();
-    for (const SectionEntry& e : m_table) m_total += e.IsRecordFile() && e.usStatus != kSectionFree ? 1 : 0;
+    for (const SectionEntry& e : m_table) m_total += e.usFileType != kTypeUnused && e.usStatus != kSectionFree ? 1 : 0;
     if (m_opt.deep) m_total *= m_head.ullFileSectionLen / kBlockLen;  // counted in blocks
     for (uint32_t i = 0; i < m_table.size(); ++i) CheckSection(i);
     return problems->empty() ? kClean : kDamaged;
@@ -143,7 +143,9 @@ void Checker::CheckTable() {
         const std::string place = Printf("section table entry %u", i);
         if (e.dwIndex != i) Problem(place, Printf("carries index %u", e.dwIndex));
         if (e.usFileType > kTypeFace) Problem(place, Printf("file type %u is unknown", e.usFileType));
-        if (e.usStatus > kSectionClosed) Problem(place, Printf("status %u is unknown", e.usStatus));
+        // Picture and face files also close with status 3: stopped, repaired, or (faces) room left.
+        const uint16_t lastStatus = e.usFileType == kTypePicture || e.usFileType == kTypeFace ? 3 : kSectionClosed;
+        if (e.usStatus > lastStatus) Problem(place, Printf("status %u is unknown", e.usStatus));
         if (e.usPreRecordFlag > kPreRecordKept) Problem(place, Printf("pre-record flag %u is unknown", e.usPreRecordFlag));
         if (!e.bReservedZero) Problem(place, "reserved bytes 20 to 31 are not zero");
         if (e.usStatus == kSectionFree) continue;  // free: whatever it held before does not count
@@ -316,6 +318,14 @@ void Checker::CheckReserveLog() {
 
 void Checker::CheckSection(uint32_t i) {
     const SectionEntry& e = m_table[i];
+    if ((e.usFileType == kTypePicture || e.usFileType == kTypeFace) && e.usStatus != kSectionFree) {
+        const uint64_t before = m_done;
+        if (e.usFileType == kTypePicture) CheckPictureFile(i);
+        else CheckFaceFile(i);
+        m_done = before + (m_opt.deep ? m_head.ullFileSectionLen / kBlockLen : 1);
+        Progress();
+        return;
+    }
     if (!e.IsRecordFile()) return;
     RecordFile rf;
     if (e.usStatus == kSectionFree) {

@@ -1,6 +1,8 @@
 // What `kelvar info` shows of a disk's structures, read directly from the on-disk format
-// (read-only): the disk head, the sections by type and state, the fill of the log areas
-// and the recorded spans of each channel.
+// (read-only): the disk head, the sections by type and state, the fill of the log areas,
+// the recorded spans of each channel, and the picture and face files. ReadPictureIndexes
+// gives the pictures every picture file indexes (how `kelvar pictures` finds channels),
+// ReadFaceFeatures the features of the face files.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "MediaFormat.h"
+
 namespace kcheck {
 
 struct DiskSummary {
     uint32_t version = 0, sectorLen = 0, sections = 0;
     uint64_t capacity = 0, sectionLen = 0, lastSectionLen = 0;
     std::string guid;
-    // Sections by file type (0 unused .. 4 face) and status (0 free, 1 writing, 2 closed).
-    uint32_t byType[5][3] = {};
+    // Sections by file type (0 unused .. 4 face) and status (0 free, 1 writing, 2 closed,
+    // 3 closed and reusable: a picture file closed at stop, a face file with room left).
+    uint32_t byType[5][4] = {};
     struct Log {
         const char* name;
         bool valid = false;
@@ -27,9 +32,34 @@ struct DiskSummary {
     };
     // Per channel: main and sub stream spans from the record logs.
     std::vector<std::pair<uint16_t, Span>> mainSpans, subSpans;
+    // Files of the picture and face sections in use; valid false when the head is unreadable.
+    struct PictureFile {
+        uint32_t section = 0;
+        uint16_t status = 0;
+        bool valid = false;
+        uint32_t pictures = 0, first = 0, last = 0;
+    };
+    struct FaceFile {
+        uint32_t section = 0;
+        uint16_t status = 0;
+        bool valid = false;
+        uint32_t sessions = 0, written = 0, current = 0;  // sessions in all, sessions written, being written
+        uint64_t features = 0;
+        uint32_t first = 0, last = 0;
+    };
+    std::vector<PictureFile> pictureFiles;
+    std::vector<FaceFile> faceFiles;
 };
 
 // False (err says why) when the disk has no recognised head whose regions fit the disk.
 bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* out, std::string* err);
+
+// The feature items of every session written in every readable face file (cleared
+// items left out).
+bool ReadFaceFeatures(const std::string& path, uint32_t sectorLen, std::vector<FaceFeature>* out, std::string* err);
+
+// The index entries of every readable picture file, with their sections.
+bool ReadPictureIndexes(const std::string& path, uint32_t sectorLen, std::vector<std::pair<uint32_t, PictureEntry>>* out,
+                        std::string* err);
 
 }  // namespace kcheck
