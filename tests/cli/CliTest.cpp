@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "Format/DiskLayout.h"
+#include "ImageHash.h"
 #include "FrameSource.h"
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
 #include "Format/RecordFileFormat.h"
@@ -61,33 +62,6 @@ Result Shell(const std::string& cmd, const std::string& dir) {
     r.out = Slurp(o);
     r.err = Slurp(e);
     return r;
-}
-
-// Hash of the data extents of a sparse image (holes read as zeros and are skipped).
-uint64_t ImageHash(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    uint64_t h = 1469598103934665603ull;
-    if (fd < 0) return 0;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    off_t pos = 0;
-    std::vector<char> buf(1 << 20);
-    while (pos < size) {
-        const off_t data = ::lseek(fd, pos, SEEK_DATA);
-        if (data < 0) break;
-        off_t hole = ::lseek(fd, data, SEEK_HOLE);
-        if (hole < 0) hole = size;
-        f.seekg(data);
-        for (off_t left = hole - data; left > 0;) {
-            const size_t n = size_t(std::min<off_t>(left, off_t(buf.size())));
-            f.read(buf.data(), std::streamsize(n));
-            for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(buf[i])) * 1099511628211ull;
-            left -= off_t(n);
-        }
-        pos = hole;
-    }
-    ::close(fd);
-    return h;
 }
 
 uint32_t TimeOf(const std::vector<uint8_t>& rec) {
