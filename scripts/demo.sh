@@ -3,8 +3,9 @@
 # RelWithDebInfo; `bash scripts/test.sh` builds and runs everything else), makes
 # a sparse 8 GiB demo disk image, records four channels of generated camera streams onto
 # it through `kelvar record` (main and sub streams, H.264 and H.265, one with sound, a
-# clock drawn into the pictures), lists what was recorded, exports one period to a video
-# file and, when a display is available, opens the image in the viewer.
+# clock drawn into the pictures) with a JPEG snapshot of each channel every 10 seconds,
+# lists what was recorded and the snapshots, exports one period to a video file, fetches
+# one snapshot and, when a display is available, opens the image in the viewer.
 #
 #   DEMO_SECONDS=120  recording time (default 120 s)
 #   JOBS=N            build jobs (default: all cores)
@@ -44,7 +45,8 @@ echo "demo: recording four channels for $SECONDS_TO_RECORD s"
   --channel 0="$DEMO/cam0.mkv"            --sub 0="$SAMPLES/sub_h264.h264" \
   --channel 1="$SAMPLES/main_h265.h265"   --sub 1="$SAMPLES/sub_h265.h265" \
   --channel 2="$SAMPLES/main_h264.h264" \
-  --channel 3="$SAMPLES/main_h265.h265"
+  --channel 3="$SAMPLES/main_h265.h265" \
+  --snapshot-every 10
 
 echo
 "$KELVAR" info "$IMG"
@@ -54,6 +56,14 @@ echo "demo: recorded periods (main streams)"
 echo
 echo "demo: recorded periods (sub streams)"
 "$KELVAR" list "$IMG" --channel 0 1 --sub
+
+echo
+echo "demo: snapshots (JPEG pictures, one per channel every 10 s)"
+"$KELVAR" pictures "$IMG"
+SNAP_TIME=$("$KELVAR" pictures "$IMG" --channel 0 --json | grep -o '"time": "[^"]*"' | head -n 1 | cut -d'"' -f4)
+if [ -n "$SNAP_TIME" ]; then
+  "$KELVAR" picture get "$IMG" --channel 0 --time "$SNAP_TIME" -o "$DEMO/channel0.jpg"
+fi
 
 # Export the first minute of channel 0 (H.264 with sound).
 START=$("$KELVAR" list "$IMG" --channel 0 --json | grep -o '"start": [0-9]*' | head -n 1 | grep -o '[0-9]*$')
