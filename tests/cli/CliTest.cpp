@@ -25,6 +25,7 @@
 #include "HDDManager/RecordInfoManager/LogInfoRW.h"
 #include "Format/RecordFileFormat.h"
 #include "Kelvar.h"
+#include <nlohmann/json.hpp>
 #include "Platform/Platform.h"
 
 extern "C" {
@@ -625,6 +626,74 @@ TEST_F(CliTest, InterruptedRecordingKeepsEveryAcceptedFrame) {
 
 // Event recording: nothing is recorded by schedule; an event two seconds in records,
 // with one second of pre-record and one of post-record, as record type 0x2.
+// Snapshots while recording: every channel gets a JPEG picture every two seconds, at the
+// time of a key frame; they are listed to the microsecond, fetched by pasting a listed
+// time, open as JPEG of the channel's size, and looking at them writes nothing. A picture
+// added by hand comes back byte for byte with its type, sub-type and attribute, and goes
+// away when removed.
+TEST_F(CliTest, SnapshotsAreListedAndFetchedAsJpeg) {
+    const std::string img = s_dir + "/snap.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    Result r = Kelvar("record " + Quote(img) + " --channel 3=" + Quote(kts::SamplePath("main_h264.h264")) + " --channel 4=" +
+                      Quote(kts::SamplePath("main_h265.h265")) + " --loop --duration 5 --snapshot-every 2");
+    if (r.err.find("not available in this build") != std::string::npos) GTEST_SKIP() << "this build has no picture store";
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    const uint64_t before = ImageHash(img);
+    r = Kelvar("pictures " + Quote(img) + " --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const nlohmann::json list = nlohmann::json::parse(r.out);
+    std::map<int, std::vector<nlohmann::json>> byChannel;
+    for (const auto& p : list) byChannel[p["channel"].get<int>()].push_back(p);
+    ASSERT_EQ(byChannel.size(), 2u) << r.out;
+    for (const int chl : {3, 4}) {
+        SCOPED_TRACE(chl);
+        const auto& pics = byChannel[chl];
+        ASSERT_GE(pics.size(), 2u);
+        ASSERT_LE(pics.size(), 3u);
+        for (size_t i = 0; i < pics.size(); ++i) {
+            EXPECT_EQ(pics[i]["type"], 1);
+            EXPECT_EQ(pics[i]["sub_type"], 0);
+            EXPECT_EQ(pics[i]["attribute"], 0);
+            if (i > 0) EXPECT_GE(pics[i]["time_us"].get<uint64_t>(), pics[i - 1]["time_us"].get<uint64_t>() + 2000000);
+        }
+        const std::string jpg = s_dir + "/snap" + std::to_string(chl) + ".jpg";
+        r = Kelvar("picture get " + Quote(img) + " --channel " + std::to_string(chl) + " --time " +
+                   Quote(pics[0]["time"].get<std::string>()) + " -o " + Quote(jpg));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(fs::file_size(jpg), pics[0]["length"].get<uint64_t>());
+        r = Shell("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 " + Quote(jpg), s_dir);
+        EXPECT_EQ(r.out, "mjpeg,640,360\n") << r.err;
+        // The whole picture decodes, at the channel's size.
+        r = Shell("ffmpeg -nostdin -v error -i " + Quote(jpg) + " -f rawvideo -pix_fmt gray -", s_dir);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out.size(), 640u * 360u);
+    }
+    EXPECT_EQ(ImageHash(img), before);
+    r = Kelvar("info " + Quote(img));
+    EXPECT_NE(r.out.find("picture(s)"), std::string::npos) << r.out;
+    EXPECT_EQ(Kelvar("check " + Quote(img)).rc, 0);
+
+    const std::string mine = s_dir + "/mine.bin", back = s_dir + "/back.bin";
+    std::string bytes(70000, 'x');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+    std::ofstream(mine, std::ios::binary) << bytes;
+    const std::string at = " --channel 9 --time '2024-01-01 12:00:03.000007'";
+    r = Kelvar("picture add " + Quote(img) + at + " --type 0x800 --sub-type 4 --attribute 9 " + Quote(mine));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    r = Kelvar("pictures " + Quote(img) + " --channel 9 --type 0x800 --sub-type-mask 6");
+    EXPECT_NE(r.out.find("2024-01-01 12:00:03.000007  0x800      4        9         70000"), std::string::npos) << r.out;
+    r = Kelvar("pictures " + Quote(img) + " --channel 9 --type 0x800 --sub-type-mask 2 --json");
+    EXPECT_EQ(r.out, "[]\n");
+    r = Kelvar("picture get " + Quote(img) + " --channel 9 --time 1704110403.000007 -o " + Quote(back));
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Slurp(back) == bytes);
+    EXPECT_EQ(Kelvar("picture remove " + Quote(img) + " --channel 9 --time " + std::to_string(s_t0 * 1000000ull + 3000007) + "us").rc, 0);
+    EXPECT_EQ(Kelvar("picture remove " + Quote(img) + at).rc, 1);
+    EXPECT_EQ(Kelvar("picture get " + Quote(img) + at + " -o " + Quote(back)).rc, 1);
+    EXPECT_EQ(Kelvar("check " + Quote(img)).rc, 0);
+}
+
 TEST_F(CliTest, RecordByEventKeepsOnlyTheEventSpan) {
     const std::string img = s_dir + "/event.img";
     ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
