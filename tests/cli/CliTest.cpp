@@ -694,6 +694,78 @@ TEST_F(CliTest, SnapshotsAreListedAndFetchedAsJpeg) {
     EXPECT_EQ(Kelvar("check " + Quote(img)).rc, 0);
 }
 
+// Face frames fed from files: listed per face with their arrival times and feature
+// lengths, fetched whole by a listed time (the store writes the arrival time into bytes
+// 8 to 15, the rest comes back as fed), and counted by info; looking writes nothing.
+TEST_F(CliTest, FacesFedFromFilesAreListedAndFetched) {
+    const std::string img = s_dir + "/faces.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    // Frames of 1, 3 and 2 faces with features of 16 * (face + 1) bytes, 256-byte records.
+    std::vector<std::string> files;
+    std::vector<std::string> frames;
+    for (const uint32_t faces : {1u, 3u, 2u}) {
+        std::string f(448 + 256 * faces, '\0');
+        auto put = [&](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
+        put(24, faces);
+        for (uint32_t i = 0; i < faces; ++i) {
+            put(28 + 4 * i, 256);
+            put(448 + 256 * i + 164, 16 * (i + 1));
+            for (uint32_t b = 0; b < 16 * (i + 1); ++b) f.at(448 + 256 * i + 192 + b) = char(faces * 10 + i + b);
+        }
+        files.push_back(s_dir + "/frame" + std::to_string(faces) + ".face");
+        std::ofstream(files.back(), std::ios::binary) << f;
+        frames.push_back(f);
+    }
+    Result r = Kelvar("face add " + Quote(img) + " --channel 5 " + Quote(files[0]) + " " + Quote(files[1]));
+    if (r.err.find("not available in this build") != std::string::npos) GTEST_SKIP() << "this build has no face store";
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    ASSERT_EQ(Kelvar("face add " + Quote(img) + " --channel 6 " + Quote(files[2])).rc, 0);
+    const uint64_t before = ImageHash(img);
+    r = Kelvar("faces " + Quote(img) + " --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const nlohmann::json list = nlohmann::json::parse(r.out);
+    ASSERT_EQ(list.size(), 6u) << r.out;
+    std::map<int, std::vector<nlohmann::json>> byChannel;
+    for (const auto& f : list) byChannel[f["channel"].get<int>()].push_back(f);
+    ASSERT_EQ(byChannel[5].size(), 4u);
+    ASSERT_EQ(byChannel[6].size(), 2u);
+    for (size_t i = 0; i < 4; ++i) {
+        const int face = i == 0 ? 0 : int(i - 1);
+        EXPECT_EQ(byChannel[5][i]["face"], face) << r.out;
+        EXPECT_EQ(byChannel[5][i]["feature_len"], 16 * (face + 1)) << r.out;
+    }
+    r = Kelvar("faces " + Quote(img) + " --channel 6");
+    EXPECT_NE(r.out.find("  1    32"), std::string::npos) << r.out;
+    struct Fetch {
+        int chl;
+        nlohmann::json item;
+        size_t frame;
+    } fetches[] = {{5, byChannel[5][0], 0}, {5, byChannel[5][3], 1}, {6, byChannel[6][1], 2}};
+    for (const Fetch& f : fetches) {
+        SCOPED_TRACE(f.frame);
+        const std::string out = s_dir + "/back.face";
+        r = Kelvar("face get " + Quote(img) + " --channel " + std::to_string(f.chl) + " --time " +
+                   Quote(f.item["time"].get<std::string>()) + " --face " + std::to_string(f.item["face"].get<int>()) +
+                   " -o " + Quote(out));
+        ASSERT_EQ(r.rc, 0) << r.err;
+        std::string back = Slurp(out), want = frames[f.frame];
+        ASSERT_EQ(back.size(), want.size());
+        uint64_t stamped = 0;
+        std::memcpy(&stamped, back.data() + 8, 8);
+        EXPECT_EQ(stamped, f.item["time_us"].get<uint64_t>());
+        std::fill(back.begin() + 8, back.begin() + 16, '\0');
+        EXPECT_TRUE(back == want);
+    }
+    EXPECT_EQ(Kelvar("face get " + Quote(img) + " --channel 7 --time " + Quote(byChannel[5][0]["time"].get<std::string>()) +
+                     " -o " + Quote(s_dir + "/none.face")).rc, 1);
+    EXPECT_EQ(ImageHash(img), before);
+    r = Kelvar("info " + Quote(img) + " --json");
+    EXPECT_NE(r.out.find("\"features\": 6"), std::string::npos) << r.out;
+    r = Kelvar("check " + Quote(img));
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
 TEST_F(CliTest, RecordByEventKeepsOnlyTheEventSpan) {
     const std::string img = s_dir + "/event.img";
     ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));

@@ -159,13 +159,13 @@ protected:
         TableEntry(0, 3, 2, s_t0, s_t0 + 2);
     }
 
-    // A face frame: n faces of 200 bytes, each with a 16-byte feature.
+    // A face frame: n face records of 256 bytes, each with a 16-byte feature.
     static std::vector<uint8_t> FaceFrame(uint32_t faces) {
-        Bytes f(448 + 200 * faces);
+        Bytes f(448 + 256 * faces);
         f.Put(24, faces, 4);
         for (uint32_t i = 0; i < faces; ++i) {
-            f.Put(28 + 4 * i, 200, 4);
-            f.Put(448 + 200 * i + 164, 16, 4);
+            f.Put(28 + 4 * i, 256, 4);
+            f.Put(448 + 256 * i + 164, 16, 4);
         }
         return f.b;
     }
@@ -338,6 +338,43 @@ TEST_F(MediaCheckTest, BadTimesAreRefusedBeforeTheDiskIsOpened) {
             EXPECT_NE(r.out.find("bad time"), std::string::npos) << r.out;
         }
     }
+}
+
+// face add reads and checks every frame before the disk is touched: a bad one among good
+// ones refuses them all and leaves the disk as it was.
+TEST_F(MediaCheckTest, FaceAddRefusesMalformedFramesBeforeWriting) {
+    const auto good = FaceFrame(2);
+    auto with = [&](size_t at, uint32_t v) {
+        auto f = good;
+        for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> frame;
+        const char* report;
+    } cases[] = {
+        {"shorter than its header", std::vector<uint8_t>(good.begin(), good.begin() + 300), "shorter than the 448-byte"},
+        {"no face", with(24, 0), "counts 0 faces"},
+        {"too many faces", with(24, 106), "counts 106 faces"},
+        {"record past the end", with(32, 257), "face record 1 runs past the end"},
+        {"area past the end", with(16, 1000), "face record 0 runs past the end"},
+        {"record shorter than its head", with(28, 100), "face record 0 is shorter than its 192-byte head"},
+        {"feature too long", with(448 + 164, 2049), "face record 0 has a feature of 2049 bytes"},
+        {"feature past its record", with(448 + 256 + 164, 65), "face record 1 has a feature of 65 bytes"},
+    };
+    const std::string okFile = s_dir + "/good.face", badFile = s_dir + "/bad.face";
+    std::ofstream(okFile, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+    const uint64_t before = ImageHash(s_image);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(badFile, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.frame.data()), std::streamsize(c.frame.size()));
+        const Ran r = Kelvar("face add '" + s_image + "' --channel 3 '" + okFile + "' '" + badFile + "'", s_dir);
+        EXPECT_EQ(r.rc, 2) << r.out;
+        EXPECT_NE(r.out.find("bad.face is not a face frame: " + std::string(c.report)), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(ImageHash(s_image), before);
 }
 
 }  // namespace
