@@ -103,8 +103,10 @@ int GetFace(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint64_t 
             const std::string& outPath) {
     const int rc = AttachReadOnly(disk, sectorLen);
     if (rc != kExitOk) return rc;
+    // A window a second wider on each side: the store passes over face files whose span
+    // only touches the window's ends.
     const uint32_t sec = uint32_t(time / 1000000);
-    const uint32_t task = Search({chl}, sec, sec);
+    const uint32_t task = Search({chl}, sec > 0 ? sec - 1 : 0, sec < UINT32_MAX ? sec + 1 : sec);
     int32_t len = -1;
     std::vector<uint8_t> frame;
     bool found = false;
