@@ -246,11 +246,13 @@ TEST_F(MediaCheckTest, CleanFilesAreCleanAndCounted) {
     for (const char* want : {"\"picture_files\": [{\"section\": 0, \"status\": 2, \"valid\": true, \"pictures\": 3",
                              "\"face_files\": [{\"section\": 1, \"status\": 3, \"valid\": true, \"sessions\": 32, "
                              "\"sessions_written\": 1, \"current_session\": 1, \"features\": 3",
+                             "\"session_list\": [{\"session\": 0, \"first\": 1704110400, \"last\": 1704110401, \"features\": 3}]",
                              "{\"type\": \"face\", \"state\": \"closed, reusable\", \"count\": 1}"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     r = Kelvar("info '" + s_image + "'", s_dir);
     EXPECT_NE(r.out.find("section 0     status 2, 3 picture(s), 2024-01-01"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 of 32 session(s) written (at session 1), 3 feature(s)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    session 0    2024-01-01 "), std::string::npos) << r.out;
 }
 
 TEST_F(MediaCheckTest, EveryDamageIsReportedWithItsPlace) {

@@ -105,6 +105,10 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
                     o["features"] = f.features;
                     o["first"] = f.first;
                     o["last"] = f.last;
+                    ordered_json list = ordered_json::array();
+                    for (const auto& w : f.writtenSessions)
+                        list.push_back({{"session", w.number}, {"first", w.first}, {"last", w.last}, {"features", w.features}});
+                    o["session_list"] = list;
                 }
                 faces.push_back(o);
             }
@@ -159,6 +163,9 @@ int Info(const std::string& disk, uint32_t sectorLen, bool json) {
                             f.section, f.status, f.written, f.sessions, f.current, static_cast<unsigned long long>(f.features),
                             f.first ? ", " : "", f.first ? plat::FormatTime(f.first).c_str() : "",
                             f.first ? (" to " + plat::FormatTime(f.last)).c_str() : "");
+                for (const auto& w : f.writtenSessions)
+                    std::printf("    session %-4u %s to %s, %u feature(s)\n", w.number, plat::FormatTime(w.first).c_str(),
+                                plat::FormatTime(w.last).c_str(), w.features);
             }
         }
     }

@@ -88,6 +88,7 @@ void SummarizeFaceFile(const OpenDisk& d, uint32_t i, DiskSummary::FaceFile* ff)
     for (const auto& w : written) {
         const FaceSessionHead& sh = w.second;
         ff->features += sh.dwFeatureNum;
+        ff->writtenSessions.push_back({w.first, sh.dwStartTime, sh.dwEndTime, sh.dwFeatureNum});
         // A file being written has its times in its session heads until it is closed.
         if (sh.dwStartTime && (ff->first == 0 || sh.dwStartTime < ff->first)) ff->first = sh.dwStartTime;
         if (sh.dwEndTime > ff->last) ff->last = sh.dwEndTime;

@@ -46,6 +46,10 @@ struct DiskSummary {
         uint32_t sessions = 0, written = 0, current = 0;  // sessions in all, sessions written, being written
         uint64_t features = 0;
         uint32_t first = 0, last = 0;
+        struct Session {
+            uint32_t number = 0, first = 0, last = 0, features = 0;
+        };
+        std::vector<Session> writtenSessions;  // from their heads, in session order
     };
     std::vector<PictureFile> pictureFiles;
     std::vector<FaceFile> faceFiles;
