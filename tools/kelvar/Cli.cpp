@@ -130,7 +130,7 @@ int AttachReadOnly(const std::string& disk, uint32_t sectorLen) {
     }
     return kExitOk;
 }
-int AttachForWriting(const std::string& disk, uint32_t sectorLen, const char* hint) {
+int AttachForWriting(const std::string& disk, uint32_t sectorLen, const char* hint, KELVAR_STREAM_OPT_CALLBACK streamOpt) {
     uint64_t size = 0;
     if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
         std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
@@ -141,6 +141,7 @@ int AttachForWriting(const std::string& disk, uint32_t sectorLen, const char* hi
         return kExitUsage;
     }
     KELVAR_Initial();
+    if (streamOpt) KELVAR_SetChlStreamOptCallBackFunc(streamOpt);
     if (KELVAR_Start() != 0 || KELVAR_AddHDD(0, disk.c_str(), sectorLen, size) != 0) {
         std::fprintf(stderr, "kelvar: the store refused %s\n", disk.c_str());
         KELVAR_Stop();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Kelvar.h"
+
 namespace kcli {
 
 constexpr int kExitOk = 0;
@@ -52,8 +54,10 @@ int AttachReadOnly(const std::string& disk, uint32_t sectorLen);
 
 // Brings the store up with DISK attached for writing (the store's threads run). Returns
 // kExitOk or the exit code of the failure (already reported); the caller ends with
-// KELVAR_Stop and KELVAR_Quit. hint follows the "not formatted" message.
-int AttachForWriting(const std::string& disk, uint32_t sectorLen, const char* hint = "");
+// KELVAR_Stop and KELVAR_Quit. hint follows the "not formatted" message; streamOpt, when
+// given, is registered before the store starts.
+int AttachForWriting(const std::string& disk, uint32_t sectorLen, const char* hint = "",
+                     KELVAR_STREAM_OPT_CALLBACK streamOpt = nullptr);
 
 // Reads a whole input file; false (err says why) when it cannot be read or is empty.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* err);

@@ -202,24 +202,8 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             std::fprintf(stderr, "kelvar: no input takes the option '%s'\n", u.first.c_str());
             return kExitUsage;
         }
-    uint64_t size = 0;
-    if (plat::IsDirectory(disk) || !DiskSize(disk, &size)) {
-        std::fprintf(stderr, "kelvar: cannot open %s\n", disk.c_str());
-        return kExitUsage;
-    }
-    if (KELVAR_IsHDDFormat(disk.c_str(), sectorLen, size) != 0) {
-        std::fprintf(stderr, "kelvar: %s is not a formatted store disk (sector length %u); run kelvar format first\n",
-                     disk.c_str(), sectorLen);
-        return kExitUsage;
-    }
-    KELVAR_Initial();
-    KELVAR_SetChlStreamOptCallBackFunc(&OnStreamOpt);
-    if (KELVAR_Start() != 0 || KELVAR_AddHDD(0, disk.c_str(), sectorLen, size) != 0) {
-        std::fprintf(stderr, "kelvar: the store refused %s\n", disk.c_str());
-        KELVAR_Stop();
-        KELVAR_Quit();
-        return kExitUsage;
-    }
+    const int attached = AttachForWriting(disk, sectorLen, "; run kelvar format first", &OnStreamOpt);
+    if (attached != kExitOk) return attached;
     const bool withEvent = eventAt >= 0;
     std::map<uint16_t, bool> channels;  // channel -> has sound
     for (const auto& in : inputs) channels[in->chl] |= in->stream == 0 && in->source->HasAudio();
