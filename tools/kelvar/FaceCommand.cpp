@@ -5,8 +5,9 @@
 // The listing comes from the store's face information search (every face of the channels
 // within the window); the feature lengths, which the search does not hand back, come from
 // the face files' feature indexes read from the on-disk format (check/DiskSummary.h).
-// Listing and fetching attach the disk read-only; add writes to it. The store stamps each
-// face frame with its arrival time, which is the time the listing shows.
+// Listing and fetching attach the disk read-only; add writes to it, then counts the faces
+// the feature indexes gained. The store stamps each face frame with its arrival time,
+// which is the time the listing shows.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -143,6 +144,16 @@ uint32_t U32(const std::vector<uint8_t>& f, uint64_t at) {
     return v;
 }
 
+// Faces of a channel in the feature indexes of the disk's face files.
+uint64_t StoredFaces(const std::string& disk, uint32_t sectorLen, uint16_t chl) {
+    std::vector<kcheck::FaceFeature> features;
+    std::string err;
+    kcheck::ReadFaceFeatures(disk, sectorLen, &features, &err);
+    uint64_t n = 0;
+    for (const kcheck::FaceFeature& f : features) n += f.usChlNo == chl;
+    return n;
+}
+
 // What is wrong with a face frame, or an empty string: the header, the face records it
 // counts and each record's feature must lie inside the frame.
 std::string FrameFault(const std::vector<uint8_t>& f) {
@@ -180,22 +191,37 @@ int AddFaces(const std::string& disk, uint32_t sectorLen, uint16_t chl, const st
     }
     const int rc = AttachForWriting(disk, sectorLen);
     if (rc != kExitOk) return rc;
-    size_t accepted = 0;
+    // Faces of the channel on the disk before: those after are what this feed stored.
+    const uint64_t already = StoredFaces(disk, sectorLen, chl);
+    size_t accepted = 0, faces = 0;
+    uint64_t bytes = 0;
     for (const auto& f : frames) {
         // Handed over as a buffer of its own: the store keeps a reference, not our memory.
         const uint32_t h = TAMSEL_New(f.data(), int32_t(f.size()), int32_t(f.size()));
         if (h == 0) break;
-        if (KELVAR_InputFaceStream(chl, reinterpret_cast<const void*>(uintptr_t(h)), -1) == 1) ++accepted;
+        if (KELVAR_InputFaceStream(chl, reinterpret_cast<const void*>(uintptr_t(h)), -1) == 1) {
+            ++accepted;
+            faces += U32(f, 24);
+            bytes += f.size();
+        }
         TAMSEL_ReleaseRef(h);
     }
-    // The store packs queued frames on its own thread every few milliseconds; stopping
-    // writes what it packed, so give it time to take the last frames.
-    plat::SleepMs(500);
+    // The store packs queued frames into blocks on its own thread as its writer frees
+    // them; stopping writes what was packed and drops what still waits. Give it time for
+    // the frames' bytes, then count on the disk what it kept.
+    plat::SleepMs(uint32_t(500 + bytes / 20000));
     KELVAR_Stop();
     KELVAR_Quit();
-    std::printf("channel %u: %zu of %zu face frame(s) accepted\n", chl, accepted, frames.size());
+    const uint64_t stored = StoredFaces(disk, sectorLen, chl) - already;
+    std::printf("channel %u: %zu of %zu face frame(s) accepted, %llu of %zu face(s) stored\n", chl, accepted, frames.size(),
+                static_cast<unsigned long long>(stored), faces);
     if (accepted != frames.size()) {
         std::fprintf(stderr, "kelvar: the store refused %zu face frame(s)\n", frames.size() - accepted);
+        return kExitFail;
+    }
+    if (stored < faces) {
+        std::fprintf(stderr, "kelvar: %llu face(s) of the accepted frames are not on the disk\n",
+                     static_cast<unsigned long long>(faces - stored));
         return kExitFail;
     }
     return kExitOk;
