@@ -35,10 +35,10 @@ struct OpenDisk {
             *err = path + " has no usable store disk head (kelvar check tells more)";
             return false;
         }
-        std::vector<uint8_t> raw2(uint64_t(h.dwFileSectionNum) * kSectionEntryLen);
-        if (Read(kStartPos + h.ullFileSectionTableOffset, raw2.data(), raw2.size())) {
+        std::vector<uint8_t> entries(uint64_t(h.dwFileSectionNum) * kSectionEntryLen);
+        if (Read(kStartPos + h.ullFileSectionTableOffset, entries.data(), entries.size())) {
             table.resize(h.dwFileSectionNum);
-            for (uint32_t i = 0; i < h.dwFileSectionNum; ++i) table[i].Decode(raw2.data() + uint64_t(i) * kSectionEntryLen);
+            for (uint32_t i = 0; i < h.dwFileSectionNum; ++i) table[i].Decode(entries.data() + uint64_t(i) * kSectionEntryLen);
         }
         return true;
     }
