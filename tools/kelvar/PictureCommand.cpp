@@ -8,6 +8,7 @@
 // files name (read from the on-disk format, check/DiskSummary.h), which also give each
 // picture's sub-type (the search does not hand it back). Listing and fetching attach the
 // disk read-only; add and remove write to it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -77,6 +78,9 @@ int ListPictures(const std::string& disk, uint32_t sectorLen, std::vector<uint16
     for (uint16_t c : channels) SearchChannel(c, type, subMask, start, end, &pics);
     KELVAR_Stop();
     KELVAR_Quit();
+    // The store gives each picture file's pictures in time order, file after file.
+    std::stable_sort(pics.begin(), pics.end(),
+                     [](const Picture& a, const Picture& b) { return std::tie(a.chl, a.time) < std::tie(b.chl, b.time); });
     // Sub-types from the indexes: the first entry of the same channel, time, type and length.
     std::map<std::tuple<uint16_t, uint64_t, uint32_t, uint32_t>, uint8_t> subTypes;
     for (const auto& e : indexed)
