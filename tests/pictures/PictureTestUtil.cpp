@@ -1,5 +1,10 @@
 #include "PictureTestUtil.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Format/RecordFileFormat.h"
+
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 #include "PictureStore/PictureTask.h"
@@ -97,6 +102,60 @@ kelvar::_picture_index_item_ PictureIndexItem(const TestImage& img, uint32_t s, 
 
 uint64_t PictureBlockPos(const TestImage& img, uint32_t s, uint32_t block) {
     return img.SectionBase(s) + uint64_t(block) * kelvar::kPictureBlockLen;
+}
+
+}  // namespace pictest
+
+namespace pictest {
+
+kelvar::_picture_index_item_ MakeItem(uint16_t chl, uint64_t t, uint32_t len, uint32_t type, uint8_t sub) {
+    kelvar::_picture_index_item_ e{};
+    plat::NewGuid(e.abyPictureGuid);
+    e.ullTime = t;
+    e.usChlNo = chl;
+    e.usPictureBlockNum = uint16_t(kelvar::PictureBlockCount(len));
+    e.dwPictureType = type;
+    e.byValid = 1;
+    e.bySubType = sub;
+    e.dwLen = len;
+    return e;
+}
+
+void WriteRawPictureFile(const TestImage& img, uint32_t s, uint64_t ullLen, uint16_t status,
+                         const std::vector<kelvar::_picture_index_item_>& items,
+                         const std::vector<std::vector<uint8_t>>* pData) {
+    using namespace kelvar;
+    const uint64_t base = img.SectionBase(s);
+    _picture_file_head_ h = InitPictureFileHead(ullLen ? ullLen : SectionLen(img.Head(), s));
+    h.usStatus = status;
+    h.dwValidIndexNum = uint32_t(items.size());
+    if (!items.empty()) {
+        h.dwStartTime = PictureSeconds(items.front().ullTime);
+        h.dwEndTime = PictureSeconds(items.back().ullTime);
+    }
+    std::vector<uint8_t> blockIndex(size_t(h.dwDataBlockNum) * 16, 0);
+    uint32_t k = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const _picture_index_item_& e = items[i];
+        uint32_t w = 0;
+        for (uint32_t b = 0; b < e.usPictureBlockNum; ++b, ++k) {
+            std::memcpy(&blockIndex[size_t(k) * 16], e.abyPictureGuid, 16);
+            const uint32_t n = std::min(e.dwLen - w, kPictureBlockDataLen);
+            const uint64_t pos = base + (uint64_t(h.byDataStartBlock) + k) * kPictureBlockLen;
+            if (pData) img.Write(pos, (*pData)[i].data() + w, n);
+            _block_trailer_ t{};
+            t.dwValidDataLen = n;
+            std::memcpy(t.abyFileGuid, e.abyPictureGuid, 16);
+            img.WriteAs(pos + kPictureBlockDataLen, t);
+            w += n;
+        }
+    }
+    img.Write(base, &h, sizeof(h));
+    img.Write(base + uint64_t(h.byBlockIndexStartBlock) * kPictureBlockLen, blockIndex.data(), blockIndex.size());
+    if (!items.empty())
+        img.Write(base + uint64_t(h.byPictureIndexStartBlock) * kPictureBlockLen, items.data(),
+                  items.size() * sizeof(_picture_index_item_));
+    img.SetEntry(s, 3, status, 0, h.dwStartTime, h.dwEndTime);
 }
 
 }  // namespace pictest

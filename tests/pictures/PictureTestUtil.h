@@ -51,3 +51,17 @@ kelvar::_picture_index_item_ PictureIndexItem(const TestImage& img, uint32_t s, 
 uint64_t PictureBlockPos(const TestImage& img, uint32_t s, uint32_t block);
 
 }  // namespace pictest
+
+namespace pictest {
+
+// An index entry with a fresh GUID.
+kelvar::_picture_index_item_ MakeItem(uint16_t chl, uint64_t t, uint32_t len, uint32_t type = 1, uint8_t sub = 0);
+// Writes a picture file into section s of an image, bypassing the store: a head for a
+// file of ullLen bytes (0: the whole section) with the status, the items in the given
+// order with consecutive data blocks, and the section's table entry (type 3). Data
+// blocks get their trailer and, with pData, the bytes of pData[i].
+void WriteRawPictureFile(const TestImage& img, uint32_t s, uint64_t ullLen, uint16_t status,
+                         const std::vector<kelvar::_picture_index_item_>& items,
+                         const std::vector<std::vector<uint8_t>>* pData = nullptr);
+
+}  // namespace pictest

@@ -42,10 +42,17 @@ bool PictureGuid::IsZero() const {
 
 // ---------------------------------------------------------------- open and format
 bool CPictureFile::OpenHead(const SectionHandle& section, CPictureBlock& blk) {
+    m_bDamaged = false;
     if (!blk || !m_rw.OpenSection(section)) return false;
-    if (!m_rw.ReadFileHeadInfo(&m_head, sizeof(m_head), blk.Data(), blk.Size()) ||
-        !IsConsistentPictureHead(m_head, m_rw.GetFileLen())) {
+    if (!m_rw.ReadFileHeadInfo(&m_head, sizeof(m_head), blk.Data(), blk.Size())) {
         Close();
+        return false;
+    }
+    if (!IsConsistentPictureHead(m_head, m_rw.GetFileLen())) {
+        DIAG_WARN("CPictureReadWrite::Open", "usHDDIndex=%d, dwIndex=%u: not a usable picture file head",
+                  section.usHDDIndex, section.dwIndex);
+        Close();
+        m_bDamaged = true;
         return false;
     }
     return true;

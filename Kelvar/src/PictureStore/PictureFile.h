@@ -58,6 +58,9 @@ public:
     bool Format(const kelvar::SectionHandle& section, uint64_t ullMaxLen, CPictureBlock& blk);
     void Close();
     bool IsOpen() const { return m_rw.IsOpen(); }
+    // The last open failed because the head read is not that of a picture file that
+    // fits the section (not because the disk could not be read).
+    bool IsDamaged() const { return m_bDamaged; }
 
     // Writes the head and what changed in both indexes since the last flush.
     bool Flush(CPictureBlock& blk);
@@ -128,4 +131,5 @@ private:
     // What the next flush writes: block index entries [lo, hi], picture index from.
     uint32_t m_dwDirtyBlockLo = UINT32_MAX, m_dwDirtyBlockHi = 0;
     size_t m_nDirtyIndexFrom = SIZE_MAX;
+    bool m_bDamaged = false;
 };

@@ -74,7 +74,9 @@ bool CPictureTask::GetWritePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex, bool*
     return false;
 }
 
-std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex) {
+std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
+                                                                 bool* pbDamaged) {
+    if (pbDamaged) *pbDamaged = false;
     static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
     SectionHandle section;
     auto pFile = std::make_unique<CPictureFile>();
@@ -83,6 +85,7 @@ std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDI
         return nullptr;
     }
     if (!pFile->Open(section, *m_pBlock)) {
+        if (pbDamaged) *pbDamaged = pFile->IsDamaged();
         DIAG_ERROR(kMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
         DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
         return nullptr;
@@ -132,7 +135,15 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
         return false;
     }
     if (bKnown && reg.IsExistPictureStorePath(usHDDIndex, dwIndex)) {
-        std::unique_ptr<CPictureFile> pFile = OpenWritePictureFile(usHDDIndex, dwIndex);
+        bool bDamaged = false;
+        std::unique_ptr<CPictureFile> pFile = OpenWritePictureFile(usHDDIndex, dwIndex, &bDamaged);
+        if (!pFile && bDamaged) {
+            // The section reads but its head is no picture file head: no picture in it can
+            // be found any more, so it is made a new, empty picture file in place.
+            DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the picture file is damaged and is formatted anew",
+                       usHDDIndex, dwIndex);
+            pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
+        }
         if (pFile) {
             pFile->Head().usStatus = ValueOf(kPictureStatusOpen);
             if (!FlushPictureFileHead(*pFile)) DIAG_ASSERT(kMethod);

@@ -50,7 +50,9 @@ private:
     bool OpenCurWriteFile(bool bHavePath = false, uint16_t usHDDIndex = 0, uint32_t dwIndex = 0, bool bKnown = false);
     // Opens the write file as step 1 of an addition does; false when none can be had.
     bool EnsureWriteFile();
-    std::unique_ptr<CPictureFile> OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex);
+    // *pbDamaged: the section was read but holds no usable picture file head.
+    std::unique_ptr<CPictureFile> OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
+                                                       bool* pbDamaged = nullptr);
     std::unique_ptr<CPictureFile> ResetWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex);
     bool FlushPictureFileHead(CPictureFile& file);
     // The write file is dropped without writing anything (its device failed); the
