@@ -58,12 +58,13 @@ bool CPictureFile::OpenHead(const SectionHandle& section, CPictureBlock& blk) {
     return true;
 }
 
-bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped) {
+bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped,
+                        bool bPictureIndexOnly) {
     static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
     if (!OpenHead(section, blk)) return false;
     m_vecBlock.clear();
     m_vecIndex.clear();
-    if (!m_rw.ReadIndexInfo(BlockIndexOffset(), m_vecBlock, m_head.dwDataBlockNum, blk.Data(), blk.Size())) {
+    if (!bPictureIndexOnly && !m_rw.ReadIndexInfo(BlockIndexOffset(), m_vecBlock, m_head.dwDataBlockNum, blk.Data(), blk.Size())) {
         DIAG_ERROR(kMethod, "Read Picture File Block Fail usHDDIndex=%d, dwIndex=%u", section.usHDDIndex,
                    section.dwIndex);
         Close();
@@ -95,6 +96,13 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     }
     if (pDropped) *pDropped = dwDropped;
     UpdateTimes();
+    if (!m_vecBlock.empty()) ReclaimOrphanBlocks();
+    m_nDirtyIndexFrom = dwDropped != 0 ? 0 : SIZE_MAX;
+    return true;
+}
+
+void CPictureFile::ReclaimOrphanBlocks() {
+    static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
     // Blocks whose GUID no entry names (a write cut short, a dropped entry) are free.
     std::vector<PictureGuid> vecOwners;
     vecOwners.reserve(m_vecIndex.size());
@@ -111,10 +119,8 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     }
     if (dwOrphans != 0) {
         DIAG_INFO(kMethod, "usHDDIndex=%d, dwIndex=%u: %u blocks named no picture and are free again",
-                  section.usHDDIndex, section.dwIndex, dwOrphans);
+                  GetHDDIndex(), GetIndex(), dwOrphans);
     }
-    m_nDirtyIndexFrom = dwDropped != 0 ? 0 : SIZE_MAX;
-    return true;
 }
 
 bool CPictureFile::Format(const SectionHandle& section, uint64_t ullMaxLen, CPictureBlock& blk) {

@@ -51,7 +51,10 @@ public:
     // OpenHead, then both indexes. Entries that cannot belong to a picture (bad flag,
     // length, block count, no GUID) are dropped and counted in *pDropped; entries out
     // of time order are put in place. False when the head or an index cannot be read.
-    bool Open(const kelvar::SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped = nullptr);
+    // With bPictureIndexOnly the block index is not read (a search needs only the
+    // picture index); such a file must not be written.
+    bool Open(const kelvar::SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped = nullptr,
+              bool bPictureIndexOnly = false);
     // Formats the section as an empty open picture file of at most ullMaxLen bytes
     // (0: the whole section): head, zeroed index blocks. Whatever the section held is
     // not read.
@@ -116,6 +119,8 @@ private:
     void SetBlock(uint32_t k, const PictureGuid& g);
     void IndexChangedFrom(size_t i);
     void UpdateTimes();
+    // Frees the blocks whose GUID no index entry names (resets the block dirty range).
+    void ReclaimOrphanBlocks();
     uint64_t BlockIndexOffset() const { return uint64_t(m_head.byBlockIndexStartBlock) * kelvar::kPictureBlockLen; }
     uint64_t PictureIndexOffset() const {
         return uint64_t(m_head.byPictureIndexStartBlock) * kelvar::kPictureBlockLen;

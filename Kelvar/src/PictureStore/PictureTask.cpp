@@ -75,7 +75,7 @@ bool CPictureTask::GetWritePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex, bool*
 }
 
 std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
-                                                                 bool* pbDamaged) {
+                                                                 bool* pbDamaged, bool bPictureIndexOnly) {
     if (pbDamaged) *pbDamaged = false;
     static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
     SectionHandle section;
@@ -84,7 +84,7 @@ std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDI
         DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
         return nullptr;
     }
-    if (!pFile->Open(section, *m_pBlock)) {
+    if (!pFile->Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) {
         if (pbDamaged) *pbDamaged = pFile->IsDamaged();
         DIAG_ERROR(kMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
         DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
@@ -316,7 +316,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
 
 // ---------------------------------------------------------------- removing, reading, searching
 template <class F>
-bool CPictureTask::ForEachFile(F fn) {
+bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
     std::vector<_picture_store_path_> paths;
     CPictureQuotaInfo::Instance().GetPictureStorePathList(paths);
     for (const _picture_store_path_& p : paths) {
@@ -324,7 +324,7 @@ bool CPictureTask::ForEachFile(F fn) {
             if (fn(*m_pWriteFile)) return true;
             continue;
         }
-        std::unique_ptr<CPictureFile> pFile = OpenWritePictureFile(p.usHDDIndex, p.dwIndex);
+        std::unique_ptr<CPictureFile> pFile = OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly);
         if (!pFile) continue;
         const bool bDone = fn(*pFile);
         pFile->Close();
@@ -365,5 +365,5 @@ void CPictureTask::SearchPicture(uint16_t usChlNo, uint32_t dwPictureType, uint3
     ForEachFile([&](CPictureFile& f) {
         f.Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
         return false;
-    });
+    }, true);
 }

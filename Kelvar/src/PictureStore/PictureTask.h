@@ -52,7 +52,7 @@ private:
     bool EnsureWriteFile();
     // *pbDamaged: the section was read but holds no usable picture file head.
     std::unique_ptr<CPictureFile> OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
-                                                       bool* pbDamaged = nullptr);
+                                                       bool* pbDamaged = nullptr, bool bPictureIndexOnly = false);
     std::unique_ptr<CPictureFile> ResetWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex);
     bool FlushPictureFileHead(CPictureFile& file);
     // The write file is dropped without writing anything (its device failed); the
@@ -60,8 +60,10 @@ private:
     void DropWriteFile();
     // Runs fn on every usable picture file (the write file in place, the others opened
     // and closed) until it answers true.
+    // bPictureIndexOnly: files other than the write file are opened without their block
+    // index (searches).
     template <class F>
-    bool ForEachFile(F fn);
+    bool ForEachFile(F fn, bool bPictureIndexOnly = false);
     bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut);
 
     CHDDManager* m_pHDDManager;
