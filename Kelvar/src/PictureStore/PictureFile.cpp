@@ -10,9 +10,6 @@ static const char* const kModule = "src/PictureStore/PictureFile";
 using namespace kelvar;
 
 namespace {
-constexpr uint32_t kBlockItemsPerBlock = kPictureBlockLen / kPictureBlockIndexItemLen;  // 4096
-constexpr uint32_t kIndexItemsPerBlock = kPictureBlockLen / kPictureIndexItemLen;       // 1024
-
 PictureGuid GuidOf(const _picture_index_item_& item) {
     PictureGuid g;
     std::memcpy(g.ab, item.abyPictureGuid, 16);
@@ -27,6 +24,11 @@ CPictureBlock::CPictureBlock() : m_buf(kPictureBlockLen) {
 
 _block_trailer_* CPictureBlock::Trailer() const {
     return reinterpret_cast<_block_trailer_*>(m_buf.Data() + kPictureBlockDataLen);
+}
+
+uint8_t* CPictureBlock::Run() {
+    if (!m_run) m_run.Allocate(size_t(kRunBlocks) * kPictureBlockLen);
+    return m_run.Data();
 }
 
 void CPictureBlock::Zero() {
@@ -135,9 +137,9 @@ bool CPictureFile::Format(const SectionHandle& section, uint64_t ullMaxLen, CPic
         Close();
         return false;
     }
-    if (!WriteHead(blk)) DIAG_ASSERT(kMethod);
+    // Block 0 and both indexes are zeroed, then the head is put in place.
     blk.Zero();
-    for (uint32_t b = m_head.usHeadBlockNum; b < m_head.byDataStartBlock; ++b) {
+    for (uint32_t b = 0; b < m_head.byDataStartBlock; ++b) {
         if (!m_rw.WriteAt(uint64_t(b) * kPictureBlockLen, blk.Data(), kPictureBlockLen)) {
             DIAG_ERROR(kMethod, "Format Picture Head Fail usHDDIndex=%d, dwIndex=%u", section.usHDDIndex,
                        section.dwIndex);
@@ -145,6 +147,7 @@ bool CPictureFile::Format(const SectionHandle& section, uint64_t ullMaxLen, CPic
             return false;
         }
     }
+    if (!WriteHead(blk)) DIAG_ASSERT(kMethod);
     m_vecBlock.assign(m_head.dwDataBlockNum, PictureGuid{});
     m_vecIndex.clear();
     m_dwDirtyBlockLo = UINT32_MAX;
@@ -172,8 +175,34 @@ void CPictureFile::MarkAllDirty() {
 }
 
 // ---------------------------------------------------------------- writing the indexes
+uint32_t CPictureFile::WriteUnit() const {
+    const uint32_t g = m_rw.GetSection().dwSectorLen;
+    return g >= 512 && g <= kPictureBlockLen && kPictureBlockLen % g == 0 ? g : 4096;
+}
+
 bool CPictureFile::WriteHead(CPictureBlock& blk) {
-    return m_rw.WriteFileHeadInfo(&m_head, sizeof(m_head), blk.Data(), blk.Size());
+    // Block 0 holds the head and zeros: its first sector is all that changes.
+    blk.Zero();
+    std::memcpy(blk.Data(), &m_head, sizeof(m_head));
+    return m_rw.WriteAt(0, blk.Data(), std::max<uint32_t>(WriteUnit(), sizeof(m_head)));
+}
+
+bool CPictureFile::WriteIndexRange(uint64_t ullRegion, const void* pArray, size_t nArrayBytes, size_t nFrom,
+                                   size_t nTo, CPictureBlock& blk) {
+    // Whole sectors around the bytes that changed; beyond the array they are zero.
+    const size_t g = WriteUnit();
+    size_t pos = nFrom / g * g;
+    const size_t end = (nTo + g - 1) / g * g;
+    const uint8_t* src = static_cast<const uint8_t*>(pArray);
+    while (pos < end) {
+        const size_t n = std::min<size_t>(end - pos, kPictureBlockLen);
+        const size_t have = pos < nArrayBytes ? std::min(n, nArrayBytes - pos) : 0;
+        if (have) std::memcpy(blk.Data(), src + pos, have);
+        if (have < n) std::memset(blk.Data() + have, 0, n - have);
+        if (!m_rw.WriteAt(ullRegion + pos, blk.Data(), uint32_t(n))) return false;
+        pos += n;
+    }
+    return true;
 }
 
 bool CPictureFile::Flush(CPictureBlock& blk) {
@@ -184,12 +213,9 @@ bool CPictureFile::Flush(CPictureBlock& blk) {
         ok = false;
     }
     if (m_dwDirtyBlockLo <= m_dwDirtyBlockHi && m_dwDirtyBlockHi < m_vecBlock.size()) {
-        const uint32_t dwFirst = m_dwDirtyBlockLo / kBlockItemsPerBlock * kBlockItemsPerBlock;
-        const uint32_t dwEnd =
-            std::min<uint32_t>(uint32_t(m_vecBlock.size()), (m_dwDirtyBlockHi / kBlockItemsPerBlock + 1) * kBlockItemsPerBlock);
-        if (!m_rw.WriteIndexInfo(BlockIndexOffset() + uint64_t(dwFirst) * kPictureBlockIndexItemLen,
-                                 m_vecBlock.data() + dwFirst, dwEnd - dwFirst, kPictureBlockIndexItemLen, blk.Data(),
-                                 blk.Size())) {
+        if (!WriteIndexRange(BlockIndexOffset(), m_vecBlock.data(), m_vecBlock.size() * kPictureBlockIndexItemLen,
+                             size_t(m_dwDirtyBlockLo) * kPictureBlockIndexItemLen,
+                             (size_t(m_dwDirtyBlockHi) + 1) * kPictureBlockIndexItemLen, blk)) {
             DIAG_ASSERT(kMethod);
             ok = false;
         }
@@ -197,13 +223,9 @@ bool CPictureFile::Flush(CPictureBlock& blk) {
     if (m_head.dwValidIndexNum != m_vecIndex.size()) {
         DIAG_ERROR(kMethod, "ValidIndexNum=%u, VecNum=%u", m_head.dwValidIndexNum, uint32_t(m_vecIndex.size()));
     }
-    if (m_nDirtyIndexFrom != SIZE_MAX) {
-        const size_t nFirst = std::min(m_nDirtyIndexFrom, m_vecIndex.size()) / kIndexItemsPerBlock * kIndexItemsPerBlock;
-        const size_t nCount = m_vecIndex.size() - nFirst;
-        if (nCount != 0 &&
-            !m_rw.WriteIndexInfo(PictureIndexOffset() + uint64_t(nFirst) * kPictureIndexItemLen,
-                                 m_vecIndex.data() + nFirst, uint32_t(nCount), kPictureIndexItemLen, blk.Data(),
-                                 blk.Size())) {
+    if (m_nDirtyIndexFrom < m_vecIndex.size()) {
+        if (!WriteIndexRange(PictureIndexOffset(), m_vecIndex.data(), m_vecIndex.size() * kPictureIndexItemLen,
+                             m_nDirtyIndexFrom * kPictureIndexItemLen, m_vecIndex.size() * kPictureIndexItemLen, blk)) {
             DIAG_ASSERT(kMethod);
             ok = false;
         }
@@ -303,34 +325,47 @@ bool CPictureFile::WritePicture(const _picture_index_item_& item, const uint8_t*
     const PictureGuid g = GuidOf(item);
     std::vector<uint32_t> vecSorted(vecBlocks);
     std::sort(vecSorted.begin(), vecSorted.end());
+    for (uint32_t b : vecSorted) {
+        if (b >= m_vecBlock.size()) {
+            DIAG_ASSERT(kMethod);
+            return false;
+        }
+    }
+    // Runs of consecutive blocks go to the disk in one transfer each.
+    uint8_t* pRun = blk.Run();
+    const uint32_t dwRunMax = pRun ? CPictureBlock::kRunBlocks : 1;
     uint32_t w = 0;
     size_t nWritten = 0;
     bool bFailed = false;
-    for (uint32_t b : vecSorted) {
-        if (w >= item.dwLen) break;
-        if (b >= m_vecBlock.size()) {
-            DIAG_ASSERT(kMethod);
+    for (size_t i = 0; i < vecSorted.size() && w < item.dwLen && !bFailed;) {
+        uint32_t dwRun = 1;
+        while (dwRun < dwRunMax && i + dwRun < vecSorted.size() && vecSorted[i + dwRun] == vecSorted[i] + dwRun) ++dwRun;
+        uint8_t* pBuf = pRun ? pRun : blk.Data();
+        uint32_t wRun = w;
+        uint32_t dwUsed = 0;
+        for (; dwUsed < dwRun && wRun < item.dwLen; ++dwUsed) {
+            uint8_t* p = pBuf + size_t(dwUsed) * kPictureBlockLen;
+            std::memset(p, 0, kPictureBlockLen);
+            const uint32_t n = std::min(item.dwLen - wRun, kPictureBlockDataLen);
+            std::memcpy(p, pData + wRun, n);
+            _block_trailer_ t{};
+            t.dwValidDataLen = n;
+            std::memcpy(t.abyFileGuid, g.ab, 16);
+            std::memcpy(p + kPictureBlockDataLen, &t, sizeof(t));
+            wRun += n;
+        }
+        if (!m_rw.WriteAt(DataOffset(vecSorted[i]), pBuf, dwUsed * kPictureBlockLen)) {
+            if (pErr) *pErr = plat::GetLastError();
             bFailed = true;
-            plat::SetLastError(plat::ErrClass::Other, 22);
             break;
         }
-        blk.Zero();
-        _block_trailer_* t = blk.Trailer();
-        std::memcpy(t->abyFileGuid, g.ab, 16);
-        const uint32_t n = std::min(item.dwLen - w, kPictureBlockDataLen);
-        std::memcpy(blk.Data(), pData + w, n);
-        t->dwValidDataLen = n;
-        if (!m_rw.WriteAt(DataOffset(b), blk.Data(), kPictureBlockLen)) {
-            bFailed = true;
-            break;
-        }
-        SetBlock(b, g);
-        ++nWritten;
-        w += n;
+        for (uint32_t k = 0; k < dwUsed; ++k) SetBlock(vecSorted[i + k], g);
+        nWritten += dwUsed;
+        w = wRun;
+        i += dwUsed;
     }
     if (w != item.dwLen) DIAG_ERROR(kMethod, "usChlNo=%d, dwOffset=%u, dwLen=%u,", item.usChlNo, w, item.dwLen);
     if (bFailed || w != item.dwLen) {
-        if (pErr) *pErr = plat::GetLastError();
         DIAG_ERROR(kMethod, "AddPicture Fail usChlNo=%u", item.usChlNo);
         // The blocks written carry a GUID no entry names: they are free again.
         for (size_t i = 0; i < nWritten; ++i) SetBlock(vecSorted[i], PictureGuid{});
@@ -345,7 +380,7 @@ bool CPictureFile::WritePicture(const _picture_index_item_& item, const uint8_t*
     return true;
 }
 
-int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pBuf, uint32_t dwBufLen, CPictureBlock& blk,
+int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pOut, uint32_t dwBufLen, CPictureBlock& blk,
                                   const char* szMethod) {
     if (i >= m_vecIndex.size()) return 0;
     const _picture_index_item_& e = m_vecIndex[i];
@@ -356,22 +391,32 @@ int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pBuf, uint32_t dwBufLen, CP
         DIAG_ERROR(szMethod, "nBufLen=%u, dwLen=%u", dwBufLen, e.dwLen);
         return 0;
     }
+    // Runs of consecutive blocks come from the disk in one transfer each.
+    uint8_t* pRun = blk.Run();
+    const uint32_t dwRunMax = pRun ? CPictureBlock::kRunBlocks : 1;
     uint32_t dwCopied = 0;
-    for (size_t n = 0; n < vecBlocks.size(); ++n) {
-        if (!m_rw.ReadAt(DataOffset(vecBlocks[n]), blk.Data(), kPictureBlockLen)) return 0;
-        const _block_trailer_* t = blk.Trailer();
-        if (std::memcmp(t->abyFileGuid, g.ab, 16) != 0) return 0;
-        const uint32_t dwValid = t->dwValidDataLen;
-        // Every block but the last is full, and the blocks hold exactly the picture.
-        const bool bLast = n + 1 == vecBlocks.size();
-        if (dwValid == 0 || dwValid > kPictureBlockDataLen || (!bLast && dwValid != kPictureBlockDataLen)) return 0;
-        if (uint64_t(dwCopied) + dwValid > dwBufLen) {
-            DIAG_ERROR(szMethod, "nBufLen=%u, dwLen=%u", dwBufLen, dwValid);
-            return 0;
+    for (size_t n = 0; n < vecBlocks.size();) {
+        uint32_t dwRun = 1;
+        while (dwRun < dwRunMax && n + dwRun < vecBlocks.size() && vecBlocks[n + dwRun] == vecBlocks[n] + dwRun) ++dwRun;
+        uint8_t* pBuf = pRun ? pRun : blk.Data();
+        if (!m_rw.ReadAt(DataOffset(vecBlocks[n]), pBuf, dwRun * kPictureBlockLen)) return 0;
+        for (uint32_t k = 0; k < dwRun; ++k, ++n) {
+            const uint8_t* p = pBuf + size_t(k) * kPictureBlockLen;
+            _block_trailer_ t;
+            std::memcpy(&t, p + kPictureBlockDataLen, sizeof(t));
+            if (std::memcmp(t.abyFileGuid, g.ab, 16) != 0) return 0;
+            const uint32_t dwValid = t.dwValidDataLen;
+            // Every block but the last is full, and the blocks hold exactly the picture.
+            const bool bLast = n + 1 == vecBlocks.size();
+            if (dwValid == 0 || dwValid > kPictureBlockDataLen || (!bLast && dwValid != kPictureBlockDataLen)) return 0;
+            if (uint64_t(dwCopied) + dwValid > dwBufLen) {
+                DIAG_ERROR(szMethod, "nBufLen=%u, dwLen=%u", dwBufLen, dwValid);
+                return 0;
+            }
+            if (uint64_t(dwCopied) + dwValid > e.dwLen) return 0;
+            std::memcpy(pOut + dwCopied, p, dwValid);
+            dwCopied += dwValid;
         }
-        if (uint64_t(dwCopied) + dwValid > e.dwLen) return 0;
-        std::memcpy(pBuf + dwCopied, blk.Data(), dwValid);
-        dwCopied += dwValid;
     }
     return dwCopied == e.dwLen ? int32_t(dwCopied) : 0;
 }

@@ -28,8 +28,14 @@ public:
     void Zero();
     explicit operator bool() const { return bool(m_buf); }
 
+    // Room for kRunBlocks consecutive data blocks written in one transfer (allocated on
+    // first use; null when that failed).
+    static constexpr uint32_t kRunBlocks = 16;
+    uint8_t* Run();
+
 private:
     plat::PageBuffer m_buf;
+    plat::PageBuffer m_run;
 };
 
 struct PictureGuid {
@@ -65,7 +71,7 @@ public:
     // fits the section (not because the disk could not be read).
     bool IsDamaged() const { return m_bDamaged; }
 
-    // Writes the head and what changed in both indexes since the last flush.
+    // Writes the head and the sectors of both indexes that changed since the last flush.
     bool Flush(CPictureBlock& blk);
     // Head only.
     bool WriteHead(CPictureBlock& blk);
@@ -119,6 +125,12 @@ private:
     void SetBlock(uint32_t k, const PictureGuid& g);
     void IndexChangedFrom(size_t i);
     void UpdateTimes();
+    // Sector length of the disk: the unit of index and head writes.
+    uint32_t WriteUnit() const;
+    // Writes the whole sectors of an index region that hold bytes [nFrom, nTo) of the
+    // array (zero past its end).
+    bool WriteIndexRange(uint64_t ullRegion, const void* pArray, size_t nArrayBytes, size_t nFrom, size_t nTo,
+                         CPictureBlock& blk);
     // Frees the blocks whose GUID no index entry names (resets the block dirty range).
     void ReclaimOrphanBlocks();
     uint64_t BlockIndexOffset() const { return uint64_t(m_head.byBlockIndexStartBlock) * kelvar::kPictureBlockLen; }
