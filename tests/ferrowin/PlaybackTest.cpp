@@ -34,6 +34,7 @@
 #include "PlayView.h"
 #include "SearchFilters.h"
 #include "StreamPacket.h"
+#include "TestSeams.h"
 #include "TimeLine.h"
 #include "TestEnv.h"
 #include "VideoName.h"
@@ -620,6 +621,31 @@ double advanceIn(LayoutItem* item, int ms) {
     return stampOf(item) - a;
 }
 
+uint64_t soundFramesTaken(LayoutItem* item) {
+    uint64_t n = 0;
+    return zr::test::PortSoundFrames(item->port, &n) ? n : 0;
+}
+
+// Backward play at 1x (asked for when the picture at `before` was on screen) shows
+// earlier and earlier pictures, and their time goes back no faster than the clock
+// runs. Measured from the first backward picture over three steps back, so that the
+// key frame steps do not blur it; only the bound on speed is firm (a busy machine
+// shows the pictures later, never earlier).
+void checkBackwardAtRealSpeed(LayoutItem* item, double before) {
+    QTRY_VERIFY_WITH_TIMEOUT(stampOf(item) >= 0 && stampOf(item) < before, 5000);
+    QElapsedTimer wall;
+    wall.start();
+    const double from = stampOf(item);
+    double at = from;
+    for (int step = 0; step < 3; ++step) {
+        QTRY_VERIFY_WITH_TIMEOUT(stampOf(item) < at, 10000);
+        at = stampOf(item);
+    }
+    const double seconds = wall.elapsed() / 1000.0;
+    qInfo("backward: %.2f s of pictures in %.2f s", from - at, seconds);
+    QVERIFY2(from - at <= seconds * 1.1 + 0.1, qPrintable(QString("%1 s in %2 s").arg(from - at).arg(seconds)));
+}
+
 }  // namespace
 
 void PlaybackTest::pauseStepSpeedSeekAndBackward() {
@@ -716,15 +742,11 @@ void PlaybackTest::pauseStepSpeedSeekAndBackward() {
     QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > shownBefore + 1, 5000);
     QVERIFY2(std::abs(stampOf(item) - clicked) <= gop + 1.5, qPrintable(QString::number(stampOf(item) - clicked)));
 
-    // Backward play shows earlier and earlier pictures.
+    // Backward play shows earlier and earlier pictures, at the recording's pace.
+    const double forwardAt = stampOf(item);
     ctrl->backwardButton()->click();
     QVERIFY(item->backward());
-    QTest::qWait(500);
-    const double b1 = stampOf(item);
-    QTest::qWait(2500);
-    const double b2 = stampOf(item);
-    qInfo("backward: %.2f then %.2f", b1 - start, b2 - start);
-    QVERIFY2(b2 < b1, qPrintable(QString("%1 %2").arg(b1).arg(b2)));
+    checkBackwardAtRealSpeed(item, forwardAt);
     ctrl->stopButton()->click();
     QVERIFY(!item->playing());
     w.close();
@@ -913,14 +935,21 @@ void PlaybackTest::channelsBeyondTheFirstFourAreListedAndPlayTogether() {
 }
 
 void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls_data() {
-    QTest::addColumn<int>("format");  // -1: the raw H.264 stream the recording was made of
-    QTest::newRow("avi") << int(Export::Format::Avi);
-    QTest::newRow("mp4") << int(Export::Format::Mp4);
-    QTest::newRow("raw h264") << -1;
+    // format: an export's file type; -1 the raw H.264 stream the recording was made of;
+    // -2 / -3 that stream put by ffmpeg into MP4 with AAC / Matroska with 16-bit PCM
+    // sound (which the viewer turns into G.711 for the player).
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("avi with G.711") << int(Export::Format::Avi) << true;
+    QTest::newRow("mp4") << int(Export::Format::Mp4) << false;
+    QTest::newRow("raw h264") << -1 << false;
+    QTest::newRow("mp4 with AAC") << -2 << true;
+    QTest::newRow("mkv with PCM") << -3 << true;
 }
 
 void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     QFETCH(int, format);
+    QFETCH(bool, sound);
     TestDirs dirs;
     QTemporaryDir saveDir;
     Ferrowin w(rec.image);
@@ -936,12 +965,26 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
         const Ferrowin::ExportResult r = w.exportRange(req);
         QVERIFY2(r.ok, qPrintable(r.error));
         path = r.path;
+    } else if (format < -1) {
+        path = saveDir.filePath(format == -2 ? "aac.mp4" : "pcm.mkv");
+        QProcess ff;
+        ff.start("ffmpeg", {"-v", "error", "-y", "-f", "h264", "-r", "25", "-i", rec.elementary, "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=16000:duration=30", "-c:v", "copy", "-c:a",
+                            format == -2 ? "aac" : "pcm_s16le", "-shortest", path});
+        QVERIFY(ff.waitForFinished(60000));
+        QVERIFY2(ff.exitCode() == 0, ff.readAllStandardError().constData());
     }
     QVERIFY(w.playMediaFile(path));
     LayoutItem* item = w.playViewWidget()->item(0);
     QVERIFY(item->playsFile());
     QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
     QVERIFY2(distanceToReference(item->surface(), refs) < 8, qPrintable(QString::number(distanceToReference(item->surface(), refs))));
+    // The file's sound reaches the player with the pictures.
+    if (sound) {
+        QTRY_VERIFY_WITH_TIMEOUT(soundFramesTaken(item) > 10, 5000);
+    } else {
+        QCOMPARE(soundFramesTaken(item), uint64_t(0));
+    }
     // Pause and step as for a recording.
     w.pauseOrResume();
     QTest::qWait(300);
@@ -951,13 +994,30 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     w.pauseOrResume();
     // A seek goes to the key frame before the asked time.
     const uint32_t base = item->period().start;
-    if (format >= 0) QVERIFY(item->period().end - base >= 15);
-    const uint64_t before = shownPictures(item);
-    w.seekTo(base + 12);
-    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > before + 2, 5000);
-    const double t = stampOf(item) - base;
-    QVERIFY2(t >= 12 - longestGop(rec) - 1.05 && t <= 13.5, qPrintable(QString::number(t)));
-    // The file plays to its end, and the window says so.
+    const double gop = longestGop(rec);
+    if (format != -1) QVERIFY(item->period().end - base >= 15);
+    for (uint32_t asked : {12u, 4u}) {
+        const uint64_t before = shownPictures(item);
+        w.seekTo(base + asked);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > before + 2, 5000);
+        const double t = stampOf(item) - base;
+        QVERIFY2(t >= asked - gop - 1.05 && t <= asked + 1.5, qPrintable(QString::number(t)));
+    }
+    // Backward from 12 s: earlier and earlier key pictures, at the file's pace, and
+    // no sound meanwhile.
+    w.seekTo(base + 16);
+    QTest::qWait(500);
+    const double forwardAt = stampOf(item);
+    w.toggleBackward();
+    QVERIFY(item->backward());
+    const uint64_t soundBefore = soundFramesTaken(item);
+    checkBackwardAtRealSpeed(item, forwardAt);
+    QCOMPARE(soundFramesTaken(item), soundBefore);
+    w.toggleBackward();
+    QVERIFY(!item->backward());
+    // Fast play reads key pictures only and plays the file to its end; the window
+    // says so.
+    w.faster();
     w.faster();
     w.faster();
     QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 20000);
