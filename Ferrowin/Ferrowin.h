@@ -77,6 +77,10 @@ public:
     PlayCtrl* playCtrlWidget() const { return playCtrl; }
     VideoName* videoNameWidget() const { return videoName; }
     TimeLine* timeLineWidget() const { return timeLine; }
+    // The time bar of the full-screen bars (above their controls).
+    TimeLine* fullTimeLineWidget() const { return fullTimeLine; }
+    PlayCtrl* fullPlayCtrlWidget() const { return fullPlayCtrl; }
+    bool fullScreenBarsShown() const { return fullScreenOn && !barsHidden; }
     StretchWnd* stretchWidget() const { return stretchWnd; }
     QString currentLanguage() const { return curLanCode; }
     int lastSettingPage() const { return settingPage; }
@@ -171,6 +175,11 @@ private:
     void setTopMost(bool on);
     void retranslateAll();
     void animateBars(bool show);
+    // Where the full-screen bars lie when shown or hidden, in the view.
+    struct BarPlaces {
+        QRect name, line, ctrl;
+    };
+    BarPlaces barPlaces(bool shown) const;
     void setExportStatus(const QString& text);
     QString captureFolder(QString* error) const;
     void captureTick();
@@ -200,8 +209,10 @@ private:
     StretchWnd* stretchWnd;
     VideoName* fullVideoName;
     PlayCtrl* fullPlayCtrl;
+    TimeLine* fullTimeLine;
     QPropertyAnimation* nameAnimation;
     QPropertyAnimation* ctrlAnimation;
+    QPropertyAnimation* lineAnimation;
     QParallelAnimationGroup* barAnimation;
     QTranslator* translator;
 

@@ -245,6 +245,8 @@ void screenshot(const char* name) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
 }
 
+double stampOf(LayoutItem* item);
+
 void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type != QtDebugMsg) fprintf(stderr, "%s\n", qPrintable(msg));
 }
@@ -420,7 +422,8 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
     // What the steps saw.
     double firstDistance = -1, fullDistance = -1, backDistance = -1;
     double playRate = -1;
-    QRect nameShown, ctrlShown, nameMidSlide, nameHidden;
+    QRect nameShown, ctrlShown, lineShown, nameMidSlide, nameHidden;
+    bool fullLineShowsPosition = false, fullLineSeeks = false;
     bool fullScreenWindow = false, sameSoundAfterLeaving = false, soundWanted = false, soundClosed = false;
     bool stopEnabledWhilePlaying = false, stayedStopped = false;
     uint32_t play0 = 0;
@@ -470,7 +473,7 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
             if (!stack->isFullScreen()) return false;
             if (stack->geometry() != QGuiApplication::primaryScreen()->geometry()) return false;
             fullScreenWindow = stack->isWindow() && fullName->geometry().top() == -33 &&
-                               fullCtrl->geometry().top() == stack->height() && fullCtrl->soundState();
+                               fullCtrl->geometry().top() >= stack->height() && fullCtrl->soundState();
             w.fullScreenCtrl(10);  // near the top: the bars slide in
             return true;
         },
@@ -483,7 +486,15 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
         nameShown = fullName->geometry();
         ctrlShown = fullCtrl->geometry();
         fullHeight = stack->height();
+        // The time bar above the controls shows the position, and a click on it seeks.
+        TimeLine* line = w.fullTimeLineWidget();
+        lineShown = line->geometry();
+        fullLineShowsPosition = line->isVisible() && line->hasPeriod() &&
+                                std::abs(double(line->position()) - stampOf(item)) <= 1.5;
         screenshot("fullscreen_bars");
+        const uint32_t target = item->period().start + 4;
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(line->xOf(target), line->barRect().center().y()));
+        fullLineSeeks = item->position() == target;
         fullDistance = distanceToReference(surface, refs);
         w.fullScreenCtrl(stack->height() / 2);  // the middle: they slide out again
         return true;
@@ -533,6 +544,9 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
     QCOMPARE(nameShown, QRect(0, 0, sw, 33));
     QCOMPARE(ctrlShown.top(), fullHeight - 100);
     QCOMPARE(ctrlShown.height(), 100);
+    QCOMPARE(lineShown, QRect(0, ctrlShown.top() - 40, sw, 40));
+    QVERIFY(fullLineShowsPosition);
+    QVERIFY(fullLineSeeks);
     QVERIFY2(!nameMidSlide.isNull(), "the bars jumped instead of sliding");
     QCOMPARE(nameHidden.top(), -33);
     QVERIFY(sameSoundAfterLeaving);
