@@ -188,6 +188,16 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     });
     connect(playView, &PlayView::ctrlBtnEnabled, this, &Ferrowin::showPlayState);
     for (TimeLine* line : {timeLine, fullTimeLine}) connect(line, &TimeLine::seekRequested, this, &Ferrowin::seekTo);
+    // With the setting on, a period that ends is followed by the channel's next one (once
+    // the window has finished reporting the end).
+    for (int i = 0; i < PlayView::kMaxItems; ++i) {
+        connect(
+            playView->item(i), &LayoutItem::periodEnded, this,
+            [this](LayoutItem* item) {
+                if (playNextWhenEnded && item->ended()) playNextPeriodIn(item, true);
+            },
+            Qt::QueuedConnection);
+    }
     for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
         connect(ctrl, &PlayCtrl::slower, this, &Ferrowin::slower);
         connect(ctrl, &PlayCtrl::faster, this, &Ferrowin::faster);
@@ -355,9 +365,10 @@ void Ferrowin::seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay) {
     item->seekTo(sec);  // clamped to the period
 }
 
-void Ferrowin::playNextPeriod() {
-    LayoutItem* item = playView->currentItem();
-    if (!item || !item->playsPeriod() || item->playsFile()) return;
+void Ferrowin::playNextPeriod() { playNextPeriodIn(playView->currentItem()); }
+
+bool Ferrowin::playNextPeriodIn(LayoutItem* item, bool quiet) {
+    if (!item || !item->playsPeriod() || item->playsFile()) return false;
     const DiskSearch::Period cur = item->period();
     bool found = false;
     DiskSearch::Period next;
@@ -367,11 +378,11 @@ void Ferrowin::playNextPeriod() {
         found = true;
     }
     if (!found) {
-        item->showInfo(tr("Channel %1 has no later recording in the list.").arg(cur.chlNo));
-        return;
+        if (!quiet) item->showInfo(tr("Channel %1 has no later recording in the list.").arg(cur.chlNo));
+        return false;
     }
-    playList->setCurrentEntry(DiskSearch::entryText(next.chlNo, next.start, next.end));
-    playView->playPeriod(next);
+    if (item == playView->currentItem()) playList->setCurrentEntry(DiskSearch::entryText(next.chlNo, next.start, next.end));
+    return item->playPeriod(next);
 }
 
 void Ferrowin::nextLayout() {
@@ -605,6 +616,7 @@ void Ferrowin::copySettings() {
     locateByTimestamp = b.basicSet.locateByTimestamp;
     locateByFrame = b.basicSet.locateByFrame;
     saveListWhenLeave = b.basicSet.saveListWhenLeave;
+    playNextWhenEnded = b.basicSet.playNextPeriod;
     applyHotkeys();
 }
 

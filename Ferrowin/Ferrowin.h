@@ -145,8 +145,10 @@ public slots:
     // speed act on all of them.
     void setSync(bool on);
     bool syncOn() const { return syncing; }
-    // Plays the channel's next period in the current window.
+    // Plays the channel's next period in the current window (or in the given one;
+    // false when there is none, which the window says unless quiet is set).
     void playNextPeriod();
+    bool playNextPeriodIn(LayoutItem* item, bool quiet = false);
     // The grid: 1, 4, 9, 16 windows in turn.
     void nextLayout();
     // Moves the playlist's selection up or down, and plays it.
@@ -233,6 +235,7 @@ private:
     bool locateByTimestamp = false;
     bool locateByFrame = false;
     bool saveListWhenLeave = false;
+    bool playNextWhenEnded = false;
 
     int loopDepth = 0;
     bool closePending = false;

@@ -50,8 +50,6 @@ constexpr int kSoundRate = 8000;
 // The longest ADTS frame (a 13-bit length).
 constexpr int kMaxAdtsLen = 8191;
 
-QString tr(const char* text) { return QCoreApplication::translate("FileReader", text); }
-
 }  // namespace
 
 FileReader::~FileReader() {
@@ -74,14 +72,14 @@ bool FileReader::open(const QString& path, QString* error) {
     };
     const QByteArray name = QFile::encodeName(path);
     if (avformat_open_input(&fmt, name.constData(), nullptr, nullptr) < 0)
-        return fail(tr("The file cannot be opened or is not a video file."));
+        return fail(QCoreApplication::translate("FileReader", "The file cannot be opened or is not a video file."));
     if (avformat_find_stream_info(fmt, nullptr) < 0)
-        return fail(tr("The file cannot be read: it is damaged or incomplete."));
+        return fail(QCoreApplication::translate("FileReader", "The file cannot be read: it is damaged or incomplete."));
     stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream < 0) return fail(tr("The file holds no video."));
+    if (stream < 0) return fail(QCoreApplication::translate("FileReader", "The file holds no video."));
     const AVCodecParameters* par = fmt->streams[stream]->codecpar;
     if (par->codec_id != AV_CODEC_ID_H264 && par->codec_id != AV_CODEC_ID_HEVC)
-        return fail(tr("The file's video is neither H.264 nor H.265."));
+        return fail(QCoreApplication::translate("FileReader", "The file's video is neither H.264 nor H.265."));
     h265 = par->codec_id == AV_CODEC_ID_HEVC;
     raw = std::strcmp(fmt->iformat->name, "h264") == 0 || std::strcmp(fmt->iformat->name, "hevc") == 0;
     // MP4 and Matroska hold length-prefixed pictures: the player takes start codes.
@@ -89,21 +87,21 @@ bool FileReader::open(const QString& path, QString* error) {
         const AVBitStreamFilter* f = av_bsf_get_by_name(h265 ? "hevc_mp4toannexb" : "h264_mp4toannexb");
         if (!f || av_bsf_alloc(f, &bsf) < 0 || avcodec_parameters_copy(bsf->par_in, par) < 0 ||
             (bsf->time_base_in = fmt->streams[stream]->time_base, av_bsf_init(bsf) < 0))
-            return fail(tr("The file's video cannot be prepared for playing."));
+            return fail(QCoreApplication::translate("FileReader", "The file's video cannot be prepared for playing."));
     }
     const AVRational rate = fmt->streams[stream]->avg_frame_rate;
     if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1 && av_q2d(rate) <= 240) frameSec = 1.0 / av_q2d(rate);
     if (fmt->duration > 0) duration = uint32_t((fmt->duration + AV_TIME_BASE - 1) / AV_TIME_BASE);
     if (!raw && fmt->start_time != AV_NOPTS_VALUE && fmt->start_time > 0) originUs = fmt->start_time;
     packet = av_packet_alloc();
-    if (!packet) return fail(tr("The file cannot be opened or is not a video file."));
+    if (!packet) return fail(QCoreApplication::translate("FileReader", "The file cannot be opened or is not a video file."));
     if (raw) {
         // An elementary stream tells no length: its pictures are counted once.
         QByteArray rec;
         while (next(&rec)) {
         }
         duration = uint32_t(frames * frameSec + 0.999);
-        if (!restart()) return fail(tr("The file cannot be read: it is damaged or incomplete."));
+        if (!restart()) return fail(QCoreApplication::translate("FileReader", "The file cannot be read: it is damaged or incomplete."));
     } else if (!openSound()) {
         soundKind = Sound::None;  // the pictures play without it
     }

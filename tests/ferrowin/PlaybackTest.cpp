@@ -768,37 +768,54 @@ void PlaybackTest::pauseStepSpeedSeekAndBackward() {
 
 void PlaybackTest::periodEndsAndTheNextPeriodPlaysWithOneKey() {
     TestDirs dirs;
-    Ferrowin w(rec.image);
-    w.resize(1100, 700);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    QTRY_VERIFY(w.isActiveWindow());
-    search(w);
-    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
-    pressRow(w, 0);
-    w.playControl();
-    LayoutItem* item = w.playViewWidget()->item(0);
-    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 0, 10000);
-    w.seekTo(item->period().end - 2);
-    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 10000);
-    // The window says so, stop has nothing left to stop, the last picture stays.
-    QVERIFY(item->surface()->infoText.contains("ended"));
-    QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
-    QVERIFY(!w.playCtrlWidget()->showsPause());
-    QVERIFY(item->port != 0);
-    screenshot("period_ended");
-    // N plays the channel's next period of the list (here a later one of the same
-    // channel), in the same window.
-    const DiskSearch::Period cur = item->period();
-    const QString later = DiskSearch::entryText(cur.chlNo, cur.end + 3600, cur.end + 7200);
-    w.playListWidget()->appendEntries({later});
-    QTest::keyClick(&w, Qt::Key_N);
-    QCOMPARE(item->period().start, cur.end + 3600);
-    QCOMPARE(w.playListWidget()->currentEntryText(), later);
-    // Nothing was recorded then: that period ends at once.
-    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 5000);
-    w.close();
+    for (bool automatic : {false, true}) {
+        // The setting that plays the next period by itself (off unless set).
+        if (automatic) QSettings(dirs.basicSetIni(), QSettings::IniFormat).setValue("basicSet/playNextPeriod", true);
+        Ferrowin w(rec.image);
+        w.resize(1100, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        search(w);
+        QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
+        pressRow(w, 0);
+        w.playControl();
+        LayoutItem* item = w.playViewWidget()->item(0);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 0, 10000);
+        // Two later periods of the channel in the list, in which nothing was recorded.
+        const DiskSearch::Period cur = item->period();
+        const QString later = DiskSearch::entryText(cur.chlNo, cur.end + 3600, cur.end + 7200);
+        const QString last = DiskSearch::entryText(cur.chlNo, cur.end + 9000, cur.end + 9600);
+        w.playListWidget()->appendEntries({later, last});
+        w.seekTo(cur.end - 2);
+        if (automatic) {
+            // Each period that ends is followed by the next one; the last one stays ended.
+            QTRY_VERIFY_WITH_TIMEOUT(item->period().start == cur.end + 9000 && item->ended(), 10000);
+            QTest::qWait(300);
+            QCOMPARE(item->period().start, cur.end + 9000);
+            QVERIFY(item->ended());
+            QCOMPARE(w.playListWidget()->currentEntryText(), last);
+            w.close();
+            continue;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 10000);
+        // The window says so, stop has nothing left to stop, the last picture stays.
+        QVERIFY(item->surface()->infoText.contains("ended"));
+        QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
+        QVERIFY(!w.playCtrlWidget()->showsPause());
+        QVERIFY(item->port != 0);
+        QTest::qWait(300);
+        QCOMPARE(item->period().start, cur.start);
+        screenshot("period_ended");
+        // N plays the channel's next period of the list, in the same window.
+        QTest::keyClick(&w, Qt::Key_N);
+        QCOMPARE(item->period().start, cur.end + 3600);
+        QCOMPARE(w.playListWidget()->currentEntryText(), later);
+        // Nothing was recorded then: that period ends at once.
+        QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 5000);
+        w.close();
+    }
 }
 
 void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
