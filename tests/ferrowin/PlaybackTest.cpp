@@ -996,6 +996,7 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
         const Ferrowin::ExportResult r = w.exportRange(req);
         QVERIFY2(r.ok, qPrintable(r.error));
         path = r.path;
+        closeBoxes();  // the message that says where the file went
     } else if (format < -1) {
         path = saveDir.filePath(format == -2 ? "aac.mp4" : "pcm.mkv");
         QProcess ff;
@@ -1016,6 +1017,7 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     } else {
         QCOMPARE(soundFramesTaken(item), uint64_t(0));
     }
+    if (format == int(Export::Format::Avi)) screenshot("file_playback");
     // Pause and step as for a recording.
     w.pauseOrResume();
     QTest::qWait(300);
@@ -1044,6 +1046,7 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     const uint64_t soundBefore = soundFramesTaken(item);
     checkBackwardAtRealSpeed(item, forwardAt);
     QCOMPARE(soundFramesTaken(item), soundBefore);
+    if (format == int(Export::Format::Avi)) screenshot("file_backward");
     w.toggleBackward();
     QVERIFY(!item->backward());
     // Fast play reads key pictures only and plays the file to its end; the window
