@@ -120,9 +120,9 @@ bool FileReader::openSound() {
         if (par->extradata_size == 0) return soundKind = Sound::Adts, true;  // the frames carry their headers
         // AudioSpecificConfig: object type (5 bits), rate index (4), channels (4).
         const uint8_t* e = par->extradata;
-        const int object = e[0] >> 3, rateIndex = ((e[0] & 7) << 1) | (e[1] >> 7), channels = (e[1] >> 3) & 15;
-        if (par->extradata_size >= 2 && object >= 1 && object <= 4 && rateIndex < 13 && channels >= 1 &&
-            channels <= 7) {
+        const int object = par->extradata_size >= 2 ? e[0] >> 3 : 0;
+        const int rateIndex = object ? ((e[0] & 7) << 1) | (e[1] >> 7) : 15, channels = object ? (e[1] >> 3) & 15 : 0;
+        if (object >= 1 && object <= 4 && rateIndex < 13 && channels >= 1 && channels <= 7) {
             adtsHead[0] = uint8_t(object - 1);
             adtsHead[1] = uint8_t(rateIndex);
             adtsHead[2] = uint8_t(channels);

@@ -269,6 +269,8 @@ private slots:
     void channelsBeyondTheFirstFourAreListedAndPlayTogether();
     void exportedAndRawFilesPlayWithTheSameControls_data();
     void exportedAndRawFilesPlayWithTheSameControls();
+    void filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold_data();
+    void filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold();
     void snapshotsAreSavedAndDecode_data();
     void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
@@ -1051,6 +1053,86 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     QVERIFY(!item->backward());
     // Fast play reads key pictures only and plays the file to its end; the window
     // says so.
+    w.faster();
+    w.faster();
+    w.faster();
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 20000);
+    w.close();
+}
+
+void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold_data() {
+    // How the file is made (ffmpeg arguments after the inputs, or a damage done to the
+    // recording put into Matroska with sound), and the refusal expected (empty: it
+    // plays what it holds, forward and backward, to its end).
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("not a video") << "text" << "cannot be opened";
+    QTest::newRow("sound only") << "wav" << "holds no video";
+    QTest::newRow("MPEG-4 part 2 video") << "mpeg4" << "neither H.264 nor H.265";
+    QTest::newRow("cut off in the middle") << "cut" << "";
+    QTest::newRow("bytes overwritten") << "overwrite" << "";
+}
+
+void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold() {
+    QFETCH(QString, make);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const auto ffmpeg = [](const QStringList& args) {
+        QProcess ff;
+        ff.start("ffmpeg", QStringList{"-v", "error", "-y"} + args);
+        return ff.waitForFinished(60000) && ff.exitCode() == 0;
+    };
+    QString path = dir.filePath("file.mkv");
+    if (make == "text") {
+        path = dir.filePath("notes.avi");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("these are not pictures\n");
+    } else if (make == "wav") {
+        path = dir.filePath("sound.wav");
+        QVERIFY(ffmpeg({"-f", "lavfi", "-i", "sine=duration=2", path}));
+    } else if (make == "mpeg4") {
+        path = dir.filePath("mpeg4.avi");
+        QVERIFY(ffmpeg({"-f", "lavfi", "-i", "testsrc=duration=2:size=320x240", "-c:v", "mpeg4", path}));
+    } else {
+        QVERIFY(ffmpeg({"-f", "h264", "-r", "25", "-i", rec.elementary, "-f", "lavfi", "-i",
+                        "sine=sample_rate=16000:duration=30", "-c:v", "copy", "-c:a", "pcm_s16le", "-shortest", path}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        if (make == "cut") {
+            QVERIFY(f.resize(size / 2));
+        } else {
+            // Every tenth kilobyte from a fifth of the file on is garbage.
+            for (qint64 at = size / 5; at + 1024 < size; at += 10240) {
+                f.seek(at);
+                f.write(QByteArray(1024, char(0xA5)));
+            }
+        }
+    }
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LayoutItem* item = w.playViewWidget()->item(0);
+    QString error;
+    if (!refusal.isEmpty()) {
+        QVERIFY(!item->playFile(path, &error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QVERIFY(!item->playing());
+        w.close();
+        return;
+    }
+    QVERIFY2(item->playFile(path, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
+    // Backward from the middle, then fast to the end: the window says it ended.
+    w.seekTo(item->period().start + 6);
+    QTest::qWait(300);
+    w.toggleBackward();
+    QTest::qWait(1500);
+    QVERIFY(item->playing());
+    w.toggleBackward();
     w.faster();
     w.faster();
     w.faster();
