@@ -5,8 +5,8 @@
 # (FERROWIN_SCREENSHOT_LANGUAGES="CODE ..." for others); then, from a disk that the
 # playback test records from the sample streams: a playing window, full screen with and
 # without its bars (with their time bar), the time bar during playback, a period that
-# ended, a 2x2 grid of four windows playing and an exported file playing (forward and
-# backward).
+# ended, a 2x2 grid of four windows playing, the filters with the calendar open and an
+# exported file playing (forward and backward).
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]     (defaults: screenshots, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +34,6 @@ fi
 FERROWIN_SCREENSHOTS="$out" QT_QPA_PLATFORM=xcb \
   timeout 300 xvfb-run -a -s "-screen 0 1440x900x24" "$player_test" playShowsPicturesInTimeAndStops \
   pauseStepSpeedSeekAndBackward periodEndsAndTheNextPeriodPlaysWithOneKey fourWindowsPlayAtOnceKeepingTheirShape \
+  channelsBeyondTheFirstFourAreListedAndPlayTogether \
   "exportedAndRawFilesPlayWithTheSameControls:avi with G.711" >/dev/null
 ls "$out"/*.png

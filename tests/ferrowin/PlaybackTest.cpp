@@ -1,6 +1,8 @@
 // Playing and exporting recordings of a real store disk: the image is recorded in the
 // test through the store's exports from the sample streams, then searched, played and
 // exported by the viewer with the real player library.
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
@@ -955,6 +957,18 @@ void PlaybackTest::channelsBeyondTheFirstFourAreListedAndPlayTogether() {
     for (const DiskSearch::Period& p : periods) channels << p.chlNo;
     QCOMPARE(channels, (QSet<int>{0, 5, 9, 12}));
     QCOMPARE(periods.size(), 4);
+    if (!qEnvironmentVariableIsEmpty("FERROWIN_SCREENSHOTS")) {
+        // The filters set for one day, with its calendar open (the recorded day marked).
+        SearchFilters* f = w.playListWidget()->filters();
+        f->allDaysBox()->setChecked(false);
+        f->channelEdit()->setText("0, 5, 9-12");
+        QTest::mouseClick(f->dayEdit(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(f->dayEdit()->width() - 6, f->dayEdit()->height() / 2));
+        screenshot("filters");
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        f->allDaysBox()->setChecked(true);
+        f->channelEdit()->clear();
+    }
     PlayView* view = w.playViewWidget();
     view->setLayoutMode(1);
     for (int i = 0; i < 4; ++i) {
