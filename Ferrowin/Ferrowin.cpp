@@ -1010,11 +1010,12 @@ void Ferrowin::leaveFullScreen() {
 }
 
 Ferrowin::BarPlaces Ferrowin::barPlaces(bool shown) const {
-    // The name bar on top; the time bar and below it the controls at the bottom.
+    // The name bar on top; the time bar and below it the controls at the bottom. Out of
+    // sight both lower bars wait just below the view (the time bar on top of them).
     const int w = viewStack->width(), h = viewStack->height();
     const int lineH = fullTimeLine->height(), ctrlH = fullPlayCtrl->height();
-    const int bottom = shown ? h - lineH - ctrlH : h;
-    return {QRect(0, shown ? 0 : -33, w, 33), QRect(0, bottom, w, lineH), QRect(0, bottom + lineH, w, ctrlH)};
+    if (!shown) return {QRect(0, -33, w, 33), QRect(0, h, w, lineH), QRect(0, h, w, ctrlH)};
+    return {QRect(0, 0, w, 33), QRect(0, h - ctrlH - lineH, w, lineH), QRect(0, h - ctrlH, w, ctrlH)};
 }
 
 void Ferrowin::animateBars(bool show) {
@@ -1034,9 +1035,8 @@ void Ferrowin::fullScreenCtrl(int pos) {
     if (!fullScreenOn) return;
     videoName->setFullScreenEnabled(true);
     fullVideoName->setFullScreenEnabled(true);
-    // The bars show while the mouse is near the top or the bottom (over the bars).
     const int h = viewStack->height();
-    if (pos > 36 && pos < h - fullTimeLine->height() - fullPlayCtrl->height() - 20) {
+    if (pos > 36 && pos < h - 120) {
         if (!barsHidden) animateBars(false);
     } else if (barsHidden) {
         animateBars(true);

@@ -477,7 +477,7 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
             if (!stack->isFullScreen()) return false;
             if (stack->geometry() != QGuiApplication::primaryScreen()->geometry()) return false;
             fullScreenWindow = stack->isWindow() && fullName->geometry().top() == -33 &&
-                               fullCtrl->geometry().top() >= stack->height() && fullCtrl->soundState();
+                               fullCtrl->geometry().top() == stack->height() && fullCtrl->soundState();
             w.fullScreenCtrl(10);  // near the top: the bars slide in
             return true;
         },
