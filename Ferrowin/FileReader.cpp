@@ -102,8 +102,10 @@ bool FileReader::open(const QString& path, QString* error) {
         }
         duration = uint32_t(frames * frameSec + 0.999);
         if (!restart()) return fail(QCoreApplication::translate("FileReader", "The file cannot be read: it is damaged or incomplete."));
-    } else if (!openSound()) {
-        soundKind = Sound::None;  // the pictures play without it
+    } else {
+        if (duration == 0 && !measureLength())
+            return fail(QCoreApplication::translate("FileReader", "The file cannot be read: it is damaged or incomplete."));
+        if (!openSound()) soundKind = Sound::None;  // the pictures play without it
     }
     return true;
 }
@@ -148,6 +150,20 @@ bool FileReader::openSound() {
     if (!soundFrame || !convFrame || !encPacket) return false;
     soundKind = Sound::Convert;
     return true;
+}
+
+bool FileReader::measureLength() {
+    // A file written as a stream (no length in its header): its packets are read once
+    // for the time of the last picture, then it is read from its start again.
+    int64_t last = 0;
+    while (av_read_frame(fmt, packet) >= 0) {
+        if (packet->stream_index == stream) last = std::max(last, fileUsOf(packet, stream));
+        av_packet_unref(packet);
+    }
+    duration = uint32_t((last + 999999) / 1000000);
+    return avformat_seek_file(fmt, -1, INT64_MIN, fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time : 0, INT64_MAX,
+                              0) >= 0 ||
+           restart();
 }
 
 int64_t FileReader::fileUsOf(const AVPacket* pkt, int streamIndex) const {

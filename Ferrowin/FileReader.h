@@ -54,6 +54,7 @@ private:
     void soundRecords(AVPacket* pkt);
     void pushRecord(bool video, int64_t fileUs, bool key, const uint8_t* data, int len, uint8_t encodeType);
     bool openSound();
+    bool measureLength();
     void convertSound(AVPacket* pkt, int64_t fileUs);
     int64_t fileUsOf(const AVPacket* pkt, int streamIndex) const;
     bool seekFileUs(int64_t us);

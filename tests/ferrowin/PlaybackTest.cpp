@@ -1085,6 +1085,7 @@ void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold_data(
     QTest::newRow("MPEG-4 part 2 video") << "mpeg4" << "neither H.264 nor H.265";
     QTest::newRow("cut off in the middle") << "cut" << "";
     QTest::newRow("bytes overwritten") << "overwrite" << "";
+    QTest::newRow("written as a stream (no length, no index)") << "stream" << "";
 }
 
 void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold() {
@@ -1108,6 +1109,13 @@ void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold() {
     } else if (make == "mpeg4") {
         path = dir.filePath("mpeg4.avi");
         QVERIFY(ffmpeg({"-f", "lavfi", "-i", "testsrc=duration=2:size=320x240", "-c:v", "mpeg4", path}));
+    } else if (make == "stream") {
+        // Matroska written to a pipe: its header has no length and there is no index.
+        QProcess ff;
+        ff.setStandardOutputFile(path);
+        ff.start("ffmpeg", {"-v", "error", "-f", "h264", "-r", "25", "-i", rec.elementary, "-c:v", "copy", "-f",
+                            "matroska", "pipe:1"});
+        QVERIFY(ff.waitForFinished(60000) && ff.exitCode() == 0);
     } else {
         QVERIFY(ffmpeg({"-f", "h264", "-r", "25", "-i", rec.elementary, "-f", "lavfi", "-i",
                         "sine=sample_rate=16000:duration=30", "-c:v", "copy", "-c:a", "pcm_s16le", "-shortest", path}));
@@ -1139,6 +1147,9 @@ void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold() {
         return;
     }
     QVERIFY2(item->playFile(path, &error), qPrintable(error));
+    // The time bar covers the pictures the file holds (the length is measured when the
+    // file does not tell it).
+    if (make == "stream") QVERIFY2(item->period().end - item->period().start >= 19, qPrintable(QString::number(item->period().end - item->period().start)));
     QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
     // Backward from the middle, then fast to the end: the window says it ended.
     w.seekTo(item->period().start + 6);
