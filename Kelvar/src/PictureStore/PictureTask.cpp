@@ -317,17 +317,24 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
 // ---------------------------------------------------------------- removing, reading, searching
 template <class F>
 bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
+    CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
     std::vector<_picture_store_path_> paths;
-    CPictureQuotaInfo::Instance().GetPictureStorePathList(paths);
+    reg.GetPictureStorePathList(paths);
     for (const _picture_store_path_& p : paths) {
         if (m_pWriteFile && m_pWriteFile->GetHDDIndex() == p.usHDDIndex && m_pWriteFile->GetIndex() == p.dwIndex) {
             if (fn(*m_pWriteFile)) return true;
             continue;
         }
-        std::unique_ptr<CPictureFile> pFile = OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly);
-        if (!pFile) continue;
-        const bool bDone = fn(*pFile);
-        pFile->Close();
+        // Held in use while it is open, so that recording cannot take the section
+        // meanwhile; one recording took already is passed over.
+        if (!reg.TryTakePictureStorePath(p.usHDDIndex, p.dwIndex)) continue;
+        bool bDone = false;
+        if (std::unique_ptr<CPictureFile> pFile =
+                OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly)) {
+            bDone = fn(*pFile);
+            pFile->Close();
+        }
+        reg.SetPictureStorePathInUse(p.usHDDIndex, p.dwIndex, false);
         if (bDone) return true;
     }
     return false;
