@@ -160,6 +160,27 @@ TEST_F(Quota, RemovingTheDiskClosesItsPictureFile) {
     EXPECT_EQ(Get(1, At(1), &r), Bytes(1, 10));
 }
 
+TEST_F(Quota, AFullDeviceTakesNoSectionFromRecording) {
+    Bring(2);
+    plat::test::Fault f;
+    f.op = plat::test::Op::Write;
+    f.pathPart = m_disks[0]->Path();
+    f.count = -1;
+    f.sysErrno = 28;  // ENOSPC
+    const int id = plat::test::InjectFault(f);
+    EXPECT_EQ(Add(1, At(1), Bytes(1, 10)), -1);
+    EXPECT_EQ(Add(1, At(2), Bytes(2, 10)), -1);
+    plat::test::RemoveFault(id);
+    // No section of either disk was taken or marked; the first free one is used next.
+    for (uint32_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(m_disks[0]->ReadEntry(s).usFileType, 0) << s;
+        EXPECT_EQ(m_disks[1]->ReadEntry(s).usFileType, 0) << s;
+    }
+    ASSERT_EQ(Add(1, At(3), Bytes(3, 10)), 0);
+    EXPECT_EQ(m_disks[0]->ReadEntry(0).usFileType, 3);
+    EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(3)}));
+}
+
 TEST_F(Quota, FilesLeftOpenAreRepairedOrFreed) {
     MakeDisks(1, 3);
     const TestImage& img = *m_disks[0];

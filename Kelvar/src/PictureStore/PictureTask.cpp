@@ -159,16 +159,32 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
         reg.SetPictureStorePathInvalid(usHDDIndex, dwIndex);
         reg.SetPictureStorePathInUse(usHDDIndex, dwIndex, false);
     } else {
-        std::unique_ptr<CPictureFile> pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
+        // The table says "being written" before anything is written into the section: a
+        // format cut short is then found and released when the disk is added again.
+        FileSectionInfo info{};
+        info.usHDDIndex = usHDDIndex;
+        info.usFileType = FileType::Picture;
+        info.usStatus = kPictureStatusOpen;
+        info.dwIndex = dwIndex;
+        std::unique_ptr<CPictureFile> pFile;
+        const bool bEntry = m_pHDDManager->ModifyFileSection(info);
+        if (bEntry) pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
         if (pFile) {
-            const FileSectionInfo info = SectionOf(*pFile);
-            // The table says "being written" before the registry offers the file.
-            if (!m_pHDDManager->ModifyFileSection(info)) {
-                DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", usHDDIndex, dwIndex);
-            }
-            reg.AddPictureStorePath(info);
+            reg.AddPictureStorePath(SectionOf(*pFile));
             m_pWriteFile = std::move(pFile);
             return true;
+        }
+        const plat::LastError err = plat::GetLastError();
+        if (!bEntry)
+            DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", usHDDIndex, dwIndex);
+        if (IsDeviceFault(err.cls)) {
+            // Every other section of the disk would fail the same way, and taking them
+            // would cover recordings for nothing: the section goes back and no other is
+            // asked for.
+            DIAG_ERROR(kMethod, "usHDDIndex=%d: %s (errno %d); no picture file is opened", usHDDIndex,
+                       plat::ErrClassName(err.cls), err.sysErrno);
+            m_pHDDManager->FreeFileSection(usHDDIndex, dwIndex);
+            return false;
         }
     }
     FileSectionInfo gone{};
