@@ -54,25 +54,6 @@ std::vector<std::vector<uint8_t>> MakeJpegs(const std::string& dir) {
     return out;
 }
 
-std::vector<std::vector<uint8_t>> Play(uint32_t from, uint32_t to) {
-    std::vector<std::vector<uint8_t>> frames;
-    const uint32_t task = KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, from, to);
-    EXPECT_NE(task, 0u);
-    if (task == 0) return frames;
-    void* p = nullptr;
-    for (int polls = 0; polls < 20000; ++polls) {
-        const int32_t r = KELVAR_GetTaskNextData(task, &p);
-        if (r < 0) break;
-        if (r == 0) {
-            plat::SleepMs(2);
-            continue;
-        }
-        frames.emplace_back(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + r);
-    }
-    KELVAR_DestoryTask(task);
-    return frames;
-}
-
 class PicturesWithRecording : public StoreFixture {};
 
 TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
@@ -140,7 +121,7 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
         }
     };
     checkPictures(stored);
-    std::vector<std::vector<uint8_t>> got = Play(T0, T0 + 3600);
+    std::vector<std::vector<uint8_t>> got = Play(1, T0, T0 + 3600);
     ASSERT_EQ(got.size(), accepted.size());
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], accepted[i]) << "frame " << i;
 
@@ -151,7 +132,7 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
 
     Restart();
     checkPictures(stored);
-    got = Play(T0, T0 + 3600);
+    got = Play(1, T0, T0 + 3600);
     ASSERT_EQ(got.size(), accepted.size());
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], accepted[i]) << "frame " << i;
 }
