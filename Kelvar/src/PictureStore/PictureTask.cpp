@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <utility>
 
@@ -74,39 +75,34 @@ bool CPictureTask::GetWritePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex, bool*
     return false;
 }
 
+std::unique_ptr<CPictureFile> CPictureTask::MakeFile(uint16_t usHDDIndex, uint32_t dwIndex, const char* szMethod,
+                                                    const std::function<bool(CPictureFile&, const SectionHandle&)>& fn) {
+    SectionHandle section;
+    auto pFile = std::make_unique<CPictureFile>();
+    if (OpenSection(usHDDIndex, dwIndex, &section)) {
+        if (fn(*pFile, section)) return pFile;
+        DIAG_ERROR(szMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
+    }
+    DIAG_ERROR(szMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
+    return nullptr;
+}
+
 std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
                                                                  bool* pbDamaged, bool bPictureIndexOnly) {
     if (pbDamaged) *pbDamaged = false;
-    static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
-    SectionHandle section;
-    auto pFile = std::make_unique<CPictureFile>();
-    if (!OpenSection(usHDDIndex, dwIndex, &section)) {
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    if (!pFile->Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) {
-        if (pbDamaged) *pbDamaged = pFile->IsDamaged();
-        DIAG_ERROR(kMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    return pFile;
+    return MakeFile(usHDDIndex, dwIndex, "CPictureTask::OpenWritePictureFile",
+                    [&](CPictureFile& f, const SectionHandle& section) {
+                        if (f.Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) return true;
+                        if (pbDamaged) *pbDamaged = f.IsDamaged();
+                        return false;
+                    });
 }
 
 std::unique_ptr<CPictureFile> CPictureTask::ResetWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex) {
-    static const char* const kMethod = "CPictureTask::ResetWritePictureFile";
-    SectionHandle section;
-    auto pFile = std::make_unique<CPictureFile>();
-    if (!OpenSection(usHDDIndex, dwIndex, &section)) {
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    if (!pFile->Format(section, g_ullMaxFileLen.load(), *m_pBlock)) {
-        DIAG_ERROR(kMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    return pFile;
+    return MakeFile(usHDDIndex, dwIndex, "CPictureTask::ResetWritePictureFile",
+                    [&](CPictureFile& f, const SectionHandle& section) {
+                        return f.Format(section, g_ullMaxFileLen.load(), *m_pBlock);
+                    });
 }
 
 bool CPictureTask::FlushPictureFileHead(CPictureFile& file) { return file.Flush(*m_pBlock); }
