@@ -13,15 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <set>
 
-#include "FrameSource.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 #include "PictureStore/PictureTask.h"
 #include "PictureTestUtil.h"
+#include "RecordingFeed.h"
 
 using namespace pictest;
 
@@ -34,56 +33,15 @@ const char* const kRoundEnv = "PICTURE_CRASH_ROUND";
 uint32_t RecordStart(int round) { return dmtest::Day(9, 0) + uint32_t(round) * 600; }
 constexpr uint32_t kRecordSeconds = 10;
 
-std::mutex g_mutex;
-bool g_open = false;
-
-void OnOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
-    if (chl != 1 || stream != 0) return;
-    std::lock_guard<std::mutex> g(g_mutex);
-    if (opt & 0x1) g_open = true;
-    if (opt & 0x2) g_open = false;
-}
-
-bool IsOpen() {
-    std::lock_guard<std::mutex> g(g_mutex);
-    return g_open;
-}
-
-bool OpenSource(kts::FrameSource& src, uint32_t start) {
-    kts::FrameSource::Options o;
-    o.startSec = start;
-    o.loop = true;
-    std::string err;
-    return src.Open(kts::SamplePath("main_h264.h264"), o, &err);
-}
-
-uint32_t TimeOf(const std::vector<uint8_t>& f) {
-    uint32_t t = 0;
-    std::memcpy(&t, f.data() + 4, 4);
-    return t;
-}
-
 // The child's recording: channel 1 for kRecordSeconds, then stopped (its blocks written).
 void Record(int round) {
     const uint32_t t0 = RecordStart(round);
     plat::test::SetFakeNow(t0);
-    std::vector<_schedule_period_> week;
-    for (uint8_t d = 0; d < 7; ++d) week.push_back({0, 86399, d, {}});
-    _record_schedule_ sched{1, week.data(), 7};
-    _chl_record_info_ info{&sched, 1, 1, 0, 0};
-    ASSERT_EQ(KELVAR_AddChl(1, &info), 0);
-    kts::FrameSource src;
-    ASSERT_TRUE(OpenSource(src, t0));
-    std::vector<uint8_t> next;
-    bool has = false;
+    Channel1Feed feed;
+    ASSERT_TRUE(feed.Begin(t0));
     for (uint32_t s = 0; s <= kRecordSeconds; ++s) {
         plat::test::SetFakeNow(t0 + s);
-        for (;;) {
-            if (!has) has = src.Next(&next);
-            if (!has || TimeOf(next) >= t0 + s) break;
-            has = false;
-            if (IsOpen()) KELVAR_InputStream(1, 0, next.data(), int32_t(next.size()));
-        }
+        feed.FeedUntil(t0 + s);
         plat::SleepMs(40);
     }
     KELVAR_CloseStream(1, 0);
@@ -105,7 +63,7 @@ TEST(PictureCrashChild, AddsPicturesUntilKilled) {
     plat::test::SetFakeNow(dmtest::Day(12, 0));
     CPictureTask::SetMaxFileLen(64 * 0x10000ULL);  // 61 data blocks: pictures are overwritten often
     ASSERT_EQ(KELVAR_Initial(), 0);
-    ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&OnOpt), 0);
+    ASSERT_TRUE(Channel1Feed::RegisterCallback());
     ASSERT_EQ(KELVAR_Start(), 0);
     ASSERT_EQ(KELVAR_AddHDD(1, image, 512, dmtest::CapacityFor(3)), 0);
     Record(std::atoi(round));
@@ -185,7 +143,7 @@ TEST_F(PictureCrash, KilledWhileAddingPictures) {
             ASSERT_TRUE(OpenSource(src, RecordStart(r)));
             std::set<std::vector<uint8_t>> made;
             std::vector<uint8_t> f;
-            while (src.Next(&f) && TimeOf(f) < RecordStart(r) + kRecordSeconds + 1) made.insert(f);
+            while (src.Next(&f) && FrameTime(f) < RecordStart(r) + kRecordSeconds + 1) made.insert(f);
             const auto played = Play(1, RecordStart(r), RecordStart(r) + kRecordSeconds);
             EXPECT_GT(played.size(), 100u) << "round " << round << ", recording " << r;
             for (const auto& p : played) ASSERT_TRUE(made.count(p)) << "round " << round << ", recording " << r;

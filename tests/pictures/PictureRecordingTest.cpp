@@ -8,32 +8,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 
 #include "FrameSource.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 #include "PictureTestUtil.h"
+#include "RecordingFeed.h"
 
 using namespace pictest;
 
 namespace {
-
-std::mutex g_mutex;
-bool g_open = false;
-
-void OnOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
-    if (chl != 1 || stream != 0) return;
-    std::lock_guard<std::mutex> g(g_mutex);
-    if (opt & 0x1) g_open = true;
-    if (opt & 0x2) g_open = false;
-}
-
-bool IsOpen() {
-    std::lock_guard<std::mutex> g(g_mutex);
-    return g_open;
-}
 
 // JPEG pictures made with FFmpeg (of growing sizes); random bytes when FFmpeg is missing.
 std::vector<std::vector<uint8_t>> MakeJpegs(const std::string& dir) {
@@ -61,21 +45,11 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
     plat::test::SetFakeNow(T0);
     MakeDisks(1, 3);
     const std::vector<std::vector<uint8_t>> jpegs = MakeJpegs(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"));
-    ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&OnOpt), 0);
+    ASSERT_TRUE(Channel1Feed::RegisterCallback());
     StartStore();
     AddDisk(0);
-    std::vector<_schedule_period_> week;
-    for (uint8_t d = 0; d < 7; ++d) week.push_back({0, 86399, d, {}});
-    _record_schedule_ sched{1, week.data(), 7};
-    _chl_record_info_ info{&sched, 1, 1, 0, 0};
-    ASSERT_EQ(KELVAR_AddChl(1, &info), 0);
-
-    kts::FrameSource src;
-    kts::FrameSource::Options o;
-    o.startSec = T0;
-    o.loop = true;
-    std::string err;
-    ASSERT_TRUE(src.Open(kts::SamplePath("main_h264.h264"), o, &err)) << err;
+    Channel1Feed feed;
+    ASSERT_TRUE(feed.Begin(T0));
 
     struct Stored {
         uint16_t chl;
@@ -84,18 +58,9 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
     };
     std::vector<Stored> stored;
     std::vector<std::vector<uint8_t>> accepted;
-    std::vector<uint8_t> next;
-    bool has = false;
     for (uint32_t s = 0; s <= 12; ++s) {
         plat::test::SetFakeNow(T0 + s);
-        for (;;) {
-            if (!has) has = src.Next(&next);
-            uint32_t t;
-            std::memcpy(&t, next.data() + 4, 4);
-            if (!has || t >= T0 + s) break;
-            has = false;
-            if (IsOpen() && KELVAR_InputStream(1, 0, next.data(), int32_t(next.size())) == 0) accepted.push_back(next);
-        }
+        feed.FeedUntil(T0 + s, &accepted);
         for (uint16_t chl = 1; chl <= 3; ++chl) {
             const Stored st{chl, uint64_t(T0 + s) * 1000000ULL + chl * 1000, (s + chl) % jpegs.size()};
             ASSERT_EQ(Add(st.chl, st.t, jpegs[st.jpeg], 0x800, uint8_t(1 << (chl - 1)), uint8_t(s)), 0);
