@@ -252,6 +252,13 @@ long CPictureFile::Find(uint16_t usChlNo, uint64_t ullTime) const {
     return -1;
 }
 
+long CPictureFile::FindGuid(const uint8_t abyGuid[16]) const {
+    for (size_t i = 0; i < m_vecIndex.size(); ++i) {
+        if (std::memcmp(m_vecIndex[i].abyPictureGuid, abyGuid, 16) == 0) return long(i);
+    }
+    return -1;
+}
+
 bool CPictureFile::FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const {
     if (vecBlocks.size() >= m) return true;
     for (uint32_t k = 0; k < m_vecBlock.size(); ++k) {

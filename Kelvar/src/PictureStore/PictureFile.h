@@ -80,6 +80,8 @@ public:
     size_t LowerBound(uint64_t t) const;
     // The first entry of the channel at exactly t, or -1.
     long Find(uint16_t usChlNo, uint64_t ullTime) const;
+    // The entry of the picture with this GUID, or -1.
+    long FindGuid(const uint8_t abyGuid[16]) const;
     // Adds to vecBlocks, from data block 0 upward, the blocks whose entry is guid until
     // it holds m numbers (true) or the index ends (false).
     bool FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const;

@@ -313,7 +313,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
             err = plat::GetLastError();
             // The picture is not reported stored: its entry may not have reached the disk.
             DIAG_ERROR(kMethod, "usChlNo=%u: the picture index was not written", usChlNo);
-            const long i = m_pWriteFile->Find(usChlNo, ullTime);
+            const long i = m_pWriteFile->FindGuid(item.abyPictureGuid);
             if (i >= 0) m_pWriteFile->RemoveAt(size_t(i));
         }
         if (IsDeviceFault(err.cls)) {
