@@ -300,7 +300,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
             if (!m_pWriteFile->RemoveFirst(vecBlocks)) {
                 // Only blocks no picture names are left: they are free.
                 vecBlocks.clear();
-                m_pWriteFile->MarkAllDirty();
+                m_pWriteFile->ReclaimOrphanBlocks();
                 if (!m_pWriteFile->FindBlocks(zero, dwBlocks, vecBlocks)) {
                     DIAG_ASSERT(kMethod);
                     return false;
