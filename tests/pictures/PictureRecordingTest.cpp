@@ -44,7 +44,9 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
     const uint32_t T0 = dmtest::Day(10, 0);
     plat::test::SetFakeNow(T0);
     MakeDisks(1, 3);
-    const std::vector<std::vector<uint8_t>> jpegs = MakeJpegs(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"));
+    // Made beside the disk image, in the directory that goes with it.
+    const std::string& image = m_disks[0]->Path();
+    const std::vector<std::vector<uint8_t>> jpegs = MakeJpegs(image.substr(0, image.rfind('/')));
     ASSERT_TRUE(Channel1Feed::RegisterCallback());
     StartStore();
     AddDisk(0);
