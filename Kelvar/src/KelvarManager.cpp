@@ -72,6 +72,10 @@ bool IdentifyDisk(const char* method, const char* szPath, plat::FileIdentity* id
 
 CKelvarManager::CKelvarManager() {
     m_rwManager.SetRecordingQuery([this] { return m_statusManager.GetRecordingChlCount() != 0; });
+    kelvar::CSectionTypes types = CRecordSectionType::Types();
+    types.Set(kelvar::FileType::Face, &m_faceManager);
+    m_hddManager.SetSectionTypes(types);
+    m_rwManager.SetFaceStore(&m_faceManager);
 }
 
 CKelvarManager::~CKelvarManager() {
@@ -103,6 +107,7 @@ int32_t CKelvarManager::Start(bool bChangeSysTime) {
     m_statusManager.Start();
     m_statusWatch.Start(bChangeSysTime);
     // Hooks: the picture started flag and the face manager start here.
+    m_faceManager.Start();
     std::list<uint16_t> chls;
     m_chlInfo.GetAllChl(chls);
     for (uint16_t usChlNo : chls) m_statusManager.QueueAudioTask(usChlNo, false);
@@ -129,6 +134,7 @@ void CKelvarManager::Stop() {
     // Writes every queued and partly filled block and closes the record files.
     m_rwManager.Stop();
     // Hooks: the picture write task and the face manager stop here.
+    m_faceManager.Stop();
     m_bStarted = false;
 }
 
@@ -187,6 +193,9 @@ bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
         m_hddManager.RemoveHDD(usHDDIndex);
         return true;
     }
+    // The face file open on the disk closes while the disk manager still holds the disk,
+    // so that its table entry is written.
+    m_faceManager.RemoveHDD(usHDDIndex);
     // The read-write manager closes the files open on the disk and removes it from the
     // disk manager; the writer goes with the last disk.
     const bool bOk = m_rwManager.RemoveHDD(usHDDIndex);
@@ -241,6 +250,7 @@ int32_t CKelvarManager::AddHDDImpl(const char* method, uint16_t usHDDIndex, cons
     }
     // Hooks, in order: the picture quota registry counts the disk and the face manager
     // adds the index to its set.
+    m_faceManager.AddHDD(usHDDIndex);
     // The read-write manager hands the disk to the disk manager and starts the writer for
     // the first disk. The disk manager validates the head fully and writes nothing to a
     // disk that fails; a disk it cannot take still counts as added.
@@ -460,6 +470,7 @@ int32_t CKelvarManager::RemoveChl(uint16_t usChlNo) {
     m_logWrite.RemoveChl(usChlNo);
     m_statusManager.QueueRemoveChlTask(usChlNo);
     // Hook: the face store forgets the channel.
+    m_faceManager.RemoveChl(usChlNo);
     m_chlInfo.RemoveChl(usChlNo);
     DIAG_INFO(method, "usChlNo=%d,end", usChlNo);
     return 0;

@@ -16,6 +16,7 @@
 #include "StoreManager/ReadWriteManager.h"
 #include "StoreManager/StoreRetrievalSource.h"
 #include "FileRW/RecordSectionType.h"
+#include "FaceStore/FaceManager.h"
 #include "StoreManager/StatusNotifyManager.h"
 #include "StoreManager/StoreDiskAccess.h"
 #include "StoreManager/StoreMode/StatusWatch.h"
@@ -85,6 +86,7 @@ public:
     CStatusWatch& GetStatusWatch() { return m_statusWatch; }
     CTaskManager& GetTaskManager() { return m_taskManager; }
     IRetrievalSource* GetRetrievalSource() { return &m_retrievalSource; }
+    CFaceManager& GetFaceManager() { return m_faceManager; }
 
 private:
     // Takes a registered disk out of every member (steps shared by RemoveHDD, FormatHDD
@@ -108,6 +110,7 @@ private:
     CChlRecordInfo m_chlInfo;    // channel settings
     CHDDManager m_hddManager{CRecordSectionType::Types()};  // the added disks, expiration and cover
     CHDDManagerDiskAccess m_diskAccess{&m_hddManager};
+    CFaceManager m_faceManager{&m_hddManager};  // face frames, the face writer and face sections
     CStatusNotifyManager m_notify;
     CLogWriteManager m_logWrite{&m_diskAccess, &m_chlInfo};
     CChlRecordStatusManager m_statusManager{&m_notify, &m_chlInfo, &m_rwManager};

@@ -11,6 +11,7 @@
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
+#include "FaceStore/SearchFaceInfoTask.h"
 #include "TaskManager/ReadStreamTask.h"
 #include "TaskManager/RecordPeriod.h"
 #include "TaskManager/SearchBackupRecLogTask.h"
@@ -446,7 +447,25 @@ uint32_t KELVAR_CreatePictureLogSearch(uint16_t, uint32_t, uint32_t, uint32_t, u
     KELVAR_NOT_AVAILABLE("KELVAR_CreatePictureLogSearch", 0);
 }
 
-uint32_t KELVAR_InputFaceStream(uint16_t, const void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_InputFaceStream", 0); }
-uint32_t KELVAR_CreateFaceInfoSearch(const uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, const void*, int32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreateFaceInfoSearch", 0);
+// ---------------------------------------------------------------- faces
+uint32_t KELVAR_InputFaceStream(uint16_t usChlNo, const void* pFrame, int32_t nLen) {
+    KELVAR_FORWARD("KELVAR_InputFaceStream", 0, GetFaceManager().InputStream(usChlNo, pFrame, nLen));
+}
+
+uint32_t KELVAR_CreateFaceInfoSearch(const uint32_t* pChlNo, int32_t nChlNum, uint32_t dwStartTime, uint32_t dwEndTime,
+                                     uint32_t dwCompareValue, const void* pFeature, int32_t nFeatureLen) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreateFaceInfoSearch";
+    DIAG_INFO(method, "nChlNum=%d,dwStartTime=%u,dwEndTime=%u,dwCompareValue=%u,nFeatureLen=%d", nChlNum, dwStartTime,
+              dwEndTime, dwCompareValue, nFeatureLen);
+    CKelvarManager* m = Manager(method);
+    if (!m) return 0;
+    if (!pChlNo || nChlNum <= 0 || nChlNum > 65536) {
+        DIAG_ERROR(method, "pChlNo=%p,nChlNum=%d: no channels to search", static_cast<const void*>(pChlNo), nChlNum);
+        return 0;
+    }
+    if (!CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, std::make_unique<CSearchFaceInfoTask>(&m->GetFaceManager(), &m->GetHDDManager(), pChlNo, nChlNum,
+                                                            dwStartTime, dwEndTime, dwCompareValue, pFeature,
+                                                            nFeatureLen));
 }
