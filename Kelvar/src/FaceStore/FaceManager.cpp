@@ -39,10 +39,11 @@ uint64_t CFaceManager::ArrivalTime(uint16_t usChlNo) {
     }
     const uint32_t dwMs = std::min<uint32_t>(999, dwTick - m_dwSecondTick);
     uint64_t t = uint64_t(dwNow) * 1000000 + uint64_t(dwMs) * 1000;
-    // Times of a channel rise strictly, so that a time and a face number name one face.
-    uint64_t& last = m_mapLastTime[usChlNo];
-    if (t <= last && last - t < 1000000) t = last + 1;
-    last = t;
+    // Arrival times rise strictly across all channels, so that a time and a face number
+    // name one face (a search seeks by them alone). A clock set back is followed.
+    (void)usChlNo;
+    if (t <= m_ullLastTime && m_ullLastTime - t < 1000000) t = m_ullLastTime + 1;
+    m_ullLastTime = t;
     return t;
 }
 

@@ -55,7 +55,7 @@ private:
     kelvar::Mutex m_queueLock ACQUIRED_BEFORE(m_pendingLock);
     std::map<uint16_t, std::deque<std::unique_ptr<CFaceFrame>>> m_mapQueue GUARDED_BY(m_queueLock);
     std::map<uint16_t, uint64_t> m_mapQueuedBytes GUARDED_BY(m_queueLock);
-    std::map<uint16_t, uint64_t> m_mapLastTime GUARDED_BY(m_queueLock);  // per channel, strictly rising
+    uint64_t m_ullLastTime GUARDED_BY(m_queueLock) = 0;  // the last arrival time given, strictly rising
     uint64_t m_ullQueuedBytes GUARDED_BY(m_queueLock) = 0;
     uint32_t m_dwSecond GUARDED_BY(m_queueLock) = 0;       // the store second last seen
     uint32_t m_dwSecondTick GUARDED_BY(m_queueLock) = 0;   // tick count when it began
