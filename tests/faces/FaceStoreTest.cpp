@@ -298,7 +298,7 @@ TEST_F(FaceStoreTest, ClearAheadDropsLaterFacesAndStraddlingBlocks) {
     info.dwEndTime = list[0].dwEndTime;
     SectionHandle section;
     ASSERT_TRUE(m_hdd.OpenSection(kDisk, info.dwIndex, &section));
-    ASSERT_EQ(m_store->ClearAhead(section, &info, kTs + 15), ClearResult::Changed);
+    ASSERT_EQ(m_store->ClearAhead(section, &info, kTs + 14), ClearResult::Changed);  // from kTs + 15 on
     EXPECT_EQ(info.dwStartTime, kTs);
     EXPECT_EQ(info.dwEndTime, kTs);
     auto t = Search({1, 2}, kTs, kTs + 30);
@@ -306,8 +306,9 @@ TEST_F(FaceStoreTest, ClearAheadDropsLaterFacesAndStraddlingBlocks) {
     const auto items = AllItems(*t);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].usChlNo, 1u);
-    // A clear at or before the file's start frees it.
-    ASSERT_EQ(m_store->ClearAhead(section, &info, kTs), ClearResult::Changed);
+    // A clear before the file's start frees it; one in the second of its last face keeps it.
+    EXPECT_EQ(m_store->ClearAhead(section, &info, kTs), ClearResult::Unchanged);
+    ASSERT_EQ(m_store->ClearAhead(section, &info, kTs - 1), ClearResult::Changed);
     EXPECT_EQ(info.usFileType, FileType::None);
     EXPECT_EQ(Search({1, 2}, kTs, kTs + 30), nullptr);
 }

@@ -761,7 +761,10 @@ std::unique_ptr<ISectionRepair> CFaceInfoStore::BeginRepair(CRecordInfoManager*)
     return std::make_unique<CFaceRepairPass>();
 }
 
-ClearResult CFaceInfoStore::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
+ClearResult CFaceInfoStore::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t dwNow) {
+    // What lies after the current second goes; faces of the current second itself are
+    // not from the future (a disk added again within the second it was written keeps them).
+    const uint32_t t = dwNow == UINT32_MAX ? dwNow : dwNow + 1;
     FileSectionInfo& f = *pInfo;
     if (f.dwStartTime >= t) {
         CFaceClear clear;

@@ -42,6 +42,11 @@ public:
                           std::vector<kelvar::_face_feature_item_>& out);
     [[nodiscard]] bool WriteFeatureIndex(const kelvar::_face_file_head_& head, uint32_t s, uint32_t dwFirst,
                                          const kelvar::_face_feature_item_* pItems, uint32_t dwCount);
+    // The first dwCount items of the session's feature index straight into a page-aligned
+    // buffer (pBuf, dwBufLen bytes, at least dwCount items rounded up to 4096 bytes):
+    // few large reads and no copy, for searches over whole sessions.
+    bool ReadFeatureIndexInto(const kelvar::_face_file_head_& head, uint32_t s, uint32_t dwCount, uint8_t* pBuf,
+                              uint64_t ullBufLen);
     // One whole data block; pBlock is a page-aligned buffer of kFaceBlockLen bytes.
     bool ReadDataBlock(const kelvar::_face_file_head_& head, uint32_t s, uint32_t k, uint8_t* pBlock);
     [[nodiscard]] bool WriteDataBlock(const kelvar::_face_file_head_& head, uint32_t s, uint32_t k,

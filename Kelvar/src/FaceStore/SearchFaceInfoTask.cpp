@@ -93,13 +93,19 @@ uint32_t CReadFaceInfo::StartFaceCompare(const std::vector<_face_store_path_>& l
                 DIAG_INFO(kMethod, "ReadSectionHeadInfo dwValidFeatureDataIndexNum = 0");
                 continue;
             }
-            std::vector<_face_feature_item_> items;
-            if (sh.dwFeatureNum > head.dwFeatureItemNum || !rw.ReadFeatureIndex(head, s, 0, sh.dwFeatureNum, items)) {
+            if (!m_featureBuf) m_featureBuf.Allocate(uint64_t(kFaceFeatureItemNum) * kFaceFeatureItemLen);
+            if (sh.dwFeatureNum > head.dwFeatureItemNum ||
+                !rw.ReadFeatureIndexInto(head, s, sh.dwFeatureNum, m_featureBuf.Data(), m_featureBuf.Size())) {
                 DIAG_INFO(kMethod, "ReadFeatureDataIndexInfo Fail");
                 continue;
             }
             const uint32_t dwBlocks = FaceSessionDataBlocks(head, s);
-            for (const _face_feature_item_& it : items) {
+            for (uint32_t i = 0; i < sh.dwFeatureNum; ++i) {
+                _face_feature_item_ it;
+                // Only the fields the selection uses: the feature bytes stay on disk.
+                std::memcpy(&it, m_featureBuf.Data() + uint64_t(i) * kFaceFeatureItemLen, 16);
+                std::memcpy(&it.usFeatureLen, m_featureBuf.Data() + uint64_t(i) * kFaceFeatureItemLen +
+                                                   offsetof(_face_feature_item_, usFeatureLen), 3);
                 if (!m_setChl.count(it.usChlNo)) continue;
                 const uint64_t ts = it.ullTime / 1000000;
                 if (ts < m_dwStartTime || ts > m_dwEndTime) continue;
@@ -317,9 +323,9 @@ bool CReadFaceInfo::GetNextData(uint32_t* phFrame, void** ppData, int32_t* pnLen
 CSearchFaceInfoTask::CSearchFaceInfoTask(CFaceInfoStore* pStore, CHDDManager* pHDDManager, const uint32_t* pChlNo,
                                          int32_t nChlNum, uint32_t dwStartTime, uint32_t dwEndTime,
                                          uint32_t dwCompareValue, const void* pFeature, int32_t nFeatureLen)
-    : CTaskBase(0, dwStartTime, dwEndTime), m_pStore(pStore), m_pHDDManager(pHDDManager),
-      m_dwCompareValue(dwCompareValue) {
+    : CTaskBase(0, dwStartTime, dwEndTime), m_pStore(pStore), m_pHDDManager(pHDDManager) {
     static const char* const kMethod = "CSearchFaceInfoTask::CSearchFaceInfoTask";
+    (void)dwCompareValue;  // every face of the channels in the window is a result
     if (!pChlNo || nChlNum <= 0) {
         DIAG_ASSERT(kMethod);
     } else {

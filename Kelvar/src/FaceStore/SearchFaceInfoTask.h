@@ -64,7 +64,6 @@ private:
     uint32_t m_dwReadPos = 0;
 
     // The file being read.
-    size_t m_nListPos = 0;
     uint32_t m_usHDDIndex = 0xFFFFFFFFu;
     uint32_t m_dwIndex = 0xFFFFFFFFu;
     std::unique_ptr<CFaceReadWrite> m_pRW;
@@ -77,6 +76,7 @@ private:
     Frame m_frame;  // under assembly
     std::deque<Frame> m_finished;
     std::vector<uint8_t> m_logBuf;
+    plat::PageBuffer m_featureBuf;  // one session's feature index
 };
 
 class CSearchFaceInfoTask : public CTaskBase {
@@ -98,7 +98,6 @@ private:
     CFaceInfoStore* m_pStore;
     CHDDManager* m_pHDDManager;
     std::set<uint16_t> m_setChl;
-    uint32_t m_dwCompareValue;
     std::vector<uint8_t> m_feature;  // the query feature; it takes no part in the selection
     std::unique_ptr<CReadFaceInfo> m_pReader;
     uint32_t m_hDelivered = 0;
