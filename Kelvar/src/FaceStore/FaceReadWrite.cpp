@@ -163,20 +163,18 @@ bool CFaceReadWrite::WriteFeatureIndex(const _face_file_head_& head, uint32_t s,
                      uint64_t(dwCount) * kFaceFeatureItemLen);
 }
 
-bool CFaceReadWrite::ReadFeatureIndexInto(const _face_file_head_& head, uint32_t s, uint32_t dwCount, uint8_t* pBuf,
-                                          uint64_t ullBufLen) {
+bool CFaceReadWrite::ReadFeatureIndexInto(const _face_file_head_& head, uint32_t s, uint32_t dwFirst,
+                                          uint32_t dwCount, uint8_t* pBuf, uint64_t ullBufLen) {
+    static_assert(uint64_t(kFeatureRun) * kFaceFeatureItemLen % kUnit == 0, "runs start on whole units");
     if (!CheckSession(head, s, "CFaceReadWrite::ReadFeatureIndex")) return false;
     const uint64_t ullLen = (uint64_t(dwCount) * kFaceFeatureItemLen + kUnit - 1) / kUnit * kUnit;
-    if (dwCount == 0 || dwCount > head.dwFeatureItemNum || !pBuf || ullLen > ullBufLen) {
-        DIAG_ERROR("CFaceReadWrite::ReadFeatureIndex", "%u items do not fit a session or the buffer", dwCount);
+    if (dwCount == 0 || dwFirst % kFeatureRun != 0 || dwFirst > head.dwFeatureItemNum ||
+        dwCount > head.dwFeatureItemNum - dwFirst || !pBuf || ullLen > ullBufLen || ullLen > UINT32_MAX) {
+        DIAG_ERROR("CFaceReadWrite::ReadFeatureIndex", "items %u+%u do not fit a session or the buffer", dwFirst,
+                   dwCount);
         return false;
     }
-    constexpr uint64_t kChunk = 4u << 20;
-    for (uint64_t ullDone = 0; ullDone < ullLen; ullDone += kChunk) {
-        const uint32_t dwPart = uint32_t(std::min<uint64_t>(kChunk, ullLen - ullDone));
-        if (!ReadAt(FaceFeatureIndexOffset(s) + ullDone, pBuf + ullDone, dwPart)) return false;
-    }
-    return true;
+    return ReadAt(FaceFeatureIndexOffset(s) + uint64_t(dwFirst) * kFaceFeatureItemLen, pBuf, uint32_t(ullLen));
 }
 
 bool CFaceReadWrite::ReadDataBlock(const _face_file_head_& head, uint32_t s, uint32_t k, uint8_t* pBlock) {

@@ -42,11 +42,13 @@ public:
                           std::vector<kelvar::_face_feature_item_>& out);
     [[nodiscard]] bool WriteFeatureIndex(const kelvar::_face_file_head_& head, uint32_t s, uint32_t dwFirst,
                                          const kelvar::_face_feature_item_* pItems, uint32_t dwCount);
-    // The first dwCount items of the session's feature index straight into a page-aligned
-    // buffer (pBuf, dwBufLen bytes, at least dwCount items rounded up to 4096 bytes):
-    // few large reads and no copy, for searches over whole sessions.
-    bool ReadFeatureIndexInto(const kelvar::_face_file_head_& head, uint32_t s, uint32_t dwCount, uint8_t* pBuf,
-                              uint64_t ullBufLen);
+    // Items [dwFirst, dwFirst + dwCount) of the session's feature index straight into a
+    // page-aligned buffer (at least dwCount items rounded up to 4096 bytes), in one read
+    // and without a copy, for searches over whole sessions. dwFirst must be a multiple of
+    // kFeatureRun, so that the read starts on a 4096-byte unit.
+    static constexpr uint32_t kFeatureRun = 512;  // 512 items = 260 units of 4096 bytes
+    bool ReadFeatureIndexInto(const kelvar::_face_file_head_& head, uint32_t s, uint32_t dwFirst, uint32_t dwCount,
+                              uint8_t* pBuf, uint64_t ullBufLen);
     // One whole data block; pBlock is a page-aligned buffer of kFaceBlockLen bytes.
     bool ReadDataBlock(const kelvar::_face_file_head_& head, uint32_t s, uint32_t k, uint8_t* pBlock);
     [[nodiscard]] bool WriteDataBlock(const kelvar::_face_file_head_& head, uint32_t s, uint32_t k,

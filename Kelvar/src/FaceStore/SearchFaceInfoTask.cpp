@@ -93,19 +93,25 @@ uint32_t CReadFaceInfo::StartFaceCompare(const std::vector<_face_store_path_>& l
                 DIAG_INFO(kMethod, "ReadSectionHeadInfo dwValidFeatureDataIndexNum = 0");
                 continue;
             }
-            if (!m_featureBuf) m_featureBuf.Allocate(uint64_t(kFaceFeatureItemNum) * kFaceFeatureItemLen);
-            if (sh.dwFeatureNum > head.dwFeatureItemNum ||
-                !rw.ReadFeatureIndexInto(head, s, sh.dwFeatureNum, m_featureBuf.Data(), m_featureBuf.Size())) {
+            if (!m_featureBuf) m_featureBuf.Allocate(uint64_t(CFaceReadWrite::kFeatureRun) * kFaceFeatureItemLen);
+            if (sh.dwFeatureNum > head.dwFeatureItemNum) {
                 DIAG_INFO(kMethod, "ReadFeatureDataIndexInfo Fail");
                 continue;
             }
             const uint32_t dwBlocks = FaceSessionDataBlocks(head, s);
             for (uint32_t i = 0; i < sh.dwFeatureNum; ++i) {
+                const uint32_t dwInRun = i % CFaceReadWrite::kFeatureRun;
+                if (dwInRun == 0 && !rw.ReadFeatureIndexInto(head, s, i,
+                                                       std::min(CFaceReadWrite::kFeatureRun, sh.dwFeatureNum - i),
+                                                       m_featureBuf.Data(), m_featureBuf.Size())) {
+                    DIAG_INFO(kMethod, "ReadFeatureDataIndexInfo Fail");
+                    break;
+                }
+                const uint8_t* pItem = m_featureBuf.Data() + uint64_t(dwInRun) * kFaceFeatureItemLen;
                 _face_feature_item_ it;
-                // Only the fields the selection uses: the feature bytes stay on disk.
-                std::memcpy(&it, m_featureBuf.Data() + uint64_t(i) * kFaceFeatureItemLen, 16);
-                std::memcpy(&it.usFeatureLen, m_featureBuf.Data() + uint64_t(i) * kFaceFeatureItemLen +
-                                                   offsetof(_face_feature_item_, usFeatureLen), 3);
+                // Only the fields the selection uses: the feature bytes are not copied.
+                std::memcpy(&it, pItem, 16);
+                std::memcpy(&it.usFeatureLen, pItem + offsetof(_face_feature_item_, usFeatureLen), 3);
                 if (!m_setChl.count(it.usChlNo)) continue;
                 const uint64_t ts = it.ullTime / 1000000;
                 if (ts < m_dwStartTime || ts > m_dwEndTime) continue;
