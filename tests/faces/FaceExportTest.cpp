@@ -180,6 +180,28 @@ TEST_F(FaceExportTest, RefusedWithoutDiskStoppedOrBroken) {
     EXPECT_EQ(KELVAR_CreateFaceInfoSearch(&chl, 1, T0 + 10, T0, 0, nullptr, 0), 0u);
 }
 
+// A disk of 4096-byte sectors: every face file transfer (the 1024-byte head areas and
+// the indexes behind them included) goes in whole 4096-byte units with unbuffered I/O.
+TEST_F(FaceExportTest, WorksOnA4096ByteSectorDisk) {
+    uint32_t progress = 0;
+    ASSERT_EQ(KELVAR_FormatHDD(kHDD, m_path.c_str(), 4096, m_capacity, &progress, 0, 1), 0);
+    ASSERT_EQ(KELVAR_Initial(), 0);
+    ASSERT_EQ(KELVAR_Start(), 0);
+    ASSERT_EQ(KELVAR_AddHDD(kHDD, m_path.c_str(), 4096, m_capacity), 0);
+    std::map<uint64_t, std::vector<uint8_t>> fed;
+    for (uint32_t i = 0; i < 40; ++i) {
+        const auto face = FedFrame(uint16_t(i % 2), i);
+        ASSERT_EQ(KELVAR_InputFaceStream(uint16_t(i % 2), face.data(), int32_t(face.size())), 1u);
+        fed[SeedOf(face)] = face;
+    }
+    KELVAR_Stop();
+    KELVAR_Quit();
+    ASSERT_EQ(KELVAR_Initial(), 0);
+    ASSERT_EQ(KELVAR_Start(), 0);
+    ASSERT_EQ(KELVAR_AddHDD(kHDD, m_path.c_str(), 4096, m_capacity), 0);
+    ExpectAllFound(fed, T0, T0);
+}
+
 TEST_F(FaceExportTest, RoundTripWhileRecordingAndAfterTheDiskIsAddedAgain) {
     Up();
     // Channel 1 records its main stream all day.
