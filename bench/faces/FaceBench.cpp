@@ -120,10 +120,12 @@ void BM_FaceIngest(benchmark::State& state) {
     uint64_t bytes = 0, refused = 0;
     double cpu = 0;
     for (auto _ : state) {
+        state.PauseTiming();  // adding the disk is not part of it
         if (!s.Up()) {
             state.SkipWithError("no store");
             return;
         }
+        state.ResumeTiming();
         const double c0 = ProcessCpuSeconds();
         for (int sec = 0; sec < int(state.range(0)); ++sec) bytes += FeedSecond(frames, &refused);
         s.Down();  // everything accepted is written

@@ -365,3 +365,34 @@ TEST_F(FaceStoreTest, DamagedFaceFilesAreRefusedNotTrusted) {
     ASSERT_TRUE(t);
     ExpectFrame(*t, a, Us(kTs), 1);
 }
+
+TEST_F(FaceStoreTest, SessionIndexGrowsOverSeveralFlushes) {
+    // Each flush writes only the items added since the one before; the session's index on
+    // disk ends up whole and in order.
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<_face_store_path_> list;
+    for (uint32_t i = 0; i < 7; ++i) {
+        frames.push_back(BuildFaceFrame(100 + i, 3 + i, 100 * i, kBlockFrameLen));
+        Pack(1, frames.back(), Us(kTs, i));
+        ASSERT_TRUE(m_store->WriteBlockToFile());
+        ASSERT_TRUE(m_store->GetFaceStorePathList(0, 0xFFFFFFFF, list));  // flushes
+    }
+    _face_file_head_ h;
+    auto rw = Open(State().dwIndex, &h);
+    _face_session_head_ sh;
+    ASSERT_TRUE(rw->ReadSessionHead(h, 0, &sh));
+    std::vector<_face_feature_item_> items;
+    ASSERT_TRUE(rw->ReadFeatureIndex(h, 0, 0, sh.dwFeatureNum, items));
+    ASSERT_EQ(items.size(), size_t(3 + 4 + 5 + 6 + 7 + 8 + 9));
+    size_t k = 0;
+    for (uint32_t i = 0; i < 7; ++i) {
+        for (uint32_t f = 0; f < 3 + i; ++f, ++k) {
+            EXPECT_EQ(items[k].ullTime, Us(kTs, i));
+            EXPECT_EQ(items[k].byFaceNo, f);
+            EXPECT_EQ(items[k].usDataBlockNo, i);
+            EXPECT_EQ(items[k].usFeatureLen, 100 * i);
+            const auto want = FeatureOf(frames[i], f);
+            EXPECT_EQ(std::memcmp(items[k].abyFeature, want.data(), want.size()), 0);
+        }
+    }
+}

@@ -418,7 +418,13 @@ void CFaceInfoStore::FlushSessionInfo() {
         f.sessionHead.dwEndTime = e.dwEndTime;
         f.sessionHead.dwFeatureNum = uint32_t(f.committed.size());
         // Index first, head last: a head on disk never counts items that are not there.
-        if (!f.rw.WriteFeatureIndex(f.head, s, 0, f.committed.data(), uint32_t(f.committed.size())))
+        // Items only ever join a session's index, so only those added since the last
+        // flush are written.
+        const uint32_t dwFrom = std::min<uint32_t>(f.dwFlushedFeatures, uint32_t(f.committed.size()));
+        if (f.rw.WriteFeatureIndex(f.head, s, dwFrom, f.committed.data() + dwFrom,
+                                   uint32_t(f.committed.size()) - dwFrom))
+            f.dwFlushedFeatures = uint32_t(f.committed.size());
+        else
             DIAG_ASSERT(kMethod);
         if (!f.rw.WriteBlockIndex(f.head, s, f.blocks)) DIAG_ASSERT(kMethod);
         if (!f.rw.WriteSessionHead(f.head, s, f.sessionHead)) DIAG_ASSERT(kMethod);
@@ -440,6 +446,7 @@ bool CFaceInfoStore::OpenNextSessionInfo() {
     f.dwUsedDataBlockNum = 0;
     f.sessionHead = _face_session_head_{};
     f.committed.clear();
+    f.dwFlushedFeatures = 0;
     ++f.head.dwCurSession;
     if (f.head.dwCurSession >= f.head.dwSessionNum) {
         f.blocks.clear();

@@ -108,6 +108,7 @@ private:
         std::vector<kelvar::_face_block_index_item_> blocks;  // of the current session
         kelvar::_face_session_head_ sessionHead{};
         std::vector<kelvar::_face_feature_item_> committed;  // of the current session
+        uint32_t dwFlushedFeatures = 0;  // of them already in the session's feature index on disk
         uint32_t dwUsedDataBlockNum = 0;
     };
     // A feature item written with its header block, waiting for its frame's last block.
