@@ -396,3 +396,23 @@ TEST_F(FaceStoreTest, SessionIndexGrowsOverSeveralFlushes) {
         }
     }
 }
+
+TEST(FaceManagerQueue, AHostFasterThanTheDiskIsRefusedBeyondTheBound) {
+    // No writer: the blocks fill and stay, the channel's queue fills up to its bound, and
+    // every frame beyond it is refused at once (memory stays bounded).
+    CFaceManager fm(nullptr);
+    fm.AddHDD(1);
+    fm.Start();
+    const auto frame = BuildFaceFrame(5, 4, 512, 100000);
+    uint32_t accepted = 0;
+    for (uint32_t i = 0; i < 600; ++i) accepted += fm.InputStream(1, frame.data(), int32_t(frame.size()));
+    // A few frames went into blocks, the rest wait in the queue.
+    EXPECT_GE(accepted, CFaceManager::kMaxQueuedFrames);
+    EXPECT_LT(accepted, CFaceManager::kMaxQueuedFrames + 40);
+    EXPECT_LE(fm.QueuedFrames(), size_t(CFaceManager::kMaxQueuedFrames) + 1);
+    // Another channel has its own bound.
+    EXPECT_EQ(fm.InputStream(2, frame.data(), int32_t(frame.size())), 1u);
+    fm.Stop();  // no disk to write to: the frames are given up with a print
+    EXPECT_EQ(fm.QueuedFrames(), 0u);
+    EXPECT_EQ(fm.InputStream(1, frame.data(), int32_t(frame.size())), 0u);  // stopped
+}

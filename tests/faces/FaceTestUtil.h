@@ -11,6 +11,7 @@
 #include "DiskMgrTestUtil.h"
 #include "FaceFrameBuilder.h"
 #include "FaceStore/FaceInfoStore.h"
+#include "FaceStore/FaceManager.h"
 #include "FaceStore/FaceReadWrite.h"
 #include "FaceStore/SearchFaceInfoTask.h"
 #include "FileRW/RecordSectionType.h"
