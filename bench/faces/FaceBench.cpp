@@ -35,6 +35,7 @@ constexpr uint16_t kHDD = 4;
 constexpr uint16_t kChannels = 64;
 constexpr uint32_t kFacesPerFrame = 10;
 constexpr uint32_t kFeatureLen = 512;
+constexpr uint16_t kSearchChl = 200;  // a channel the ingest does not use
 
 double ProcessCpuSeconds() {
     struct rusage ru {};
@@ -196,7 +197,7 @@ void BM_RawDirect128K(benchmark::State& state) {
     plat::RemoveFile(path);
 }
 
-// A store whose face file holds one full session of 8192 faces on channel 0.
+// A store whose face file holds one full session of 8192 faces on channel kSearchChl.
 bool FullSession(uint32_t* pBegin, uint32_t* pEnd) {
     static bool done = false;
     static uint32_t b = 0, e = 0;
@@ -204,10 +205,13 @@ bool FullSession(uint32_t* pBegin, uint32_t* pEnd) {
     if (!done) {
         s.Down();
         if (!s.Up()) return false;
+        // A second of its own, so that the window holds this session only.
+        const uint32_t t0 = plat::Now();
+        while (plat::Now() == t0) plat::SleepMs(10);
         b = plat::Now();
         const auto f = facetest::BuildFaceFrame(77, 8, 256);
         for (uint32_t i = 0; i < 8192 / 8; ++i) {
-            while (KELVAR_InputFaceStream(0, f.data(), int32_t(f.size())) != 1) plat::SleepMs(1);
+            while (KELVAR_InputFaceStream(kSearchChl, f.data(), int32_t(f.size())) != 1) plat::SleepMs(1);
         }
         s.Down();
         e = plat::Now();
@@ -224,7 +228,7 @@ void BM_FaceSearchSession(benchmark::State& state) {
         state.SkipWithError("no store");
         return;
     }
-    const uint32_t chl = 0;
+    const uint32_t chl = kSearchChl;
     uint64_t items = 0;
     for (auto _ : state) {
         const uint32_t task = KELVAR_CreateFaceInfoSearch(&chl, 1, b, e, 0, nullptr, 0);
