@@ -199,6 +199,8 @@ bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
     // The read-write manager closes the files open on the disk and removes it from the
     // disk manager; the writer goes with the last disk.
     const bool bOk = m_rwManager.RemoveHDD(usHDDIndex);
+    // A face file the writer's thread opened on the disk meanwhile is closed as well.
+    m_faceManager.RemoveHDD(usHDDIndex);
     // Hooks, in order: the picture write task closes a file open on it (reason 2) and the
     // quota registry forgets it, the face manager drops it from its set.
     return bOk;
