@@ -416,3 +416,50 @@ TEST(FaceManagerQueue, AHostFasterThanTheDiskIsRefusedBeyondTheBound) {
     EXPECT_EQ(fm.QueuedFrames(), 0u);
     EXPECT_EQ(fm.InputStream(1, frame.data(), int32_t(frame.size())), 0u);  // stopped
 }
+
+TEST_F(FaceStoreTest, FrameAcrossAFileChangeIsReadBackWhole) {
+    // A disk whose only free section is a last section of 512 MiB (4 sessions); when it
+    // is full, the next face file goes into the other section (a closed recording,
+    // covered). A frame that begins in the last block of the first file ends in the
+    // second, and is indexed in the first.
+    m_store.reset();
+    m_hdd.RemoveHDD(kDisk);
+    dmtest::TestImage img(kDisk + 1, dmtest::CapacityFor(1) + (512ull << 20));
+    ASSERT_EQ(img.Head().dwFileSectionNum, 2u);
+    img.SetEntry(0, 1, 2, 2, kTs - 100, kTs - 50);
+    CHDDManager hdd{CRecordSectionType::Types()};
+    CFaceInfoStore store(&hdd);
+    CSectionTypes types = CRecordSectionType::Types();
+    types.Set(FileType::Face, &store);
+    hdd.SetSectionTypes(types);
+    ASSERT_GT(hdd.AddHDD(kDisk + 1), 0u);
+    auto pack = [&](const std::vector<uint8_t>& b, uint64_t t) {
+        const CFaceFrame f = MakeFrame(b, t);
+        if (!store.InputStream(1, f)) {
+            store.WriteBlockToFile();
+            ASSERT_TRUE(store.InputStream(1, f));
+        }
+    };
+    const uint32_t dwBlocks = 3 * 892 + 891;
+    const auto filler = BuildFaceFrame(1, 1, 16, kBlockFrameLen);
+    for (uint32_t i = 0; i + 1 < dwBlocks; ++i) pack(filler, Us(kTs, i));
+    ASSERT_TRUE(store.WriteBlockToFile());
+    EXPECT_EQ(store.GetWriteState().dwIndex, 1u);
+    EXPECT_EQ(store.GetWriteState().dwCurSession, 3u);
+    const auto frame = BuildFaceFrame(2, 3, 700, 200000);  // a full header block and a tail
+    pack(frame, Us(kTs + 1));
+    ASSERT_TRUE(store.WriteBlockToFile());  // the first file is full and closed
+    EXPECT_FALSE(store.GetWriteState().bOpen);
+    EXPECT_EQ(store.GetWriteState().dwPending, 3u);
+    ASSERT_TRUE(store.QueueIdleBlocks(kTs + 60));
+    ASSERT_TRUE(store.WriteBlockToFile());  // the tail opens the second file
+    EXPECT_EQ(store.GetWriteState().dwIndex, 0u);
+    EXPECT_EQ(store.GetWriteState().dwPending, 0u);
+    const uint32_t chl = 1;
+    CSearchFaceInfoTask t(&store, &hdd, &chl, 1, kTs + 1, kTs + 1, 0, nullptr, 0);
+    ASSERT_TRUE(t.Start());
+    EXPECT_EQ(AllItems(t).size(), 3u);
+    ExpectFrame(t, frame, Us(kTs + 1), 2);
+    store.Stop();
+    hdd.RemoveHDD(kDisk + 1);
+}
