@@ -392,7 +392,7 @@ TEST_F(FaceStoreTest, SessionIndexGrowsOverSeveralFlushes) {
             EXPECT_EQ(items[k].usDataBlockNo, i);
             EXPECT_EQ(items[k].usFeatureLen, 100 * i);
             const auto want = FeatureOf(frames[i], f);
-            EXPECT_EQ(std::memcmp(items[k].abyFeature, want.data(), want.size()), 0);
+            EXPECT_TRUE(want.empty() || std::memcmp(items[k].abyFeature, want.data(), want.size()) == 0);
         }
     }
 }
@@ -462,4 +462,16 @@ TEST_F(FaceStoreTest, FrameAcrossAFileChangeIsReadBackWhole) {
     ExpectFrame(t, frame, Us(kTs + 1), 2);
     store.Stop();
     hdd.RemoveHDD(kDisk + 1);
+}
+
+TEST_F(FaceStoreTest, AFrameLargerThanThePoolIsStoredAllTheSame) {
+    // 3 x 1 channel + 5 = 8 blocks in the pool; a 2 MiB frame needs 17.
+    const auto big = BuildFaceFrame(9, 2, 2048, 2u << 20);
+    Pack(1, big, Us(kTs));
+    ASSERT_TRUE(m_store->QueueIdleBlocks(kTs + 31));
+    ASSERT_TRUE(m_store->WriteBlockToFile());
+    EXPECT_LE(State().dwTotalBlocks, 8u);  // the surplus went once the queue drained
+    auto t = Search({1}, kTs, kTs);
+    ASSERT_TRUE(t);
+    ExpectFrame(*t, big, Us(kTs), 1);
 }

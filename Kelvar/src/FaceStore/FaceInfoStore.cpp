@@ -46,7 +46,15 @@ uint32_t CFaceInfoStore::TargetBlocks() const { return 3 * m_dwChlCount.load() +
 // ---------------------------------------------------------------- packing
 
 bool CFaceInfoStore::GetFreeBlock(uint64_t ullNeed, std::vector<BlockPtr>& out) {
-    const uint32_t dwTarget = TargetBlocks();
+    uint32_t dwTarget = TargetBlocks();
+    // A frame larger than the whole pool would wait for ever: it may take the blocks it
+    // needs beyond the pool's size (frames are at most 16 MiB, and the surplus is freed
+    // when the write queue drains).
+    const uint64_t ullFrameBlocks = (ullNeed + kFaceBlockDataLen - 1) / kFaceBlockDataLen;
+    if (ullFrameBlocks > dwTarget) {
+        const uint32_t dwInUse = m_dwTotal - uint32_t(m_free.size());
+        dwTarget = std::max<uint32_t>(dwTarget, dwInUse + uint32_t(ullFrameBlocks));
+    }
     while (ullNeed > 0) {
         if (!m_free.empty()) {
             BlockPtr blk = std::move(m_free.front());
