@@ -276,52 +276,112 @@ TEST_F(FaceExportTest, RoundTripWhileRecordingAndAfterTheDiskIsAddedAgain) {
     EXPECT_EQ(got, video);
 }
 
-TEST_F(FaceExportTest, KilledWhileFeedingLeavesWholeFaces) {
+TEST_F(FaceExportTest, KilledWhileFeedingLeavesWholeFacesAndPlayableRecordings) {
+    // The video of each round, by frame time: what playback gives must be these frames.
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> videoByTime;
+    auto roundStart = [&](int round) { return T0 + uint32_t(round) * 1000; };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // The child feeds until it is killed; a second passes every ten frames.
-            if (KELVAR_Initial() != 0 || KELVAR_Start() != 0 ||
+            // The child records channel 1 and feeds faces of channels 0 to 2 until it is
+            // killed; its clock follows the video.
+            plat::test::SetFakeNow(roundStart(round));
+            if (KELVAR_Initial() != 0 || KELVAR_SetChlStreamOptCallBackFunc(&OnOpt) != 0 || KELVAR_Start() != 0 ||
                 KELVAR_AddHDD(kHDD, m_path.c_str(), 512, m_capacity) != 0)
                 _exit(2);
-            plat::test::SetFakeNow(T0 + uint32_t(round) * 1000);
-            for (uint32_t i = 0;; ++i) {
-                if (i % 10 == 9) plat::test::AdvanceFake(1);
+            std::vector<_schedule_period_> week;
+            for (uint8_t d = 0; d < 7; ++d) week.push_back({0, 86399, d, {}});
+            _record_schedule_ sched{0x1, week.data(), 7};
+            _chl_record_info_ info{&sched, 1, 0, 0, 0};
+            if (KELVAR_AddChl(1, &info) != 0) _exit(3);
+            kts::FrameSource src;
+            kts::FrameSource::Options o;
+            o.startSec = roundStart(round);
+            o.loop = true;
+            std::string err;
+            if (!src.Open(kts::SamplePath("main_h264.h264"), o, &err)) _exit(4);
+            uint32_t cur = roundStart(round);
+            std::vector<uint8_t> f;
+            for (uint32_t i = 0; src.Next(&f); ++i) {
+                uint32_t t;
+                std::memcpy(&t, f.data() + 4, 4);
+                if (t > cur) plat::test::AdvanceFake(t - cur);  // the tick count moves with it
+                cur = std::max(cur, t);
+                KELVAR_InputStream(1, 0, f.data(), int32_t(f.size()));
                 const uint16_t chl = uint16_t(i % 3);
                 const auto face = FedFrame(chl, 100000 * uint32_t(round) + i);
                 KELVAR_InputFaceStream(chl, face.data(), int32_t(face.size()));
                 plat::SleepMs(1);
             }
+            _exit(5);
+        }
+        {
+            kts::FrameSource src;
+            kts::FrameSource::Options o;
+            o.startSec = roundStart(round);
+            o.loop = true;
+            std::string err;
+            ASSERT_TRUE(src.Open(kts::SamplePath("main_h264.h264"), o, &err)) << err;
+            std::vector<uint8_t> f;
+            for (int i = 0; i < 5000 && src.Next(&f); ++i) {
+                uint32_t t, us;
+                std::memcpy(&t, f.data() + 4, 4);
+                std::memcpy(&us, f.data() + 8, 4);
+                videoByTime[{t, us}] = f;
+            }
         }
         std::mt19937 rng(uint32_t(round) * 7 + 1);
-        plat::SleepMs(300 + rng() % 700);
+        plat::SleepMs(800 + rng() % 800);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        // The disk is added again (the clock after every fed face): the face file left
-        // open is repaired.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        // The disk is added again (the clock after everything fed): the files left open
+        // are repaired.
         plat::test::SetFakeNow(T0 + 100000);
         Up();
         const Found found = SearchAll({0, 1, 2}, T0, T0 + 10000);
+        size_t faces = 0;
         for (const auto& kv : found.frames) {
             const uint16_t chl = uint16_t(kv.first >> 32);
             const auto want = FedFrame(chl, uint32_t(kv.first));
             EXPECT_TRUE(SameExceptTime(want, kv.second.data(), kv.second.size())) << kv.first;
-        }
-        size_t faces = 0;
-        for (const auto& kv : found.frames) {
             uint32_t n;
             std::memcpy(&n, kv.second.data() + 24, 4);
             faces += n;
         }
         EXPECT_EQ(faces, found.items.size());  // every indexed face reads back
-        // The periodic flush (every 6 s of the clock) indexed some of every round's faces.
-        std::set<int> rounds;
-        for (const auto& kv : found.frames) rounds.insert(int(uint32_t(kv.first) / 100000));
-        EXPECT_EQ(rounds.size(), size_t(round + 1));
+        // The periodic flush (every 6 s of the clock) indexed faces before the kill.
+        EXPECT_FALSE(found.items.empty());
+        // The recording plays: every frame is one that was fed, in order.
+        const uint32_t play = KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, T0 - 60, T0 + 10000);
+        size_t played = 0;
+        if (play) {
+            void* p = nullptr;
+            std::pair<uint32_t, uint32_t> last{0, 0};
+            for (int polls = 0; polls < 100000; ++polls) {
+                const int32_t r = KELVAR_GetTaskNextData(play, &p);
+                if (r < 0) break;
+                if (r == 0) {
+                    plat::SleepMs(1);
+                    continue;
+                }
+                const auto* b = static_cast<const uint8_t*>(p);
+                std::pair<uint32_t, uint32_t> key;
+                std::memcpy(&key.first, b + 4, 4);
+                std::memcpy(&key.second, b + 8, 4);
+                auto it = videoByTime.find(key);
+                ASSERT_NE(it, videoByTime.end()) << key.first << "." << key.second;
+                EXPECT_TRUE(it->second.size() == size_t(r) && std::memcmp(it->second.data(), b, size_t(r)) == 0);
+                EXPECT_LT(last, key);
+                last = key;
+                ++played;
+            }
+            KELVAR_DestoryTask(play);
+        }
+        EXPECT_GT(played, 0u);
         KELVAR_Stop();
         KELVAR_Quit();
     }

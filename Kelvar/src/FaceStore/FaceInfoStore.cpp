@@ -392,6 +392,10 @@ void CFaceInfoStore::PutFeatureDataIndexInfo(uint16_t usChlNo, uint64_t ullSeq,
 void CFaceInfoStore::LateCommit(const PendingFeature& first, std::vector<_face_feature_item_>& items) {
     static const char* const kMethod = "CFaceInfoStore::PutFeatureDataIndexInfo";
     const size_t n = items.size();
+    // The frames' later blocks are in the open session: its block index reaches the disk
+    // first, so that a feature on disk never points at a frame whose tail a crash would
+    // leave out of the index.
+    FlushSessionInfo();
     SectionHandle section;
     CFaceReadWrite rw;
     _face_file_head_ head;
