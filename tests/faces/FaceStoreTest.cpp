@@ -475,3 +475,35 @@ TEST_F(FaceStoreTest, AFrameLargerThanThePoolIsStoredAllTheSame) {
     ASSERT_TRUE(t);
     ExpectFrame(*t, big, Us(kTs), 1);
 }
+
+TEST_F(FaceStoreTest, DeviceFaultClosesTheFileAndStopsTheDisk) {
+    // A full device (not a bad sector): the file is closed where it still can be, no new
+    // section is chosen on the disk, and what was written stays found.
+    const auto a = BuildFaceFrame(1, 1, 64, kBlockFrameLen), b = BuildFaceFrame(2, 1, 64, kBlockFrameLen);
+    Pack(1, a, Us(kTs, 1));
+    ASSERT_TRUE(m_store->WriteBlockToFile());
+    const uint32_t dwIndex = State().dwIndex;
+    const uint64_t pos = m_img.SectionBase(dwIndex) + FaceDataBlockOffset(0, 1);
+    plat::test::Fault f;
+    f.op = plat::test::Op::Write;
+    f.offsetLo = pos;
+    f.offsetHi = pos + kFaceBlockLen;
+    f.count = 1;
+    f.sysErrno = 28;  // ENOSPC
+    const int id = plat::test::InjectFault(f);
+    Pack(1, b, Us(kTs, 2));
+    EXPECT_FALSE(m_store->WriteBlockToFile());
+    plat::test::RemoveFault(id);
+    EXPECT_FALSE(State().bOpen);
+    {
+        kelvar::LockGuard lock(m_hdd.GetLock());
+        EXPECT_EQ(m_hdd.GetGroup().GetHDDRecord(kDisk)->GetWriteFault(), plat::ErrClass::DiskFull);
+    }
+    Pack(1, b, Us(kTs, 3));
+    EXPECT_FALSE(m_store->WriteBlockToFile());  // no section to be had: dropped, reported
+    EXPECT_EQ(State().dwDroppedBlocks, 2u);
+    auto t = Search({1}, kTs, kTs);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(AllItems(*t).size(), 1u);
+    ExpectFrame(*t, a, Us(kTs, 1), 0);
+}

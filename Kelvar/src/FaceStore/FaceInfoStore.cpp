@@ -578,6 +578,13 @@ std::unique_ptr<CFaceInfoStore::_open_face_file_> CFaceInfoStore::ResetWriteFace
     return f;
 }
 
+bool CFaceInfoStore::IsDiskWritable(uint16_t usHDDIndex) {
+    if (!m_pHDDManager) return false;
+    kelvar::LockGuard lock(m_pHDDManager->GetLock());
+    CHDDRecord* pRecord = m_pHDDManager->GetGroup().GetHDDRecord(usHDDIndex);
+    return pRecord && pRecord->IsWritable();
+}
+
 bool CFaceInfoStore::OpenFaceFile() {
     static const char* const kMethod = "CFaceInfoStore::OpenFaceFile";
     if (m_pOpen) return true;
@@ -588,6 +595,10 @@ bool CFaceInfoStore::OpenFaceFile() {
             continue;
         }
         const _face_store_path_ p = m_lstPath[i];
+        if (!IsDiskWritable(p.usHDDIndex)) {  // stopped after a fault of its device
+            ++i;
+            continue;
+        }
         m_lstPath.erase(m_lstPath.begin() + long(i));
         std::unique_ptr<_open_face_file_> f = OpenWriteFaceFile(p.usHDDIndex, p.dwIndex);
         if (!f) continue;

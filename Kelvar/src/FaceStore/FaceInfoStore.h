@@ -144,6 +144,8 @@ private:
     // Session or file change before a block whose features would not fit.
     bool MakeRoomFor(uint32_t dwFeatures) REQUIRES(m_fileLock);
     bool OpenFaceFile() REQUIRES(m_fileLock);
+    // The disk is added for writing and no fault of its device stopped it.
+    bool IsDiskWritable(uint16_t usHDDIndex);
     std::unique_ptr<_open_face_file_> OpenWriteFaceFile(uint16_t usHDDIndex, uint32_t dwIndex) REQUIRES(m_fileLock);
     std::unique_ptr<_open_face_file_> ResetWriteFaceFile(const kelvar::FileSectionInfo& sec);
     void CloseWriteFaceFile(uint16_t usStatus) REQUIRES(m_fileLock);
