@@ -17,6 +17,7 @@
 #include "StoreManager/StoreRetrievalSource.h"
 #include "FileRW/RecordSectionType.h"
 #include "FaceStore/FaceManager.h"
+#include "PictureStore/PictureControl.h"
 #include "StoreManager/StatusNotifyManager.h"
 #include "StoreManager/StoreDiskAccess.h"
 #include "StoreManager/StoreMode/StatusWatch.h"
@@ -86,6 +87,7 @@ public:
     CStatusWatch& GetStatusWatch() { return m_statusWatch; }
     CTaskManager& GetTaskManager() { return m_taskManager; }
     IRetrievalSource* GetRetrievalSource() { return &m_retrievalSource; }
+    CPictureStore& GetPictureStore() { return m_pictures; }
     CFaceManager& GetFaceManager() { return m_faceManager; }
 
 private:
@@ -118,6 +120,7 @@ private:
     CStatusWatch m_statusWatch{&m_chlInfo, &m_logWrite, &m_statusManager};
     CStoreRetrievalSource m_retrievalSource{&m_hddManager, &m_rwManager};  // outlives the tasks
     CTaskManager m_taskManager;  // searches and playback
+    CPictureStore m_pictures{&m_hddManager};  // the picture lock, started flag and picture task
     std::atomic<bool> m_bStarted{false};  // between Start and Stop
     bool m_bInitialized = false;
 };

@@ -12,6 +12,7 @@
 #include "Kelvar.h"
 #include "KelvarManager.h"
 #include "FaceStore/SearchFaceInfoTask.h"
+#include "PictureStore/SearchPictureLogTask.h"
 #include "TaskManager/ReadStreamTask.h"
 #include "TaskManager/RecordPeriod.h"
 #include "TaskManager/SearchBackupRecLogTask.h"
@@ -95,8 +96,6 @@ bool RefusedInCallback(const char* name) {
     DIAG_ERROR(name, "%s called from a store callback; refused", name);
     return true;
 }
-
-void NotAvailable(const char* method) { DIAG_ERROR(method, "%s is not available in this build", method); }
 
 }  // namespace
 
@@ -216,16 +215,6 @@ uint32_t KELVAR_CreateFrameNumSearch(void) {
     DIAG_ASSERT("KELVAR_CreateFrameNumSearch");
     return 0;
 }
-
-// ---------------------------------------------------------------- not yet in this build
-// The remaining families refuse clearly until their members are part of the store.
-#define KELVAR_NOT_AVAILABLE(name, result) \
-    do {                                   \
-        SharedGate gate;                   \
-        Manager(name);                     \
-        NotAvailable(name);                \
-        return result;                     \
-    } while (0)
 
 // ---------------------------------------------------------------- streams and channels
 // Forwards to the manager; `fail` when the manager could not be had.
@@ -438,13 +427,42 @@ uint8_t KELVAR_SeekIndex(uint32_t dwTaskID, uint32_t dwValue1, uint32_t dwValue2
     return m && m->GetTaskManager().SeekIndex(dwTaskID, dwValue1, dwValue2, dwValue3) ? 1 : 0;
 }
 
-int32_t KELVAR_AddPicture(uint16_t, uint64_t, uint32_t, uint8_t, uint8_t, const void*, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_AddPicture", -1);
+// ---------------------------------------------------------------- pictures
+int32_t KELVAR_AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPictureType, uint8_t bySubType,
+                          uint8_t byAttribute, const void* pData, uint32_t dwLen) {
+    SharedGate gate;
+    const char* const method = "KELVAR_AddPicture";
+    DIAG_INFO(method, "usChlNo=%d, ullTime=%llu, dwPictureType=%x, bySubType=%d, byAttribute=%d, dwLen=%u", usChlNo,
+              static_cast<unsigned long long>(ullTime), dwPictureType, bySubType, byAttribute, dwLen);
+    CKelvarManager* m = Manager(method);
+    return m ? m->GetPictureStore().AddPicture(usChlNo, ullTime, dwPictureType, bySubType, byAttribute, pData, dwLen)
+             : -1;
 }
-int32_t KELVAR_RemovePicture(uint16_t, uint64_t) { KELVAR_NOT_AVAILABLE("KELVAR_RemovePicture", -1); }
-int32_t KELVAR_GetPictureData(uint16_t, uint64_t, void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_GetPictureData", -1); }
-uint32_t KELVAR_CreatePictureLogSearch(uint16_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreatePictureLogSearch", 0);
+
+int32_t KELVAR_RemovePicture(uint16_t usChlNo, uint64_t ullTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_RemovePicture";
+    DIAG_INFO(method, "usChlNo=%d, ullTime=%llu", usChlNo, static_cast<unsigned long long>(ullTime));
+    CKelvarManager* m = Manager(method);
+    return m ? m->GetPictureStore().RemovePicture(usChlNo, ullTime) : -1;
+}
+
+int32_t KELVAR_GetPictureData(uint16_t usChlNo, uint64_t ullTime, void* pBuf, int32_t nBufLen) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_GetPictureData");
+    return m ? m->GetPictureStore().GetPictureData(usChlNo, ullTime, pBuf, nBufLen) : -1;
+}
+
+uint32_t KELVAR_CreatePictureLogSearch(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask,
+                                       uint32_t dwStartTime, uint32_t dwEndTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreatePictureLogSearch";
+    DIAG_INFO(method, "usChlNo=%d, dwPictureType=%x, dwSubTypeMask=%x, dwStartTime=%u, dwEndTime=%u", usChlNo,
+              dwPictureType, dwSubTypeMask, dwStartTime, dwEndTime);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, std::make_unique<CSearchPictureLogTask>(&m->GetPictureStore(), usChlNo, dwPictureType,
+                                                              dwSubTypeMask, dwStartTime, dwEndTime));
 }
 
 // ---------------------------------------------------------------- faces
