@@ -31,3 +31,18 @@ if [ $rc -ne 0 ]; then
   exit 1
 fi
 echo "fuzz: kelvar_disk_fuzz ran ${seconds}s without a crash"
+
+# Face frames and face files (fuzz/FaceFuzz.cpp), from the corpus kept in fuzz/corpus/face.
+cmake --build build-fuzz -j"$jobs" --target kelvar_face_fuzz
+face=build-fuzz/fuzz-face
+mkdir -p "$face/corpus" "$face/artifacts"
+set +e
+build-fuzz/fuzz/kelvar_face_fuzz -max_total_time="$seconds" -max_len=1024 -timeout=30 -rss_limit_mb=2048 \
+  -artifact_prefix="$face/artifacts/" "$face/corpus" fuzz/corpus/face
+rc=$?
+set -e
+if [ $rc -ne 0 ]; then
+  echo "fuzz: kelvar_face_fuzz failed (rc=$rc); reproducers in $face/artifacts" >&2
+  exit 1
+fi
+echo "fuzz: kelvar_face_fuzz ran ${seconds}s without a crash"

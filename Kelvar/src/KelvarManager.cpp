@@ -74,8 +74,10 @@ bool IdentifyDisk(const char* method, const char* szPath, plat::FileIdentity* id
 CKelvarManager::CKelvarManager() {
     kelvar::CSectionTypes types = CRecordSectionType::Types();
     types.Set(kelvar::FileType::Picture, &CPictureSectionType::Instance());
+    types.Set(kelvar::FileType::Face, &m_faceManager);
     m_hddManager.SetSectionTypes(types);
     m_rwManager.SetRecordingQuery([this] { return m_statusManager.GetRecordingChlCount() != 0; });
+    m_rwManager.SetFaceStore(&m_faceManager);
 }
 
 CKelvarManager::~CKelvarManager() {
@@ -108,7 +110,7 @@ int32_t CKelvarManager::Start(bool bChangeSysTime) {
     m_statusManager.Start();
     m_statusWatch.Start(bChangeSysTime);
     m_pictures.Start();
-    // Hook: the face manager starts here.
+    m_faceManager.Start();
     std::list<uint16_t> chls;
     m_chlInfo.GetAllChl(chls);
     for (uint16_t usChlNo : chls) m_statusManager.QueueAudioTask(usChlNo, false);
@@ -136,7 +138,8 @@ void CKelvarManager::Stop() {
     m_rwManager.Stop();
     // The picture write file is closed with status 3.
     m_pictures.Stop();
-    // Hook: the face manager stops here.
+    // Accepted face frames are written and the face file is closed with status 3.
+    m_faceManager.Stop();
     m_bStarted = false;
 }
 
@@ -200,10 +203,14 @@ bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
     // A picture file open on the disk is closed (status 2) while the disk manager still
     // holds the disk, so that its table entry says closed; the quota registry forgets it.
     m_pictures.RemoveHDD(usHDDIndex);
+    // The face manager drops the disk from its set and closes a face file open on it, for
+    // the same reason.
+    m_faceManager.RemoveHDD(usHDDIndex);
     // The read-write manager closes the files open on the disk and removes it from the
     // disk manager; the writer goes with the last disk.
     const bool bOk = m_rwManager.RemoveHDD(usHDDIndex);
-    // Hook: the face manager drops it from its set.
+    // A face file the writer's thread opened on the disk meanwhile is closed as well.
+    m_faceManager.RemoveHDD(usHDDIndex);
     return bOk;
 }
 
@@ -252,7 +259,7 @@ int32_t CKelvarManager::AddHDDImpl(const char* method, uint16_t usHDDIndex, cons
         return 0;
     }
     m_pictures.AddHDD();
-    // Hook: the face manager adds the index to its set.
+    m_faceManager.AddHDD(usHDDIndex);
     // The read-write manager hands the disk to the disk manager and starts the writer for
     // the first disk. The disk manager validates the head fully and writes nothing to a
     // disk that fails; a disk it cannot take still counts as added.
@@ -472,6 +479,7 @@ int32_t CKelvarManager::RemoveChl(uint16_t usChlNo) {
     m_logWrite.RemoveChl(usChlNo);
     m_statusManager.QueueRemoveChlTask(usChlNo);
     // Hook: the face store forgets the channel.
+    m_faceManager.RemoveChl(usChlNo);
     m_chlInfo.RemoveChl(usChlNo);
     DIAG_INFO(method, "usChlNo=%d,end", usChlNo);
     return 0;

@@ -16,6 +16,7 @@
 #include "StoreManager/ReadWriteManager.h"
 #include "StoreManager/StoreRetrievalSource.h"
 #include "FileRW/RecordSectionType.h"
+#include "FaceStore/FaceManager.h"
 #include "PictureStore/PictureControl.h"
 #include "StoreManager/StatusNotifyManager.h"
 #include "StoreManager/StoreDiskAccess.h"
@@ -87,6 +88,7 @@ public:
     CTaskManager& GetTaskManager() { return m_taskManager; }
     IRetrievalSource* GetRetrievalSource() { return &m_retrievalSource; }
     CPictureStore& GetPictureStore() { return m_pictures; }
+    CFaceManager& GetFaceManager() { return m_faceManager; }
 
 private:
     // Takes a registered disk out of every member (steps shared by RemoveHDD, FormatHDD
@@ -110,6 +112,7 @@ private:
     CChlRecordInfo m_chlInfo;    // channel settings
     CHDDManager m_hddManager{CRecordSectionType::Types()};  // the added disks, expiration and cover
     CHDDManagerDiskAccess m_diskAccess{&m_hddManager};
+    CFaceManager m_faceManager{&m_hddManager};  // face frames, the face writer and face sections
     CStatusNotifyManager m_notify;
     CLogWriteManager m_logWrite{&m_diskAccess, &m_chlInfo};
     CChlRecordStatusManager m_statusManager{&m_notify, &m_chlInfo, &m_rwManager};

@@ -11,6 +11,7 @@
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
+#include "FaceStore/SearchFaceInfoTask.h"
 #include "PictureStore/SearchPictureLogTask.h"
 #include "TaskManager/ReadStreamTask.h"
 #include "TaskManager/RecordPeriod.h"
@@ -95,8 +96,6 @@ bool RefusedInCallback(const char* name) {
     DIAG_ERROR(name, "%s called from a store callback; refused", name);
     return true;
 }
-
-void NotAvailable(const char* method) { DIAG_ERROR(method, "%s is not available in this build", method); }
 
 }  // namespace
 
@@ -216,16 +215,6 @@ uint32_t KELVAR_CreateFrameNumSearch(void) {
     DIAG_ASSERT("KELVAR_CreateFrameNumSearch");
     return 0;
 }
-
-// ---------------------------------------------------------------- not yet in this build
-// The remaining families refuse clearly until their members are part of the store.
-#define KELVAR_NOT_AVAILABLE(name, result) \
-    do {                                   \
-        SharedGate gate;                   \
-        Manager(name);                     \
-        NotAvailable(name);                \
-        return result;                     \
-    } while (0)
 
 // ---------------------------------------------------------------- streams and channels
 // Forwards to the manager; `fail` when the manager could not be had.
@@ -476,7 +465,25 @@ uint32_t KELVAR_CreatePictureLogSearch(uint16_t usChlNo, uint32_t dwPictureType,
                                                               dwSubTypeMask, dwStartTime, dwEndTime));
 }
 
-uint32_t KELVAR_InputFaceStream(uint16_t, const void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_InputFaceStream", 0); }
-uint32_t KELVAR_CreateFaceInfoSearch(const uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, const void*, int32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreateFaceInfoSearch", 0);
+// ---------------------------------------------------------------- faces
+uint32_t KELVAR_InputFaceStream(uint16_t usChlNo, const void* pFrame, int32_t nLen) {
+    KELVAR_FORWARD("KELVAR_InputFaceStream", 0, GetFaceManager().InputStream(usChlNo, pFrame, nLen));
+}
+
+uint32_t KELVAR_CreateFaceInfoSearch(const uint32_t* pChlNo, int32_t nChlNum, uint32_t dwStartTime, uint32_t dwEndTime,
+                                     uint32_t dwCompareValue, const void* pFeature, int32_t nFeatureLen) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreateFaceInfoSearch";
+    DIAG_INFO(method, "nChlNum=%d,dwStartTime=%u,dwEndTime=%u,dwCompareValue=%u,nFeatureLen=%d", nChlNum, dwStartTime,
+              dwEndTime, dwCompareValue, nFeatureLen);
+    CKelvarManager* m = Manager(method);
+    if (!m) return 0;
+    if (!pChlNo || nChlNum <= 0 || nChlNum > 65536) {
+        DIAG_ERROR(method, "pChlNo=%p,nChlNum=%d: no channels to search", static_cast<const void*>(pChlNo), nChlNum);
+        return 0;
+    }
+    if (!CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, std::make_unique<CSearchFaceInfoTask>(&m->GetFaceManager(), &m->GetHDDManager(), pChlNo, nChlNum,
+                                                            dwStartTime, dwEndTime, dwCompareValue, pFeature,
+                                                            nFeatureLen));
 }

@@ -4,6 +4,9 @@
 //                           head and the changed blocks of both indexes are written.
 //   BM_RawWritePictureBlocks      one unbuffered write of the same 4 blocks
 //   BM_RawWritePictureBlocksEach  four unbuffered writes of one block each
+//   BM_AddPictureFullFile   KELVAR_AddPicture of a 1000-byte picture into a full 4 GiB
+//                           picture file: the oldest picture makes room, and the whole
+//                           picture index (4 MiB, ordered by time) moves up one entry
 //   BM_GetPicture           KELVAR_GetPictureData of a 200 KB picture
 //   BM_RawReadPictureBlocks   one unbuffered read of its 4 blocks
 //   BM_SearchFullFile       a picture search of one channel over a full 4 GiB picture
@@ -149,6 +152,22 @@ void WriteFullFile(const TestImage& img) {
     for (uint32_t i = 0; i < n; ++i) items.push_back(MakeItem(uint16_t(i % 4), kT0 + uint64_t(i) * 1000, 1000));
     WriteRawPictureFile(img, 0, 0, 3, items);
 }
+
+void BM_AddPictureFullFile(benchmark::State& state) {
+    Store s;
+    WriteFullFile(*s.img);
+    s.Up();
+    const std::vector<uint8_t> pic = Bytes(1, 1000);
+    uint64_t t = kT0 + 100000000ULL;
+    plat::test::ResetIoStats();
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (KELVAR_AddPicture(1, t++, 1, 0, 0, pic.data(), 1000) != 0) state.SkipWithError("add failed");
+        ++n;
+    }
+    state.counters["bytes_written"] = double(plat::test::GetIoStats().bytesWritten) / double(n ? n : 1);
+}
+BENCHMARK(BM_AddPictureFullFile)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_SearchFullFile(benchmark::State& state) {
     Store s;

@@ -157,6 +157,20 @@ TEST_F(Damage, DeviceFaultsStopTheAdditionWithoutMovingOn) {
     EXPECT_EQ(Get(2, At(15), &r), Bytes(15, 100));
     Get(2, At(14), &r);
     EXPECT_EQ(r, -1);
+
+    // The data is written but its index is not: the picture is not reported stored and
+    // is not found; a picture of the same channel and time stays as it was.
+    ASSERT_EQ(Add(2, At(16), Bytes(16, 100)), 0);
+    f.offsetLo = Img().SectionBase(0) + 0x10000ULL;
+    f.offsetHi = Img().SectionBase(0) + 3 * 0x10000ULL;
+    plat::test::InjectFault(f);
+    EXPECT_EQ(Add(2, At(16), Bytes(17, 100)), -1);
+    plat::test::ClearFaults();
+    const auto found = Search(2, 1, 0, dmtest::Day(10, 0), dmtest::Day(10, 1));
+    ASSERT_EQ(found.size(), 4u);  // 10, 13, 15, 16
+    EXPECT_EQ(Get(2, At(16), &r), Bytes(16, 100));
+    EXPECT_EQ(Add(2, At(18), Bytes(18, 100)), 0);
+    EXPECT_EQ(Get(2, At(18), &r), Bytes(18, 100));
 }
 
 TEST_F(Damage, LongSearchesComeInBatches) {

@@ -160,6 +160,27 @@ TEST_F(Quota, RemovingTheDiskClosesItsPictureFile) {
     EXPECT_EQ(Get(1, At(1), &r), Bytes(1, 10));
 }
 
+TEST_F(Quota, AFullDeviceTakesNoSectionFromRecording) {
+    Bring(2);
+    plat::test::Fault f;
+    f.op = plat::test::Op::Write;
+    f.pathPart = m_disks[0]->Path();
+    f.count = -1;
+    f.sysErrno = 28;  // ENOSPC
+    const int id = plat::test::InjectFault(f);
+    EXPECT_EQ(Add(1, At(1), Bytes(1, 10)), -1);
+    EXPECT_EQ(Add(1, At(2), Bytes(2, 10)), -1);
+    plat::test::RemoveFault(id);
+    // No section of either disk was taken or marked; the first free one is used next.
+    for (uint32_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(m_disks[0]->ReadEntry(s).usFileType, 0) << s;
+        EXPECT_EQ(m_disks[1]->ReadEntry(s).usFileType, 0) << s;
+    }
+    ASSERT_EQ(Add(1, At(3), Bytes(3, 10)), 0);
+    EXPECT_EQ(m_disks[0]->ReadEntry(0).usFileType, 3);
+    EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(3)}));
+}
+
 TEST_F(Quota, FilesLeftOpenAreRepairedOrFreed) {
     MakeDisks(1, 3);
     const TestImage& img = *m_disks[0];
@@ -203,6 +224,29 @@ TEST_F(Quota, ClearingAfterTheClockWentBack) {
     EXPECT_EQ(CPictureQuotaInfo::Instance().GetAll().size(), 1u);
     int32_t r = 0;
     EXPECT_EQ(Get(1, At(5) + 400000, &r), data[1]);
+}
+
+TEST_F(Quota, AClockSetBackClearsPicturesOfTheRunningStore) {
+    Bring(2);
+    // Two picture files: the first full and closed, the second open.
+    for (int s = 1; s <= 14; ++s) ASSERT_EQ(Add(1, At(s * 10), Bytes(uint32_t(s), 100)), 0) << s;
+    ASSERT_EQ(m_disks[0]->ReadEntry(0).usStatus, 2);
+    ASSERT_EQ(m_disks[0]->ReadEntry(1).usStatus, 1);
+    // The clock goes back to 10:00:55 while the store runs.
+    KELVAR_StartChangeSysTime();
+    plat::test::SetFakeNow(dmtest::Day(10, 0, 55));
+    KELVAR_StopChangeSysTime();
+    EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(10), At(20), At(30), At(40), At(50)}));
+    EXPECT_EQ(m_disks[0]->ReadEntry(0).dwEndTime, dmtest::Day(10, 0, 50));
+    EXPECT_EQ(m_disks[0]->ReadEntry(1).usFileType, 0);  // held only later pictures: freed
+    const auto paths = CPictureQuotaInfo::Instance().GetAll();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].dwIndex, 0u);
+    // Pictures go on: the registry has fewer files than disks, so a new section is taken.
+    ASSERT_EQ(Add(1, At(60), Bytes(60, 100)), 0);
+    EXPECT_EQ(TimesOf(1).back(), At(60));
+    int32_t r = 0;
+    EXPECT_EQ(Get(1, At(50), &r), Bytes(5, 100));
 }
 
 }  // namespace

@@ -8,32 +8,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 
 #include "FrameSource.h"
 #include "Kelvar.h"
 #include "Platform/Platform.h"
 #include "PictureTestUtil.h"
+#include "RecordingFeed.h"
 
 using namespace pictest;
 
 namespace {
-
-std::mutex g_mutex;
-bool g_open = false;
-
-void OnOpt(uint32_t opt, uint16_t chl, uint16_t stream) {
-    if (chl != 1 || stream != 0) return;
-    std::lock_guard<std::mutex> g(g_mutex);
-    if (opt & 0x1) g_open = true;
-    if (opt & 0x2) g_open = false;
-}
-
-bool IsOpen() {
-    std::lock_guard<std::mutex> g(g_mutex);
-    return g_open;
-}
 
 // JPEG pictures made with FFmpeg (of growing sizes); random bytes when FFmpeg is missing.
 std::vector<std::vector<uint8_t>> MakeJpegs(const std::string& dir) {
@@ -54,47 +38,20 @@ std::vector<std::vector<uint8_t>> MakeJpegs(const std::string& dir) {
     return out;
 }
 
-std::vector<std::vector<uint8_t>> Play(uint32_t from, uint32_t to) {
-    std::vector<std::vector<uint8_t>> frames;
-    const uint32_t task = KELVAR_CreatePlayback(1, 1, 0xFFFFFFFF, from, to);
-    EXPECT_NE(task, 0u);
-    if (task == 0) return frames;
-    void* p = nullptr;
-    for (int polls = 0; polls < 20000; ++polls) {
-        const int32_t r = KELVAR_GetTaskNextData(task, &p);
-        if (r < 0) break;
-        if (r == 0) {
-            plat::SleepMs(2);
-            continue;
-        }
-        frames.emplace_back(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + r);
-    }
-    KELVAR_DestoryTask(task);
-    return frames;
-}
-
 class PicturesWithRecording : public StoreFixture {};
 
 TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
     const uint32_t T0 = dmtest::Day(10, 0);
     plat::test::SetFakeNow(T0);
     MakeDisks(1, 3);
-    const std::vector<std::vector<uint8_t>> jpegs = MakeJpegs(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"));
-    ASSERT_EQ(KELVAR_SetChlStreamOptCallBackFunc(&OnOpt), 0);
+    // Made beside the disk image, in the directory that goes with it.
+    const std::string& image = m_disks[0]->Path();
+    const std::vector<std::vector<uint8_t>> jpegs = MakeJpegs(image.substr(0, image.rfind('/')));
+    ASSERT_TRUE(Channel1Feed::RegisterCallback());
     StartStore();
     AddDisk(0);
-    std::vector<_schedule_period_> week;
-    for (uint8_t d = 0; d < 7; ++d) week.push_back({0, 86399, d, {}});
-    _record_schedule_ sched{1, week.data(), 7};
-    _chl_record_info_ info{&sched, 1, 1, 0, 0};
-    ASSERT_EQ(KELVAR_AddChl(1, &info), 0);
-
-    kts::FrameSource src;
-    kts::FrameSource::Options o;
-    o.startSec = T0;
-    o.loop = true;
-    std::string err;
-    ASSERT_TRUE(src.Open(kts::SamplePath("main_h264.h264"), o, &err)) << err;
+    Channel1Feed feed;
+    ASSERT_TRUE(feed.Begin(T0));
 
     struct Stored {
         uint16_t chl;
@@ -103,18 +60,9 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
     };
     std::vector<Stored> stored;
     std::vector<std::vector<uint8_t>> accepted;
-    std::vector<uint8_t> next;
-    bool has = false;
     for (uint32_t s = 0; s <= 12; ++s) {
         plat::test::SetFakeNow(T0 + s);
-        for (;;) {
-            if (!has) has = src.Next(&next);
-            uint32_t t;
-            std::memcpy(&t, next.data() + 4, 4);
-            if (!has || t >= T0 + s) break;
-            has = false;
-            if (IsOpen() && KELVAR_InputStream(1, 0, next.data(), int32_t(next.size())) == 0) accepted.push_back(next);
-        }
+        feed.FeedUntil(T0 + s, &accepted);
         for (uint16_t chl = 1; chl <= 3; ++chl) {
             const Stored st{chl, uint64_t(T0 + s) * 1000000ULL + chl * 1000, (s + chl) % jpegs.size()};
             ASSERT_EQ(Add(st.chl, st.t, jpegs[st.jpeg], 0x800, uint8_t(1 << (chl - 1)), uint8_t(s)), 0);
@@ -140,7 +88,7 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
         }
     };
     checkPictures(stored);
-    std::vector<std::vector<uint8_t>> got = Play(T0, T0 + 3600);
+    std::vector<std::vector<uint8_t>> got = Play(1, T0, T0 + 3600);
     ASSERT_EQ(got.size(), accepted.size());
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], accepted[i]) << "frame " << i;
 
@@ -151,7 +99,7 @@ TEST_F(PicturesWithRecording, PicturesAndRecordingsShareTheDisk) {
 
     Restart();
     checkPictures(stored);
-    got = Play(T0, T0 + 3600);
+    got = Play(1, T0, T0 + 3600);
     ASSERT_EQ(got.size(), accepted.size());
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], accepted[i]) << "frame " << i;
 }

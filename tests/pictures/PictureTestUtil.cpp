@@ -52,6 +52,25 @@ std::vector<kelvar::_picture_log_item_> Search(uint16_t chl, uint32_t type, uint
     return out;
 }
 
+std::vector<std::vector<uint8_t>> Play(uint16_t chl, uint32_t from, uint32_t to) {
+    std::vector<std::vector<uint8_t>> frames;
+    const uint32_t task = KELVAR_CreatePlayback(chl, 1, 0xFFFFFFFF, from, to);
+    EXPECT_NE(task, 0u);
+    if (task == 0) return frames;
+    void* p = nullptr;
+    for (int polls = 0; polls < 20000; ++polls) {
+        const int32_t r = KELVAR_GetTaskNextData(task, &p);
+        if (r < 0) break;
+        if (r == 0) {
+            plat::SleepMs(2);
+            continue;
+        }
+        frames.emplace_back(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + r);
+    }
+    KELVAR_DestoryTask(task);
+    return frames;
+}
+
 void StoreFixture::SetUp() {
     plat::test::SetFakeNow(dmtest::Day(12, 0));
     CPictureTask::SetMaxFileLen(0);

@@ -29,6 +29,9 @@ int32_t Add(uint16_t chl, uint64_t t, const std::vector<uint8_t>& data, uint32_t
 std::vector<kelvar::_picture_log_item_> Search(uint16_t chl, uint32_t type, uint32_t mask, uint32_t from,
                                                uint32_t to, int* pBatches = nullptr);
 
+// Every frame a playback of the channel's main stream over [from, to] hands out.
+std::vector<std::vector<uint8_t>> Play(uint16_t chl, uint32_t from, uint32_t to);
+
 // A store with `disks` images of `sections` full sections each, added and started.
 class StoreFixture : public ::testing::Test {
 protected:

@@ -98,6 +98,8 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     }
     if (pDropped) *pDropped = dwDropped;
     UpdateTimes();
+    m_dwDirtyBlockLo = UINT32_MAX;
+    m_dwDirtyBlockHi = 0;
     if (!m_vecBlock.empty()) ReclaimOrphanBlocks();
     m_nDirtyIndexFrom = dwDropped != 0 ? 0 : SIZE_MAX;
     return true;
@@ -112,8 +114,6 @@ void CPictureFile::ReclaimOrphanBlocks() {
     auto less = [](const PictureGuid& a, const PictureGuid& b) { return std::memcmp(a.ab, b.ab, 16) < 0; };
     std::sort(vecOwners.begin(), vecOwners.end(), less);
     uint32_t dwOrphans = 0;
-    m_dwDirtyBlockLo = UINT32_MAX;
-    m_dwDirtyBlockHi = 0;
     for (uint32_t k = 0; k < m_vecBlock.size(); ++k) {
         if (m_vecBlock[k].IsZero() || std::binary_search(vecOwners.begin(), vecOwners.end(), m_vecBlock[k], less)) continue;
         SetBlock(k, PictureGuid{});
@@ -164,14 +164,6 @@ void CPictureFile::Close() {
     m_dwDirtyBlockLo = UINT32_MAX;
     m_dwDirtyBlockHi = 0;
     m_nDirtyIndexFrom = SIZE_MAX;
-}
-
-void CPictureFile::MarkAllDirty() {
-    if (!m_vecBlock.empty()) {
-        m_dwDirtyBlockLo = 0;
-        m_dwDirtyBlockHi = uint32_t(m_vecBlock.size() - 1);
-    }
-    m_nDirtyIndexFrom = 0;
 }
 
 // ---------------------------------------------------------------- writing the indexes
@@ -248,6 +240,13 @@ size_t CPictureFile::LowerBound(uint64_t t) const {
 long CPictureFile::Find(uint16_t usChlNo, uint64_t ullTime) const {
     for (size_t i = LowerBound(ullTime); i < m_vecIndex.size() && m_vecIndex[i].ullTime == ullTime; ++i) {
         if (m_vecIndex[i].usChlNo == usChlNo) return long(i);
+    }
+    return -1;
+}
+
+long CPictureFile::FindGuid(const uint8_t abyGuid[16]) const {
+    for (size_t i = 0; i < m_vecIndex.size(); ++i) {
+        if (std::memcmp(m_vecIndex[i].abyPictureGuid, abyGuid, 16) == 0) return long(i);
     }
     return -1;
 }

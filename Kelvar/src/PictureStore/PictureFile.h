@@ -80,6 +80,8 @@ public:
     size_t LowerBound(uint64_t t) const;
     // The first entry of the channel at exactly t, or -1.
     long Find(uint16_t usChlNo, uint64_t ullTime) const;
+    // The entry of the picture with this GUID, or -1.
+    long FindGuid(const uint8_t abyGuid[16]) const;
     // Adds to vecBlocks, from data block 0 upward, the blocks whose entry is guid until
     // it holds m numbers (true) or the index ends (false).
     bool FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const;
@@ -116,8 +118,8 @@ public:
     const std::vector<kelvar::_picture_index_item_>& Index() const { return m_vecIndex; }
     const std::vector<PictureGuid>& BlockIndex() const { return m_vecBlock; }
     CReadWriteBase& Access() { return m_rw; }
-    // The whole block and picture index are written by the next flush.
-    void MarkAllDirty();
+    // Frees the blocks whose GUID no index entry names; the next flush writes them.
+    void ReclaimOrphanBlocks();
 
 private:
     // Inserts after every entry of the same time.
@@ -131,8 +133,6 @@ private:
     // array (zero past its end).
     bool WriteIndexRange(uint64_t ullRegion, const void* pArray, size_t nArrayBytes, size_t nFrom, size_t nTo,
                          CPictureBlock& blk);
-    // Frees the blocks whose GUID no index entry names (resets the block dirty range).
-    void ReclaimOrphanBlocks();
     uint64_t BlockIndexOffset() const { return uint64_t(m_head.byBlockIndexStartBlock) * kelvar::kPictureBlockLen; }
     uint64_t PictureIndexOffset() const {
         return uint64_t(m_head.byPictureIndexStartBlock) * kelvar::kPictureBlockLen;

@@ -114,6 +114,14 @@ void CPictureQuotaInfo::SetPictureStorePathInvalid(uint16_t usHDDIndex, uint32_t
     if (_picture_store_path_* p = FindLocked(usHDDIndex, dwIndex)) p->bValid = 0;
 }
 
+bool CPictureQuotaInfo::TryTakePictureStorePath(uint16_t usHDDIndex, uint32_t dwIndex) {
+    kelvar::LockGuard lock(m_lock);
+    _picture_store_path_* p = FindLocked(usHDDIndex, dwIndex);
+    if (!p || p->bInUse != 0) return false;
+    p->bInUse = 1;
+    return true;
+}
+
 bool CPictureQuotaInfo::IsExistPictureStorePath(uint16_t usHDDIndex, uint32_t dwIndex) {
     kelvar::LockGuard lock(m_lock);
     const _picture_store_path_* p = FindLocked(usHDDIndex, dwIndex);

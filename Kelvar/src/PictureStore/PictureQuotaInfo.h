@@ -39,6 +39,9 @@ public:
     void ModifyPictureStorePath(const kelvar::FileSectionInfo& info);
     void SetPictureStorePathInUse(uint16_t usHDDIndex, uint32_t dwIndex, bool bInUse);
     void SetPictureStorePathInvalid(uint16_t usHDDIndex, uint32_t dwIndex);
+    // Marks a known path in use unless it is gone or in use already (recording may take
+    // a surplus section at any time; a path in use is never given up).
+    bool TryTakePictureStorePath(uint16_t usHDDIndex, uint32_t dwIndex);
     bool IsExistPictureStorePath(uint16_t usHDDIndex, uint32_t dwIndex);
     // Copies of the usable entries (valid, not in use), in list order; true when the
     // list is then not empty.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <utility>
 
@@ -74,39 +75,34 @@ bool CPictureTask::GetWritePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex, bool*
     return false;
 }
 
+std::unique_ptr<CPictureFile> CPictureTask::MakeFile(uint16_t usHDDIndex, uint32_t dwIndex, const char* szMethod,
+                                                    const std::function<bool(CPictureFile&, const SectionHandle&)>& fn) {
+    SectionHandle section;
+    auto pFile = std::make_unique<CPictureFile>();
+    if (OpenSection(usHDDIndex, dwIndex, &section)) {
+        if (fn(*pFile, section)) return pFile;
+        DIAG_ERROR(szMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
+    }
+    DIAG_ERROR(szMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
+    return nullptr;
+}
+
 std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
                                                                  bool* pbDamaged, bool bPictureIndexOnly) {
     if (pbDamaged) *pbDamaged = false;
-    static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
-    SectionHandle section;
-    auto pFile = std::make_unique<CPictureFile>();
-    if (!OpenSection(usHDDIndex, dwIndex, &section)) {
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    if (!pFile->Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) {
-        if (pbDamaged) *pbDamaged = pFile->IsDamaged();
-        DIAG_ERROR(kMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    return pFile;
+    return MakeFile(usHDDIndex, dwIndex, "CPictureTask::OpenWritePictureFile",
+                    [&](CPictureFile& f, const SectionHandle& section) {
+                        if (f.Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) return true;
+                        if (pbDamaged) *pbDamaged = f.IsDamaged();
+                        return false;
+                    });
 }
 
 std::unique_ptr<CPictureFile> CPictureTask::ResetWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex) {
-    static const char* const kMethod = "CPictureTask::ResetWritePictureFile";
-    SectionHandle section;
-    auto pFile = std::make_unique<CPictureFile>();
-    if (!OpenSection(usHDDIndex, dwIndex, &section)) {
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    if (!pFile->Format(section, g_ullMaxFileLen.load(), *m_pBlock)) {
-        DIAG_ERROR(kMethod, "Read Picture File Head Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        DIAG_ERROR(kMethod, "Open Picture File Fail usHDDIndex=%d, dwIndex=%u", usHDDIndex, dwIndex);
-        return nullptr;
-    }
-    return pFile;
+    return MakeFile(usHDDIndex, dwIndex, "CPictureTask::ResetWritePictureFile",
+                    [&](CPictureFile& f, const SectionHandle& section) {
+                        return f.Format(section, g_ullMaxFileLen.load(), *m_pBlock);
+                    });
 }
 
 bool CPictureTask::FlushPictureFileHead(CPictureFile& file) { return file.Flush(*m_pBlock); }
@@ -159,16 +155,32 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
         reg.SetPictureStorePathInvalid(usHDDIndex, dwIndex);
         reg.SetPictureStorePathInUse(usHDDIndex, dwIndex, false);
     } else {
-        std::unique_ptr<CPictureFile> pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
+        // The table says "being written" before anything is written into the section: a
+        // format cut short is then found and released when the disk is added again.
+        FileSectionInfo info{};
+        info.usHDDIndex = usHDDIndex;
+        info.usFileType = FileType::Picture;
+        info.usStatus = kPictureStatusOpen;
+        info.dwIndex = dwIndex;
+        std::unique_ptr<CPictureFile> pFile;
+        const bool bEntry = m_pHDDManager->ModifyFileSection(info);
+        if (bEntry) pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
         if (pFile) {
-            const FileSectionInfo info = SectionOf(*pFile);
-            // The table says "being written" before the registry offers the file.
-            if (!m_pHDDManager->ModifyFileSection(info)) {
-                DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", usHDDIndex, dwIndex);
-            }
-            reg.AddPictureStorePath(info);
+            reg.AddPictureStorePath(SectionOf(*pFile));
             m_pWriteFile = std::move(pFile);
             return true;
+        }
+        const plat::LastError err = plat::GetLastError();
+        if (!bEntry)
+            DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", usHDDIndex, dwIndex);
+        if (IsDeviceFault(err.cls)) {
+            // Every other section of the disk would fail the same way, and taking them
+            // would cover recordings for nothing: the section goes back and no other is
+            // asked for.
+            DIAG_ERROR(kMethod, "usHDDIndex=%d: %s (errno %d); no picture file is opened", usHDDIndex,
+                       plat::ErrClassName(err.cls), err.sysErrno);
+            m_pHDDManager->FreeFileSection(usHDDIndex, dwIndex);
+            return false;
         }
     }
     FileSectionInfo gone{};
@@ -288,7 +300,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
             if (!m_pWriteFile->RemoveFirst(vecBlocks)) {
                 // Only blocks no picture names are left: they are free.
                 vecBlocks.clear();
-                m_pWriteFile->MarkAllDirty();
+                m_pWriteFile->ReclaimOrphanBlocks();
                 if (!m_pWriteFile->FindBlocks(zero, dwBlocks, vecBlocks)) {
                     DIAG_ASSERT(kMethod);
                     return false;
@@ -301,7 +313,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
             err = plat::GetLastError();
             // The picture is not reported stored: its entry may not have reached the disk.
             DIAG_ERROR(kMethod, "usChlNo=%u: the picture index was not written", usChlNo);
-            const long i = m_pWriteFile->Find(usChlNo, ullTime);
+            const long i = m_pWriteFile->FindGuid(item.abyPictureGuid);
             if (i >= 0) m_pWriteFile->RemoveAt(size_t(i));
         }
         if (IsDeviceFault(err.cls)) {
@@ -317,17 +329,24 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
 // ---------------------------------------------------------------- removing, reading, searching
 template <class F>
 bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
+    CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
     std::vector<_picture_store_path_> paths;
-    CPictureQuotaInfo::Instance().GetPictureStorePathList(paths);
+    reg.GetPictureStorePathList(paths);
     for (const _picture_store_path_& p : paths) {
         if (m_pWriteFile && m_pWriteFile->GetHDDIndex() == p.usHDDIndex && m_pWriteFile->GetIndex() == p.dwIndex) {
             if (fn(*m_pWriteFile)) return true;
             continue;
         }
-        std::unique_ptr<CPictureFile> pFile = OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly);
-        if (!pFile) continue;
-        const bool bDone = fn(*pFile);
-        pFile->Close();
+        // Held in use while it is open, so that recording cannot take the section
+        // meanwhile; one recording took already is passed over.
+        if (!reg.TryTakePictureStorePath(p.usHDDIndex, p.dwIndex)) continue;
+        bool bDone = false;
+        if (std::unique_ptr<CPictureFile> pFile =
+                OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly)) {
+            bDone = fn(*pFile);
+            pFile->Close();
+        }
+        reg.SetPictureStorePathInUse(p.usHDDIndex, p.dwIndex, false);
         if (bDone) return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,10 @@ private:
     std::unique_ptr<CPictureFile> OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
                                                        bool* pbDamaged = nullptr, bool bPictureIndexOnly = false);
     std::unique_ptr<CPictureFile> ResetWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex);
+    // A file on the section, made by fn (open or format); none, with the prints of
+    // szMethod, when the section or fn fails.
+    std::unique_ptr<CPictureFile> MakeFile(uint16_t usHDDIndex, uint32_t dwIndex, const char* szMethod,
+                                           const std::function<bool(CPictureFile&, const kelvar::SectionHandle&)>& fn);
     bool FlushPictureFileHead(CPictureFile& file);
     // The write file is dropped without writing anything (its device failed); the
     // section stays open in the table and is repaired when the disk is added again.

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "FaceStore/FaceInfoStore.h"
 #include "StoreManager/ChlRecordInfo.h"
 #include "Diag.h"
 #include "StoreManager/LogWriteManager.h"
@@ -252,13 +253,22 @@ bool CReadWriteControl::FlushAllWriteFiles() {
     return bOk;
 }
 
+bool CReadWriteControl::FaceProc(bool bWritten) {
+    if (!m_pFaceStore) return bWritten;
+    const bool f = m_pFaceStore->WriteBlockToFile();
+    m_pFaceStore->FlushIfDue();
+    bool w = bWritten || f;
+    if (!w) w = m_pFaceStore->QueueIdleBlocks(plat::Now());
+    return w;
+}
+
 void CReadWriteControl::ThreadProc(void* pContext) { static_cast<CReadWriteControl*>(pContext)->ThreadPass(); }
 
 void CReadWriteControl::ThreadPass() {
     const uint32_t t0 = plat::TickCount();
     while (m_bRunning.load()) {
         const uint32_t p = ReadProc();
-        const bool w = WriteProc(p);
+        const bool w = FaceProc(WriteProc(p));
         {
             kelvar::LockGuard write(m_writeLock);
             if (m_pLog) m_pLog->Flush();

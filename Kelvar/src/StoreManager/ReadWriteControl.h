@@ -21,6 +21,7 @@
 #include "TaskManager/MergeFrame/RecordBlockReader.h"
 
 class CLogWriteManager;
+class CFaceInfoStore;
 class CStatusNotifyManager;
 
 // Whether any channel records right now (the record status manager knows). A section
@@ -82,6 +83,11 @@ public:
     // block goes into a new section (a section found shorter than its table says; tests).
     void CapOpenFile(uint32_t dwFileType);
     bool FlushAllWriteFiles();
+    // The face store whose queued blocks each pass writes (before Start).
+    void SetFaceStore(CFaceInfoStore* pFaceStore) { m_pFaceStore = pFaceStore; }
+    // The face steps of a pass: write queued face blocks, flush the face index when due,
+    // and, when the pass wrote nothing, queue face blocks idle for more than 30 s.
+    bool FaceProc(bool bWritten);
 
     // One pass of the thread's work, and its steps (tests drive them directly).
     void ThreadPass();
@@ -128,6 +134,7 @@ private:
     CStatusNotifyManager* m_pNotify;
     CLogWriteManager* m_pLog;
     RecordingQuery m_anyRecording;  // empty: no channel records
+    CFaceInfoStore* m_pFaceStore = nullptr;
 
     std::atomic<uint32_t> m_bRunning{0};
     std::atomic<int32_t> m_nRefCount{0};

@@ -112,6 +112,7 @@ bool CReadWriteManager::AddHDD(uint16_t usHDDIndex) {
     kelvar::LockGuard slot(m_slotLock);
     if (m_pWriter) return true;
     m_pWriter = MakeRef<CReadWriteControl>(m_pDisks, m_pNotify, m_pLog, m_anyRecording);
+    m_pWriter->SetFaceStore(m_pFaceStore);
     m_pWriter->GetPool().AddBlocks(uint32_t(chls.size()) * CReadWriteControl::kBlocksPerChl);
     m_pWriter->Start();
     for (auto& kv : m_mapSlot) {

@@ -21,6 +21,7 @@
 class CChlRecordInfo;
 class CLogWriteManager;
 class CStatusNotifyManager;
+class CFaceInfoStore;
 
 class CReadWriteManager {
 public:
@@ -40,6 +41,8 @@ public:
 
     // How writers made from now on learn whether any channel records.
     void SetRecordingQuery(RecordingQuery q) { m_anyRecording = std::move(q); }
+    // The face store whose blocks the writer's thread writes (set once by the manager).
+    void SetFaceStore(CFaceInfoStore* pFaceStore) { m_pFaceStore = pFaceStore; }
     void SetDiskAccess(IStoreDiskAccess* pDisks) { m_pDisks = pDisks; }
 
     bool Start();
@@ -113,6 +116,7 @@ private:
     CStatusNotifyManager* m_pNotify;
     CChlRecordInfo* m_pChlInfo;
     RecordingQuery m_anyRecording;
+    CFaceInfoStore* m_pFaceStore = nullptr;
 
     uint32_t m_hThread = 0;
     kelvar::Mutex m_hddLock ACQUIRED_BEFORE(m_slotLock);  // disks come and go one at a time
