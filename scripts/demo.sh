@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: installs the dependencies, builds the tool and the viewer (build/,
 # RelWithDebInfo; `bash scripts/test.sh` builds and runs everything else), makes
-# a sparse 8 GiB demo disk image, records four channels of generated camera streams onto
+# a sparse 12 GiB demo disk image (a section each for main streams, sub streams and
+# pictures), records four channels of generated camera streams onto
 # it through `kelvar record` (main and sub streams, H.264 and H.265, one with sound, a
 # clock drawn into the pictures) with a JPEG snapshot of each channel every 10 seconds,
 # lists what was recorded and the snapshots, exports one period to a video file, fetches
@@ -35,9 +36,9 @@ if [ ! -s "$DEMO/cam0.mkv" ]; then
          -f mulaw -ar 8000 -ac 1 -i "$SAMPLES/audio_mulaw.ul" -map 0 -map 1 -c copy "$DEMO/cam0.mkv"
 fi
 
-echo "demo: formatting $IMG (sparse, 8 GiB)"
+echo "demo: formatting $IMG (sparse, 12 GiB)"
 rm -f "$IMG"
-"$KELVAR" format "$IMG" --sector-len 512 --capacity 8589934592
+"$KELVAR" format "$IMG" --sector-len 512 --capacity 12884901888
 
 echo
 echo "demo: recording four channels for $SECONDS_TO_RECORD s"
