@@ -185,6 +185,8 @@ int AddPicture(const std::string& disk, uint32_t sectorLen, uint16_t chl, uint64
     }
     std::printf("added %zu bytes to channel %u at %s (type 0x%x, sub-type %u, attribute %u)\n", data.size(), chl,
                 FormatTimeUs(time).c_str(), type, subType, attribute);
+    if (time / 1000000 > plat::Now())
+        std::fprintf(stderr, "kelvar: the picture's time lies in the future: the store clears it when the disk is next added\n");
     return kExitOk;
 }
 
