@@ -720,10 +720,8 @@ TEST_F(CliTest, FacesFedFromFilesAreListedAndFetched) {
     Result r = Kelvar("face add " + Quote(img) + " --channel 5 " + Quote(files[0]) + " " + Quote(files[1]));
     if (r.err.find("not available in this build") != std::string::npos) GTEST_SKIP() << "this build has no face store";
     ASSERT_EQ(r.rc, 0) << r.out << r.err;
-    // Adding the disk again within the second its face file began frees that file: the
-    // store clears what starts at or after the current second as if it lay in the future
-    // (a fault of the store's clearing, reported). The second feed waits for the next second.
-    for (const uint32_t first = plat::Now(); plat::Now() == first;) plat::SleepMs(20);
+    // The second feed adds the disk again, usually within the second the first one's faces
+    // arrived in: they stay.
     ASSERT_EQ(Kelvar("face add " + Quote(img) + " --channel 6 " + Quote(files[2])).rc, 0);
     const uint64_t before = ImageHash(img);
     r = Kelvar("faces " + Quote(img) + " --json");
