@@ -655,7 +655,9 @@ TEST_F(CliTest, SnapshotsAreListedAndFetchedAsJpeg) {
             EXPECT_EQ(pics[i]["type"], 1);
             EXPECT_EQ(pics[i]["sub_type"], 0);
             EXPECT_EQ(pics[i]["attribute"], 0);
-            if (i > 0) EXPECT_GE(pics[i]["time_us"].get<uint64_t>(), pics[i - 1]["time_us"].get<uint64_t>() + 2000000);
+            if (i > 0) {
+                EXPECT_GE(pics[i]["time_us"].get<uint64_t>(), pics[i - 1]["time_us"].get<uint64_t>() + 2000000);
+            }
         }
         const std::string jpg = s_dir + "/snap" + std::to_string(chl) + ".jpg";
         r = Kelvar("picture get " + Quote(img) + " --channel " + std::to_string(chl) + " --time " +

@@ -332,7 +332,7 @@ TEST_F(MediaCheckTest, BadTimesAreRefusedBeforeTheDiskIsOpened) {
     for (const char* bad : {"2024-01-01 12:00:00.", "2024-01-01 12:00:00.1234567", "12.5x", "1704110400.-1", "99999999999999999us",
                             "us", "2024-02-30 12:00:00.5"}) {
         SCOPED_TRACE(bad);
-        for (const std::string cmd : {"picture get '" + s_image + "' --channel 0 -o /dev/null --time ",
+        for (const std::string& cmd : {"picture get '" + s_image + "' --channel 0 -o /dev/null --time ",
                                       "picture remove '" + s_image + "' --channel 0 --time ",
                                       "face get '" + s_image + "' --channel 0 -o /dev/null --time "}) {
             const Ran r = Kelvar(cmd + "'" + bad + "'", s_dir);
