@@ -57,5 +57,6 @@ Command AddListCommand(CLI::App& app);
 Command AddExportCommand(CLI::App& app);
 Command AddRecordCommand(CLI::App& app);
 Command AddCheckCommand(CLI::App& app);
+Command AddRepairCommand(CLI::App& app);
 
 }  // namespace kcli

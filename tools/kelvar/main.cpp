@@ -5,6 +5,7 @@
 //   kelvar info DISK [--sector-len N] [--json]
 //   kelvar list DISK [--channel N] [--from T --to T] [--days] [--sub] [--json]
 //   kelvar check DISK [--sector-len N] [--deep]
+//   kelvar repair DISK [--sector-len N] [--deep]
 //   kelvar export DISK --channel N --from T --to T [--sub] -o FILE.{avi,mp4,mkv}
 //   kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
 //                 [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     const std::vector<kcli::Command> commands = {
         kcli::AddFormatCommand(app), kcli::AddInfoCommand(app),   kcli::AddListCommand(app),
         kcli::AddExportCommand(app), kcli::AddRecordCommand(app), kcli::AddCheckCommand(app),
+        kcli::AddRepairCommand(app),
     };
     try {
         app.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Diag.h"
+#include "FrameData.h"
 #include "KelvarFrame.h"
 
 static const char* const kModule = "src/FileRW/RecordRepair";
@@ -85,6 +86,8 @@ struct WholeEnd {
     uint16_t usBlockNo = 0;  // the data block the last one ends in
     uint32_t dwEnd = 0;      // and its end there
     uint32_t dwTimeSec = 0;  // its time
+    // Key frames among them whose index entries had not reached the disk.
+    std::vector<_key_frame_index_item_> vecNewKeys;
 };
 
 // The data blocks from usFirst on that carry the channel's frames on from its last key
@@ -109,13 +112,17 @@ void ChannelChain(CRecordReadWrite& file, uint8_t* pBuf, const std::vector<_bloc
 
 // Walks the frame heads chained from the key frame: each head must be sane (a length
 // the input takes, a time near the key frame's, a start code before video) and its
-// whole payload must be within the blocks' valid data.
+// whole payload must be within the blocks' valid data. Later key frames are indexed
+// (at most dwKeyRoom of them; the walk ends before one that does not fit).
 WholeEnd WalkWholeFrames(CRecordReadWrite& file, uint8_t* pBuf, const std::vector<uint16_t>& vecBlock,
-                         const std::vector<uint32_t>& vecValid, const LastKeyFrame& key) {
+                         const std::vector<uint32_t>& vecValid, const LastKeyFrame& key, uint16_t usChl,
+                         uint32_t dwKeyRoom) {
     WholeEnd end;
     ChannelBytes bytes(file, pBuf, vecBlock, vecValid);
     if (!bytes.Start(key.dwFrameOffset)) return end;
     for (;;) {
+        const uint16_t usStartBlock = vecBlock[bytes.BlockPos()];
+        const uint32_t dwStart = bytes.Offset();
         _stream_frame_head_ fh;
         if (!bytes.Take(reinterpret_cast<uint8_t*>(&fh), sizeof(fh))) break;
         if (fh.dwDataLen == 0 || fh.dwDataLen > KELVAR_FRAME_MAX_LEN - KELVAR_FRAME_HEAD_LEN ||
@@ -124,16 +131,33 @@ WholeEnd WalkWholeFrames(CRecordReadWrite& file, uint8_t* pBuf, const std::vecto
             break;
         }
         uint32_t dwRest = fh.dwDataLen;
+        bool bKey = false, bHead = false;
         if (fh.byMediaType == KELVAR_MEDIA_VIDEO) {
             static const uint8_t kStartCode[4] = {0, 0, 0, 1};
-            uint8_t code[4];
-            if (dwRest < KELVAR_FRAME_MIN_LEN - KELVAR_FRAME_HEAD_LEN || !bytes.Take(code, 4) ||
+            uint8_t code[5];  // the start code and the first NAL unit header
+            if (dwRest < KELVAR_FRAME_MIN_LEN - KELVAR_FRAME_HEAD_LEN || !bytes.Take(code, 5) ||
                 std::memcmp(code, kStartCode, 4) != 0) {
                 break;
             }
-            dwRest -= 4;
+            dwRest -= 5;
+            bHead = IsStreamHeadNal(fh.byEncodeType, code[4]);
+            bKey = fh.byFrameType == KELVAR_FRAME_KEY || bHead;
         }
+        const bool bNewKey = bKey && end.dwFrames > 0;
+        if (bNewKey && end.vecNewKeys.size() >= dwKeyRoom) break;
         if (!bytes.Take(nullptr, dwRest)) break;
+        if (bNewKey) {
+            _key_frame_index_item_ k{};
+            k.dwTimeSec = fh.dwTimeSec;
+            k.usBlockNo = usStartBlock;
+            const uint64_t ullLen = uint64_t(KELVAR_FRAME_HEAD_LEN) + fh.dwDataLen;
+            const uint32_t dwRoom = kBlockDataCapacity - dwStart;
+            k.usBlockNum = uint16_t(ullLen <= dwRoom ? 1 : 1 + (ullLen - dwRoom + kBlockDataCapacity - 1) / kBlockDataCapacity);
+            k.dwFrameOffset = dwStart;
+            k.usChlNo = usChl;
+            k.bNoStreamHead = bHead ? 0 : 1;
+            end.vecNewKeys.push_back(k);
+        }
         ++end.dwFrames;
         end.usBlockNo = vecBlock[bytes.BlockPos()];
         end.dwEnd = bytes.Offset();
@@ -316,6 +340,7 @@ bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
     // Each channel ends with its last whole frame from its last key frame on: its block
     // is cut there and its later blocks are given up. When not even the key frame is
     // whole, the channel ends just before it, and the key frame entry is given up.
+    const uint32_t dwKeyCapacity = ComputeRecordFileLayout(m_file.GetFileLen()).dwKeyFrameCapacity;
     std::map<uint16_t, uint16_t> mapLastBlock;  // channels kept, with their last block
     std::map<uint16_t, uint32_t> mapEnd;        // and the time of their last frame
     bool bBlockWritten = false;
@@ -332,7 +357,9 @@ bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
             ClearKeyFrameItem(vecKey[last.dwPos]);
             continue;
         }
-        const WholeEnd whole = WalkWholeFrames(m_file, m_buf.Data(), vecChain, vecValid, last);
+        const uint32_t dwKeyRoom = dwKeyCapacity - std::min<uint32_t>(dwKeyCapacity, uint32_t(vecKey.size()));
+        const WholeEnd whole = WalkWholeFrames(m_file, m_buf.Data(), vecChain, vecValid, last, usChl, dwKeyRoom);
+        vecKey.insert(vecKey.end(), whole.vecNewKeys.begin(), whole.vecNewKeys.end());
         uint16_t usCutBlock = last.usBlockNo;
         uint32_t dwCut = last.dwFrameOffset;
         uint32_t dwEnd = last.dwTimeSec;
@@ -378,12 +405,13 @@ bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
     }
     if (!m_file.WriteIndexInfo(BlockIndexOffset(h), vecBlock.data(), h.usUsedDataBlockNum, kBlockIndexItemLen,
                                m_buf.Data(), kRecordBlockLen) ||
-        !m_file.WriteIndexInfo(KeyFrameIndexOffset(h), vecKey.data(), h.dwValidKeyFrameIndexNum,
+        !m_file.WriteIndexInfo(KeyFrameIndexOffset(h), vecKey.data(), uint32_t(vecKey.size()),
                                kKeyFrameIndexItemLen, m_buf.Data(), kRecordBlockLen) ||
         !m_file.Flush()) {
         DIAG_ERROR(kMethod, "WriteIndexInfo Fail");
         return false;
     }
+    h.dwValidKeyFrameIndexNum = uint32_t(vecKey.size());
     if (h.dwStartTime > h.dwEndTime) DIAG_ASSERT(kMethod);
     ++h.usUseCount;
     h.usStatus = kRecordStatusClosed;

@@ -41,6 +41,7 @@ bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* o
         for (uint32_t i = 0; i < h.dwFileSectionNum; ++i) {
             SectionEntry e;
             e.Decode(table.data() + uint64_t(i) * kSectionEntryLen);
+            out->table.push_back(e);
             if (e.usFileType <= kTypeFace && e.usStatus <= kSectionClosed) ++out->byType[e.usFileType][e.usStatus];
         }
     }
@@ -70,6 +71,7 @@ bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* o
                 if (l == 2) continue;
                 LogItem it;
                 it.Decode(slots + bit * kLogSlotLen);
+                (l == 0 ? out->mainItems : out->subItems).push_back(it);
                 DiskSummary::Span& s = spans[it.usChlNo];
                 if (s.spans++ == 0 || it.dwStartTime < s.first) s.first = it.dwStartTime;
                 if (it.dwEndTime == 0) s.open = true;

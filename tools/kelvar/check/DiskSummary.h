@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "DiskFormat.h"
+
 namespace kcheck {
 
 struct DiskSummary {
@@ -27,6 +29,9 @@ struct DiskSummary {
     };
     // Per channel: main and sub stream spans from the record logs.
     std::vector<std::pair<uint16_t, Span>> mainSpans, subSpans;
+    // The section table's entries, and the items of the main and sub record logs.
+    std::vector<SectionEntry> table;
+    std::vector<LogItem> mainItems, subItems;
 };
 
 // False (err says why) when the disk has no recognised head whose regions fit the disk.
