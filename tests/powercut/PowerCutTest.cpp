@@ -14,58 +14,16 @@
 #include <map>
 #include <random>
 
-#include "FileRW/RecordSectionType.h"
 #include "PipelineTestUtil.h"
-#include "RecordTestUtil.h"
-#include "StoreManager/ChlRecordInfo.h"
-#include "StoreManager/ChlRecordStatusManager.h"
-#include "StoreManager/LogWriteManager.h"
-#include "StoreManager/ReadWriteControl.h"
-#include "StoreManager/ReadWriteManager.h"
-#include "StoreManager/StatusNotifyManager.h"
-#include "WriterRig.h"
+#include "RecordRig.h"
 #include "check/DiskCheck.h"
 
-using rectest::Kind;
-using rectest::MakeFrame;
+using namespace rig;
 using rectest::TestDisk;
-using Frames = std::vector<std::vector<uint8_t>>;
 
 namespace {
 
-constexpr uint16_t kHDD = TestDisk::kHDDIndex;
-constexpr uint32_t kFps = 25;
 constexpr uint32_t kSeconds = 6;
-constexpr uint32_t kT0 = 1700000000;
-
-// The store's writer without its threads, driven frame by frame under the fake clock.
-struct Store {
-    CHDDManager hdd{CRecordSectionType::Types()};
-    pipetest::SeamDisks disks{&hdd};
-    CChlRecordInfo info;
-    CStatusNotifyManager notify;
-    CLogWriteManager log{&disks, &info};
-    CReadWriteManager rw{&log, &disks, &notify, &info};
-    CChlRecordStatusManager status{&notify, &info, &rw};
-    RefPtr<CReadWriteControl> w;
-
-    Store() {
-        _chl_record_info_ ci{nullptr, 0, 0, 0, 0};
-        for (uint16_t c = 1; c <= 2; ++c) info.AddChl(c, ci);
-    }
-    bool Attach() {
-        if (hdd.AddHDD(kHDD) != 1) return false;
-        w = MakeRef<CReadWriteControl>(&disks, &notify, &log, [] { return true; });  // both channels record
-        w->GetPool().AddBlocks(20);
-        return true;
-    }
-    ~Store() {
-        if (w) w->Stop();
-        rw.Stop();
-        rw.Quit();
-        hdd.Quit();
-    }
-};
 
 // What one run fed, and how far it got before the power went.
 struct Outcome {
@@ -74,66 +32,28 @@ struct Outcome {
     plat::test::PowerCutReport report;
 };
 
-Outcome Record(const std::string& path, const plat::test::PowerCutPlan* plan) {
+// Attaches the disk, records kSeconds, closes the files and removes the disk; with a
+// plan, the power goes at its write and the run ends there.
+Outcome Record(const plat::test::PowerCutPlan* plan) {
     Outcome run;
     plat::test::SetFakeNow(kT0);
     plat::test::SetFakeTick(1000);
     if (plan) plat::test::ArmPowerCut(*plan);
+    auto cut = [] { return plat::test::PowerCutState().cut; };
     {
         Store s;
-        const bool attached = s.Attach();
-        for (uint32_t i = 0; attached && i < kSeconds * kFps && !plat::test::PowerCutState().cut; ++i) {
-            const Kind kind = i % (2 * kFps) == 0 ? Kind::H264Head : Kind::Video;
-            for (uint16_t c = 1; c <= 2; ++c) {
-                const uint32_t len = (c == 1 ? 4000000 : 256000) / 8 / kFps;
-                auto f = MakeFrame(kind, len, kT0 + i / kFps, uint8_t(i * 3 + c));
-                const uint32_t usec = (i % kFps) * (1000000 / kFps);
-                std::memcpy(&f[8], &usec, 4);
-                RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
-                if (!s.w->WriteFrame(c, 1, d.get(), true)) break;
-                run.fed[c].push_back(std::move(f));
+        if (s.Attach()) {
+            for (uint32_t i = 0; i < kSeconds * kFps && !cut(); ++i) {
+                Feed(s, i, i + 1, run.fed, cut);
+                if (!cut()) run.fedBeforeCut = i + 1;
             }
-            plat::test::AdvanceFakeTick(1000 / kFps);
-            s.w->WriteProc(0);
-            if (!plat::test::PowerCutState().cut) run.fedBeforeCut = i + 1;
+            s.w->Stop();  // closes the files
+            if (!cut()) s.hdd.RemoveHDD(kHDD);
         }
-        if (attached) s.w->Stop();  // closes the files
-        if (attached && !plat::test::PowerCutState().cut) s.hdd.RemoveHDD(kHDD);
     }
     run.report = plan ? plat::test::PowerCut() : plat::test::PowerCutReport{};
     plat::test::DisarmPowerCut();
-    (void)path;
     return run;
-}
-
-// Every whole frame of a channel in the main record file of section 0, read raw: the
-// blocks the block index gives the channel, each up to its trailer's valid length.
-Frames FramesOnDisk(const TestDisk& disk, uint16_t chl) {
-    Frames out;
-    const kelvar::_record_file_head_ h = disk.ReadRecordHead(0);
-    if (!kelvar::IsConsistentRecordHead(h, disk.SectionLen(0))) return out;
-    const uint64_t base = disk.SectionBase(0);
-    const std::vector<uint8_t> index =
-        disk.Read(base + kelvar::BlockIndexOffset(h), size_t(h.usUsedDataBlockNum) * kelvar::kBlockIndexItemLen);
-    std::vector<uint8_t> bytes;
-    for (uint32_t k = 0; k < h.usUsedDataBlockNum; ++k) {
-        kelvar::_block_index_item_ item;
-        std::memcpy(&item, index.data() + k * kelvar::kBlockIndexItemLen, sizeof(item));
-        if (item.usChlNo != chl) continue;
-        const std::vector<uint8_t> blk = disk.ReadDataBlock(0, k);
-        kelvar::_block_trailer_ tr;
-        std::memcpy(&tr, blk.data() + kelvar::kBlockDataCapacity, sizeof(tr));
-        if (std::memcmp(tr.abyFileGuid, h.abyFileGuid, 16) != 0 || tr.dwValidDataLen > kelvar::kBlockDataCapacity) break;
-        bytes.insert(bytes.end(), blk.begin(), blk.begin() + tr.dwValidDataLen);
-    }
-    for (size_t off = 0; off + 36 <= bytes.size();) {
-        uint32_t n;
-        std::memcpy(&n, bytes.data() + off + 32, 4);
-        if (off + 36 + n > bytes.size()) break;
-        out.emplace_back(bytes.begin() + off, bytes.begin() + off + 36 + n);
-        off += 36 + n;
-    }
-    return out;
 }
 
 class PowerCutTest : public ::testing::Test {
@@ -154,7 +74,7 @@ TEST_F(PowerCutTest, EveryCutKeepsSyncedFramesWithinOneSecondAndAConsistentDisk)
         ASSERT_TRUE(disk.Ok());
         plat::test::PowerCutPlan count{disk.Path(), 0, false, 1};
         plat::test::ArmPowerCut(count);
-        Record(disk.Path(), nullptr);
+        Record(nullptr);
         writes = uint32_t(plat::test::PowerCutState().writesBeforeCut);
         plat::test::DisarmPowerCut();
         ASSERT_GT(writes, 40u);
@@ -174,7 +94,7 @@ TEST_F(PowerCutTest, EveryCutKeepsSyncedFramesWithinOneSecondAndAConsistentDisk)
         ASSERT_TRUE(disk.Ok());
         plat::test::PowerCutPlan armed = plan;
         armed.pathPart = disk.Path();
-        const Outcome run = Record(disk.Path(), &armed);
+        const Outcome run = Record(&armed);
         {
             plat::test::SetFakeNow(kT0 + kSeconds + 60);  // the clock went on while the power was off
             CHDDManager hdd{CRecordSectionType::Types()};
