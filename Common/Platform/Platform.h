@@ -255,6 +255,8 @@ struct Fault {
 };
 int InjectFault(const Fault& f);  // returns an id
 void RemoveFault(int id);
+// Transfers a fault still in place has failed so far (0 once it is gone).
+uint64_t FaultHits(int id);
 void ClearFaults();
 // Counters of what passed through the layer (bytes read / written since reset).
 struct IoStats { uint64_t bytesRead = 0, bytesWritten = 0, reads = 0, writes = 0; };

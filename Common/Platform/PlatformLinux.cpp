@@ -96,6 +96,7 @@ namespace {
 struct FaultEntry {
     int id;
     test::Fault f;
+    uint64_t hits = 0;
 };
 
 struct SeamState {
@@ -136,6 +137,7 @@ int MatchFault(test::Op op, const std::string& path, uint64_t off, uint64_t len)
             if (!(off < f.offsetHi && end > f.offsetLo)) continue;
         }
         int err = f.sysErrno;
+        ++it->hits;
         if (it->f.count > 0) {
             if (--it->f.count == 0) s.faults.erase(it);
         }
@@ -867,6 +869,15 @@ void RemoveFault(int id) {
         }
     }
     s.anyFault.store(!s.faults.empty(), std::memory_order_release);
+}
+
+uint64_t FaultHits(int id) {
+    SeamState& s = Seams();
+    std::lock_guard<std::mutex> g(s.mutex);
+    for (const FaultEntry& e : s.faults) {
+        if (e.id == id) return e.hits;
+    }
+    return 0;
 }
 
 void ClearFaults() {

@@ -47,7 +47,7 @@ Outcome Record(const plat::test::PowerCutPlan* plan) {
                 Feed(s, i, i + 1, run.fed, cut);
                 if (!cut()) run.fedBeforeCut = i + 1;
             }
-            s.w->Stop();  // closes the files
+            s.Stop(kT0 + uint32_t(run.fed[1].size() / kFps));  // closes the files
             if (!cut()) s.hdd.RemoveHDD(kHDD);
         }
     }

@@ -48,7 +48,19 @@ struct Store {
         if (hdd.AddHDD(kHDD) != 1) return false;
         w = MakeRef<CReadWriteControl>(&disks, &notify, &log, [] { return true; });  // both channels record
         w->GetPool().AddBlocks(20);
+        for (uint16_t c = 1; c <= 2; ++c) {
+            log.StartRecordLog(c, 1, plat::Now());
+            log.StartDetailLog(c, kRecordTypeSchedule, 0);
+        }
         return true;
+    }
+    // Ends both channels' recordings at the fake time and closes the files.
+    void Stop(uint32_t dwEnd) {
+        for (uint16_t c = 1; c <= 2; ++c) {
+            log.StopRecordLog(c, 1, dwEnd);
+            log.StopDetailLog(c, kRecordTypeSchedule);
+        }
+        w->Stop();
     }
     ~Store() {
         if (w) w->Stop();

@@ -397,6 +397,20 @@ bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
         return false;
     }
 
+    // The key frame index stays in data order: entries indexed here go between those of
+    // other channels written later; entries given up keep their places.
+    std::vector<size_t> vecLive;
+    std::vector<_key_frame_index_item_> vecSorted;
+    for (size_t i = 0; i < vecKey.size(); ++i) {
+        if (vecKey[i].usChlNo == kClearedKeyFrameChl) continue;
+        vecLive.push_back(i);
+        vecSorted.push_back(vecKey[i]);
+    }
+    std::stable_sort(vecSorted.begin(), vecSorted.end(), [](const auto& a, const auto& b) {
+        return a.usBlockNo != b.usBlockNo ? a.usBlockNo < b.usBlockNo : a.dwFrameOffset < b.dwFrameOffset;
+    });
+    for (size_t i = 0; i < vecLive.size(); ++i) vecKey[vecLive[i]] = vecSorted[i];
+
     for (uint32_t k = 0; k < vecBlock.size(); ++k) {
         const uint16_t c = vecBlock[k].usChlNo;
         if (c == kBadBlockMark) continue;
