@@ -54,9 +54,16 @@ struct Store {
         }
         return true;
     }
-    // Ends both channels' recordings at the fake time and closes the files.
-    void Stop(uint32_t dwEnd) {
-        for (uint16_t c = 1; c <= 2; ++c) {
+    // One pass of the writer's thread: the writes, then the log items they made.
+    void Pass() {
+        w->WriteProc(0);
+        log.Flush();
+        w->KeepPreRecordSections();
+    }
+    // Ends the channels' recordings (channel 2's only when it records) at the fake time
+    // and closes the files.
+    void Stop(uint32_t dwEnd, bool bChl2 = true) {
+        for (uint16_t c = 1; c <= (bChl2 ? 2 : 1); ++c) {
             log.StopRecordLog(c, 1, dwEnd);
             log.StopDetailLog(c, kRecordTypeSchedule);
         }
@@ -92,7 +99,7 @@ uint32_t Feed(Store& s, uint32_t from, uint32_t to, std::map<uint16_t, Frames>& 
             if (s.w->WriteFrame(c, 1, d.get(), true)) fed[c].push_back(std::move(f));
         }
         plat::test::AdvanceFakeTick(1000 / kFps);
-        s.w->WriteProc(0);
+        s.Pass();
     }
     return i;
 }
