@@ -166,6 +166,20 @@ std::string WriteRow(const char* kind, const Errno& e) {
     {
         CHDDManager hdd{CRecordSectionType::Types()};
         attach = hdd.AddHDD(kHDD) == 1 ? "added" : "refused";
+        // What the logs list of each channel: the recording can be found only so.
+        std::string listed[2];
+        for (uint16_t c = 1; c <= 2; ++c) {
+            std::vector<kelvar::_record_log_item_> items;
+            hdd.QueryMainRecordLog(c, 0, 0xFFFFFFFE, items);
+            uint32_t from = 0, to = 0;
+            for (const auto& it : items) {
+                from = from == 0 ? it.dwStartTime : std::min(from, it.dwStartTime);
+                to = std::max(to, it.dwEndTime);
+            }
+            listed[c - 1] = items.empty() ? "nothing listed"
+                                          : "listed " + std::to_string(from - kT0) + " s to " + std::to_string(to - kT0) + " s";
+        }
+        attach += ", " + Cell(listed[0], listed[1]);
         hdd.Quit();
     }
     const std::string kept =
@@ -315,7 +329,8 @@ TEST_F(FaultMatrixTest, ObservedFaultsMatchTheCommittedTable) {
         "without the fault (the repair) and read back independently, then checked with the\n"
         "tool's deep check. \"Kept\" counts each channel's frames that the disk holds, byte for\n"
         "byte and in order: first those it held (synced) when the fault began, then those fed\n"
-        "later. Where the channels differ, \"1:\" and \"2:\" tell them apart.\n\n"
+        "later. Where the channels differ, \"1:\" and \"2:\" tell them apart. \"Listed\" is what the\n"
+        "record log lists afterwards (seconds from the first frame; the fault began at 2 s).\n\n"
         "| Write of | Error | Status the host sees | Kept | Disk afterwards |\n"
         "|---|---|---|---|---|\n";
     for (const char* k : kWrites) {
