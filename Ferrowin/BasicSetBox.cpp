@@ -137,6 +137,8 @@ QWidget* BasicSetBox::buildBasicPage() {
     locateFrame->setObjectName("locateByFrame");
     saveListExit = new QCheckBox(tr("Save File List When Exit"), w);
     saveListExit->setObjectName("SaveListExit");
+    playNextBox = new QCheckBox(tr("Play the Channel's Next Recording When One Ends"), w);
+    playNextBox->setObjectName("PlayNextPeriod");
     basicRestore = new QPushButton(tr("Restore"), w);
     basicRestore->setObjectName("basicRestore");
 
@@ -153,8 +155,9 @@ QWidget* BasicSetBox::buildBasicPage() {
     layout->addWidget(locateTimestamp, 5, 0, 1, 2);
     layout->addWidget(locateFrame, 6, 0, 1, 2);
     layout->addWidget(saveListExit, 7, 0, 1, 2);
-    layout->setRowStretch(8, 1);
-    layout->addWidget(basicRestore, 9, 1, Qt::AlignRight);
+    layout->addWidget(playNextBox, 8, 0, 1, 2);
+    layout->setRowStretch(9, 1);
+    layout->addWidget(basicRestore, 10, 1, Qt::AlignRight);
     return w;
 }
 
@@ -259,6 +262,7 @@ void BasicSetBox::showBlock() {
     if (b.basicSet.locateByTimestamp) locateTimestamp->setChecked(true);
     if (b.basicSet.locateByFrame) locateFrame->setChecked(true);
     saveListExit->setChecked(b.basicSet.saveListWhenLeave);
+    playNextBox->setChecked(b.basicSet.playNextPeriod);
     // An index the lists do not have (a hand-edited file) shows the first item.
     const auto item = [](QComboBox* box, int i) { return i >= 0 && i < box->count() ? i : 0; };
     picFormat->setCurrentIndex(item(picFormat, b.captureSet.captureFormat));
@@ -293,6 +297,7 @@ void BasicSetBox::restoreSetting() {
         neverStick->setChecked(true);
         locateFrame->setChecked(true);
         saveListExit->setChecked(true);
+        playNextBox->setChecked(false);
     } else if (button == captureRestore) {
         picFormat->setCurrentIndex(0);
         modeBox->setCurrentIndex(0);
@@ -311,6 +316,7 @@ void BasicSetBox::onOkClicked() {
     b.basicSet.locateByTimestamp = locateTimestamp->isChecked();
     b.basicSet.locateByFrame = locateFrame->isChecked();
     b.basicSet.saveListWhenLeave = saveListExit->isChecked();
+    b.basicSet.playNextPeriod = playNextBox->isChecked();
     b.captureSet.savePath = savingPath->text();
     b.captureSet.captureFormat = picFormat->currentIndex();
     b.captureSet.captureMode = modeBox->currentIndex();

@@ -54,6 +54,7 @@ private:
     QRadioButton* locateTimestamp;
     QRadioButton* locateFrame;
     QCheckBox* saveListExit;
+    QCheckBox* playNextBox;
     QPushButton* basicRestore;
 
     QComboBox* picFormat;

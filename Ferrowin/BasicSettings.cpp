@@ -40,6 +40,7 @@ void loadBasicSet(const QString& path) {
     b.basicSet.locateByFrame = ini.value("locateByFrame").toBool();
     b.basicSet.locateByTimestamp = ini.value("locateByTimestamp").toBool();
     b.basicSet.saveListWhenLeave = ini.value("saveListWhenLeave").toBool();
+    b.basicSet.playNextPeriod = ini.value("playNextPeriod").toBool();
     ini.endGroup();
     ini.beginGroup("captureSet");
     b.captureSet.captureFormat = ini.value("captureFormat").toInt();
@@ -64,6 +65,7 @@ bool saveBasicSet(const QString& path) {
     ini.setValue("locateByFrame", b.basicSet.locateByFrame);
     ini.setValue("locateByTimestamp", b.basicSet.locateByTimestamp);
     ini.setValue("saveListWhenLeave", b.basicSet.saveListWhenLeave);
+    ini.setValue("playNextPeriod", b.basicSet.playNextPeriod);
     ini.setValue("hardwareDecode", false);
     ini.endGroup();
     ini.beginGroup("captureSet");

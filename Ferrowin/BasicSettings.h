@@ -10,6 +10,7 @@ struct BasicSetGroup {
     bool locateByFrame = false;
     bool locateByTimestamp = false;
     bool saveListWhenLeave = false;
+    bool playNextPeriod = false;  // a period that ends is followed by the channel's next one
     bool hardwareDecode = false;  // never read; written as false
 };
 

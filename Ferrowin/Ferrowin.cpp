@@ -1,5 +1,7 @@
 #include "Ferrowin.h"
 
+#include <tuple>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -117,11 +119,16 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
     fullPlayCtrl = new PlayCtrl(playView);
     fullPlayCtrl->setGeometry(QRect());
     fullPlayCtrl->hide();
+    fullTimeLine = new TimeLine(playView);
+    fullTimeLine->setGeometry(QRect());
+    fullTimeLine->hide();
     nameAnimation = new QPropertyAnimation(fullVideoName, "geometry", playView);
     ctrlAnimation = new QPropertyAnimation(fullPlayCtrl, "geometry", playView);
+    lineAnimation = new QPropertyAnimation(fullTimeLine, "geometry", playView);
     barAnimation = new QParallelAnimationGroup(this);
     barAnimation->addAnimation(nameAnimation);
     barAnimation->addAnimation(ctrlAnimation);
+    barAnimation->addAnimation(lineAnimation);
     playView->setVideoNames(videoName, fullVideoName);
     playCtrl->setViews(playView, playList);
     fullPlayCtrl->setViews(playView, playList);
@@ -180,7 +187,17 @@ Ferrowin::Ferrowin(const QString& diskPath, QWidget* parent) : QWidget(parent) {
         playEntry(text);
     });
     connect(playView, &PlayView::ctrlBtnEnabled, this, &Ferrowin::showPlayState);
-    connect(timeLine, &TimeLine::seekRequested, this, &Ferrowin::seekTo);
+    for (TimeLine* line : {timeLine, fullTimeLine}) connect(line, &TimeLine::seekRequested, this, &Ferrowin::seekTo);
+    // With the setting on, a period that ends is followed by the channel's next one (once
+    // the window has finished reporting the end).
+    for (int i = 0; i < PlayView::kMaxItems; ++i) {
+        connect(
+            playView->item(i), &LayoutItem::periodEnded, this,
+            [this](LayoutItem* item) {
+                if (playNextWhenEnded && item->ended()) playNextPeriodIn(item, true);
+            },
+            Qt::QueuedConnection);
+    }
     for (PlayCtrl* ctrl : {playCtrl, fullPlayCtrl}) {
         connect(ctrl, &PlayCtrl::slower, this, &Ferrowin::slower);
         connect(ctrl, &PlayCtrl::faster, this, &Ferrowin::faster);
@@ -348,9 +365,10 @@ void Ferrowin::seekItem(LayoutItem* item, uint32_t sec, bool sameTimeOfDay) {
     item->seekTo(sec);  // clamped to the period
 }
 
-void Ferrowin::playNextPeriod() {
-    LayoutItem* item = playView->currentItem();
-    if (!item || !item->playsPeriod() || item->playsFile()) return;
+void Ferrowin::playNextPeriod() { playNextPeriodIn(playView->currentItem()); }
+
+bool Ferrowin::playNextPeriodIn(LayoutItem* item, bool quiet) {
+    if (!item || !item->playsPeriod() || item->playsFile()) return false;
     const DiskSearch::Period cur = item->period();
     bool found = false;
     DiskSearch::Period next;
@@ -360,11 +378,11 @@ void Ferrowin::playNextPeriod() {
         found = true;
     }
     if (!found) {
-        item->showInfo(tr("Channel %1 has no later recording in the list.").arg(cur.chlNo));
-        return;
+        if (!quiet) item->showInfo(tr("Channel %1 has no later recording in the list.").arg(cur.chlNo));
+        return false;
     }
-    playList->setCurrentEntry(DiskSearch::entryText(next.chlNo, next.start, next.end));
-    playView->playPeriod(next);
+    if (item == playView->currentItem()) playList->setCurrentEntry(DiskSearch::entryText(next.chlNo, next.start, next.end));
+    return item->playPeriod(next);
 }
 
 void Ferrowin::nextLayout() {
@@ -404,17 +422,19 @@ void Ferrowin::showPlayState() {
                            item && item->backward());
     if (!item) {
         shownPeriod = DiskSearch::Period();
-        timeLine->clear();
+        for (TimeLine* line : {timeLine, fullTimeLine}) line->clear();
         return;
     }
     const DiskSearch::Period& p = item->period();
     if (p.chlNo != shownPeriod.chlNo || p.start != shownPeriod.start || p.end != shownPeriod.end ||
         p.mainStream != shownPeriod.mainStream || !timeLine->hasPeriod()) {
         shownPeriod = p;
-        timeLine->setPeriod(p.start, p.end,
-                            item->playsFile() ? QVector<QPair<uint32_t, uint32_t>>{qMakePair(p.start, p.end)} : channelSpans(p));
+        const auto spans =
+            item->playsFile() ? QVector<QPair<uint32_t, uint32_t>>{qMakePair(p.start, p.end)} : channelSpans(p);
+        for (TimeLine* line : {timeLine, fullTimeLine}) line->setPeriod(p.start, p.end, spans);
     }
-    if (!timeLine->isDragging()) timeLine->setPosition(item->position());
+    for (TimeLine* line : {timeLine, fullTimeLine})
+        if (!line->isDragging()) line->setPosition(item->position());
 }
 
 void Ferrowin::playOrStop() {
@@ -596,6 +616,7 @@ void Ferrowin::copySettings() {
     locateByTimestamp = b.basicSet.locateByTimestamp;
     locateByFrame = b.basicSet.locateByFrame;
     saveListWhenLeave = b.basicSet.saveListWhenLeave;
+    playNextWhenEnded = b.basicSet.playNextPeriod;
     applyHotkeys();
 }
 
@@ -953,12 +974,14 @@ void Ferrowin::fullScreen() {
         viewStack->showFullScreen();
         fullVideoName->show();
         fullPlayCtrl->show();
+        fullTimeLine->show();
         fullVideoName->setFullScreenEnabled(true);
         fullPlayCtrl->setSoundState(soundOn);
         fullScreenOn = true;
-        const int w = viewStack->width(), h = viewStack->height();
-        fullVideoName->setGeometry(QRect(QPoint(0, -33), QPoint(w - 1, -1)));
-        fullPlayCtrl->setGeometry(QRect(QPoint(0, h), QPoint(w - 1, h + 99)));
+        const BarPlaces out = barPlaces(false);
+        fullVideoName->setGeometry(out.name);
+        fullTimeLine->setGeometry(out.line);
+        fullPlayCtrl->setGeometry(out.ctrl);
         barsHidden = true;
     } else {
         viewStack->setWindowFlags(Qt::SubWindow);
@@ -966,6 +989,7 @@ void Ferrowin::fullScreen() {
         playCtrl->setSoundState(soundOn);
         fullVideoName->hide();
         fullPlayCtrl->hide();
+        fullTimeLine->hide();
         fullScreenOn = false;
         barsHidden = true;
     }
@@ -979,19 +1003,30 @@ void Ferrowin::leaveFullScreen() {
     playView->rebindSurfaces();
     fullScreenOn = false;
     fullVideoName->hide();
+    fullPlayCtrl->hide();
+    fullTimeLine->hide();
+    barsHidden = true;
     videoName->setFullScreenEnabled(false);
 }
 
-void Ferrowin::animateBars(bool show) {
+Ferrowin::BarPlaces Ferrowin::barPlaces(bool shown) const {
+    // The name bar on top; the time bar and below it the controls at the bottom. Out of
+    // sight both lower bars wait just below the view (the time bar on top of them).
     const int w = viewStack->width(), h = viewStack->height();
-    const QRect ctrlIn(QPoint(0, h - 100), QPoint(w - 1, h - 1)), ctrlOut(QPoint(0, h), QPoint(w - 1, h + 99));
-    const QRect nameIn(QPoint(0, 0), QPoint(w - 1, 32)), nameOut(QPoint(0, -33), QPoint(w - 1, -1));
-    nameAnimation->setDuration(300);
-    ctrlAnimation->setDuration(300);
-    nameAnimation->setStartValue(show ? nameOut : nameIn);
-    nameAnimation->setEndValue(show ? nameIn : nameOut);
-    ctrlAnimation->setStartValue(show ? ctrlOut : ctrlIn);
-    ctrlAnimation->setEndValue(show ? ctrlIn : ctrlOut);
+    const int lineH = fullTimeLine->height(), ctrlH = fullPlayCtrl->height();
+    if (!shown) return {QRect(0, -33, w, 33), QRect(0, h, w, lineH), QRect(0, h, w, ctrlH)};
+    return {QRect(0, 0, w, 33), QRect(0, h - ctrlH - lineH, w, lineH), QRect(0, h - ctrlH, w, ctrlH)};
+}
+
+void Ferrowin::animateBars(bool show) {
+    const BarPlaces from = barPlaces(!show), to = barPlaces(show);
+    for (auto [animation, a, b] : {std::make_tuple(nameAnimation, from.name, to.name),
+                                   std::make_tuple(lineAnimation, from.line, to.line),
+                                   std::make_tuple(ctrlAnimation, from.ctrl, to.ctrl)}) {
+        animation->setDuration(300);
+        animation->setStartValue(a);
+        animation->setEndValue(b);
+    }
     barAnimation->start();
     barsHidden = !show;
 }

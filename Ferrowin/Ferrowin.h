@@ -77,6 +77,10 @@ public:
     PlayCtrl* playCtrlWidget() const { return playCtrl; }
     VideoName* videoNameWidget() const { return videoName; }
     TimeLine* timeLineWidget() const { return timeLine; }
+    // The time bar of the full-screen bars (above their controls).
+    TimeLine* fullTimeLineWidget() const { return fullTimeLine; }
+    PlayCtrl* fullPlayCtrlWidget() const { return fullPlayCtrl; }
+    bool fullScreenBarsShown() const { return fullScreenOn && !barsHidden; }
     StretchWnd* stretchWidget() const { return stretchWnd; }
     QString currentLanguage() const { return curLanCode; }
     int lastSettingPage() const { return settingPage; }
@@ -141,8 +145,10 @@ public slots:
     // speed act on all of them.
     void setSync(bool on);
     bool syncOn() const { return syncing; }
-    // Plays the channel's next period in the current window.
+    // Plays the channel's next period in the current window (or in the given one;
+    // false when there is none, which the window says unless quiet is set).
     void playNextPeriod();
+    bool playNextPeriodIn(LayoutItem* item, bool quiet = false);
     // The grid: 1, 4, 9, 16 windows in turn.
     void nextLayout();
     // Moves the playlist's selection up or down, and plays it.
@@ -171,6 +177,11 @@ private:
     void setTopMost(bool on);
     void retranslateAll();
     void animateBars(bool show);
+    // Where the full-screen bars lie when shown or hidden, in the view.
+    struct BarPlaces {
+        QRect name, line, ctrl;
+    };
+    BarPlaces barPlaces(bool shown) const;
     void setExportStatus(const QString& text);
     QString captureFolder(QString* error) const;
     void captureTick();
@@ -200,8 +211,10 @@ private:
     StretchWnd* stretchWnd;
     VideoName* fullVideoName;
     PlayCtrl* fullPlayCtrl;
+    TimeLine* fullTimeLine;
     QPropertyAnimation* nameAnimation;
     QPropertyAnimation* ctrlAnimation;
+    QPropertyAnimation* lineAnimation;
     QParallelAnimationGroup* barAnimation;
     QTranslator* translator;
 
@@ -222,6 +235,7 @@ private:
     bool locateByTimestamp = false;
     bool locateByFrame = false;
     bool saveListWhenLeave = false;
+    bool playNextWhenEnded = false;
 
     int loopDepth = 0;
     bool closePending = false;

@@ -276,7 +276,7 @@ void LayoutItem::setSpeedIndex(int index) {
 }
 
 void LayoutItem::setBackward(bool on) {
-    if (port == 0 || !worker || on == isBackward || fromFile) return;  // files play forward
+    if (port == 0 || !worker || on == isBackward) return;
     isBackward = on;
     ZR_SetSpeed(port, on ? 1000 : kSpeeds[speedIdx]);
     const uint32_t from = position();

@@ -15,6 +15,16 @@ constexpr int kRecordsPerPump = 32;
 // Waits: the store has nothing yet; the player's queue is full.
 constexpr int kStoreIdleMs = 5;
 constexpr int kPlayerFullMs = 10;
+// Backward play: pictures further apart than this lie across a pause of the recording,
+// which is jumped over rather than waited for.
+constexpr uint64_t kMaxBackwardGapUs = 10000000;
+
+uint64_t recordUs(const uint8_t* rec) {
+    uint32_t sec, usec;
+    std::memcpy(&sec, rec + 4, 4);
+    std::memcpy(&usec, rec + 8, 4);
+    return uint64_t(sec) * 1000000 + usec;
+}
 
 }  // namespace
 
@@ -28,7 +38,9 @@ PlayWorker::~PlayWorker() { finish(); }
 void PlayWorker::start(uint32_t startSec) {
     timer = new QTimer(this);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &PlayWorker::pump);
+    clock.start();
     if (file) {
         if (startSec > period.start) file->seek(startSec);
         return schedule(0);
@@ -44,13 +56,21 @@ void PlayWorker::playFrom(uint32_t sec, int m, bool flush, int speedThousandths)
     mode = Mode(m);
     speed = qBound(125, speedThousandths, 16000);
     pending.clear();
+    pendingDueMs = -1;
+    lastVideoUs = 0;
     if (flush) ZR_ResetBuffer(port);
     DiskSearch::StoreApi& api = DiskSearch::storeApi();
     int32_t r = -1;
     if (file) {
-        // A file plays forward only; key-frame and backward play fall back to it.
-        if (mode != Mode::Normal) mode = Mode::Normal;
-        r = file->seek(sec) ? 0 : -1;
+        // Backward, a file hands over its key pictures one by one from before the
+        // second shown; forward it is read from the key picture before the time.
+        file->setKeyFramesOnly(mode == Mode::KeyFrames);
+        if (mode == Mode::Backward) {
+            fileCursorUs = (uint64_t(sec) + 1) * 1000000;
+            r = 0;
+        } else {
+            r = file->seek(sec) ? 0 : -1;
+        }
     } else if (task != 0) {
         switch (mode) {
         case Mode::Normal: r = api.NormalPlayback(task, sec, 0); break;
@@ -63,7 +83,6 @@ void PlayWorker::playFrom(uint32_t sec, int m, bool flush, int speedThousandths)
         emit storeEnded();
         return;
     }
-    lastVideoSec = 0;
     schedule(0);
 }
 
@@ -80,6 +99,28 @@ void PlayWorker::schedule(int ms) {
     if (!finished && timer) timer->start(ms);
 }
 
+bool PlayWorker::fetch() {
+    bool got = false;
+    if (file) {
+        got = mode == Mode::Backward ? file->keyBefore(fileCursorUs, &pending) : file->next(&pending);
+        if (got && mode == Mode::Backward) fileCursorUs = recordUs(reinterpret_cast<const uint8_t*>(pending.constData()));
+    } else {
+        void* record = nullptr;
+        const int n = DiskSearch::storeApi().GetTaskNextData(task, &record);
+        if (n == 0) {
+            schedule(kStoreIdleMs);
+            return false;
+        }
+        got = n > 0 && record;
+        if (got) pending = QByteArray(static_cast<const char*>(record), n);
+    }
+    if (!got) {
+        ended = true;
+        emit storeEnded();
+    }
+    return got;
+}
+
 void PlayWorker::pump() {
     if (finished || ended) return;
     if (task == 0 && !file) {  // nothing recorded in the period: it ends at once
@@ -87,47 +128,44 @@ void PlayWorker::pump() {
         emit storeEnded();
         return;
     }
-    DiskSearch::StoreApi& api = DiskSearch::storeApi();
     for (int i = 0; i < kRecordsPerPump; ++i) {
-        if (pending.isEmpty() && file) {
-            if (!file->next(&pending)) {
-                ended = true;
-                emit storeEnded();
-                return;
-            }
+        if (pending.isEmpty() && !fetch()) return;
+        const auto* rec = reinterpret_cast<const uint8_t*>(pending.constData());
+        if (pending.size() < int(KELVAR_FRAME_HEAD_LEN)) {
+            pending.clear();  // a damaged record is skipped
+            continue;
         }
-        if (pending.isEmpty()) {
-            void* record = nullptr;
-            const int n = api.GetTaskNextData(task, &record);
-            if (n == 0) return schedule(kStoreIdleMs);
-            if (n < 0 || !record) {
-                ended = true;
-                emit storeEnded();
-                return;
+        const bool video = rec[0] == KELVAR_MEDIA_VIDEO;
+        // Sound plays with forward pictures at their pace only.
+        if (!video && mode != Mode::Normal) {
+            pending.clear();
+            continue;
+        }
+        const uint64_t us = recordUs(rec);
+        if (video && mode == Mode::Backward) {
+            if (pendingDueMs < 0) {
+                const uint64_t gap = lastVideoUs > us ? lastVideoUs - us : 0;
+                pendingDueMs = gap == 0 || gap > kMaxBackwardGapUs
+                                   ? clock.elapsed()
+                                   : lastFedMs + qint64(gap / 1000) * 1000 / speed;
             }
-            pending = QByteArray(static_cast<const char*>(record), n);
+            const qint64 wait = pendingDueMs - clock.elapsed();
+            if (wait > 0) return schedule(int(qMin<qint64>(wait, 60000)));
         }
         StreamPacket::Packet packet;
-        const auto* rec = reinterpret_cast<const uint8_t*>(pending.constData());
         if (!StreamPacket::build(rec, pending.size(), false, &packet)) {
-            pending.clear();  // a damaged record is skipped
+            pending.clear();
+            pendingDueMs = -1;
             continue;
         }
         const int32_t r = ZR_InputData(port, reinterpret_cast<const uint8_t*>(packet.record.constData()),
                                        uint32_t(packet.record.size()), &packet.info);
         if (r == ZR_ERR_BUFFER_FULL) return schedule(kPlayerFullMs);
-        // The record's kind and time, read before its buffer is let go.
-        const bool video = rec[0] == KELVAR_MEDIA_VIDEO;
-        uint32_t sec;
-        std::memcpy(&sec, rec + 4, 4);
         pending.clear();
-        if (!video) continue;
-        if (mode == Mode::Backward) {
-            // Backward play hands over key frames one by one, spaced as they were
-            // recorded (at the chosen speed): the player paces forward times only.
-            const uint32_t gap = lastVideoSec > sec ? lastVideoSec - sec : 1;
-            lastVideoSec = sec;
-            return schedule(int(qMin<qint64>(2000, qint64(gap) * 1000 * 1000 / speed)));
+        pendingDueMs = -1;
+        if (video && mode == Mode::Backward) {
+            lastVideoUs = us;
+            lastFedMs = clock.elapsed();
         }
     }
     schedule(0);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <cstdint>
@@ -32,7 +33,9 @@ public slots:
     // Creates the playback task and starts feeding (from startSec when not 0).
     void start(uint32_t startSec = 0);
     // Plays on from sec in the given mode; what the player holds is dropped first when
-    // flush is set. speedThousandths paces backward play (1000: the recording's pace).
+    // flush is set. speedThousandths paces backward play (1000: the recording's pace):
+    // the player paces forward times only, so the worker hands each backward picture
+    // over when its distance to the one before, at that speed, has passed.
     void playFrom(uint32_t sec, int mode, bool flush, int speedThousandths);
     // Destroys the task; nothing is fed afterwards.
     void finish();
@@ -44,6 +47,9 @@ signals:
 private:
     void pump();
     void schedule(int ms);
+    // The next record into pending: false when there is none now (rescheduled, or
+    // the end reported).
+    bool fetch();
 
     uint32_t port;
     DiskSearch::Period period;
@@ -53,7 +59,13 @@ private:
     bool ended = false;
     bool finished = false;
     QByteArray pending;  // a record the player did not take yet
-    uint32_t lastVideoSec = 0;
+    // Backward play: time of the last picture handed over, when it was, and when the
+    // pending picture is due (ms of the clock; -1: not worked out yet).
+    uint64_t lastVideoUs = 0;
+    qint64 lastFedMs = 0;
+    qint64 pendingDueMs = -1;
+    QElapsedTimer clock;
+    uint64_t fileCursorUs = 0;  // a file played backward: the next picture lies before it
     QTimer* timer = nullptr;
     std::unique_ptr<FileReader> file;
 };

@@ -80,6 +80,12 @@ int main(int argc, char** argv) {
     Seed ro = Recording(1, 2, true);
     ro.b[Layout::kFlags] = 1;
     seeds.push_back({"read_only", ro});
+    // Section 0 a picture file: left open (repaired), closed to move on, closed at stop.
+    for (uint8_t status : {0, 1, 2}) {
+        Seed pic;
+        pic.b[Layout::kFlags] = uint8_t(2 | (status << 2));
+        seeds.push_back({"pictures_status" + std::to_string(status + 1), pic});
+    }
     for (auto& kv : seeds) {
         const std::string path = std::string(argv[1]) + "/" + kv.first;
         FILE* f = std::fopen(path.c_str(), "wb");

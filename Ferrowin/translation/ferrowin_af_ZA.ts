@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Maak skyfbeeld oop:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Speel die kanaal se volgende opname wanneer een eindig</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Отваряне на образ на диск:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Пускане на следващия запис на канала, когато един свърши</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Datenträgerabbild öffnen:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Nächste Aufnahme des Kanals abspielen, wenn eine endet</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Open Disk Image:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Play the Channel&apos;s Next Recording When One Ends</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Abrir imagen de disco:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Reproducir la siguiente grabación del canal cuando termine una</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>باز کردن تصویر دیسک:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>پخش ضبط بعدی کانال وقتی یکی تمام می‌شود</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Ouvrir une image disque :</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Lire l&apos;enregistrement suivant du canal quand un enregistrement se termine</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

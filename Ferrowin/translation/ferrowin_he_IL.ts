@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>פתיחת תמונת דיסק:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>הפעלת ההקלטה הבאה של הערוץ כשהקלטה מסתיימת</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

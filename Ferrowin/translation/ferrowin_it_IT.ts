@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Apri immagine disco:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Riproduci la registrazione successiva del canale quando una finisce</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>ディスクイメージを開く:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>録画が終わったらチャンネルの次の録画を再生する</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>디스크 이미지 열기:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>녹화가 끝나면 채널의 다음 녹화 재생</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

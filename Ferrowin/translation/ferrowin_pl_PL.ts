@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Otwórz obraz dysku:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Odtwarzaj następne nagranie kanału, gdy jedno się skończy</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Abrir imagem de disco:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Reproduzir a gravação seguinte do canal quando uma terminar</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

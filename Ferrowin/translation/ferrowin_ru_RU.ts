@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Открыть образ диска:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Воспроизводить следующую запись канала, когда запись закончится</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

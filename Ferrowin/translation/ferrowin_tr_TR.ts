@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Disk görüntüsü aç:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Bir kayıt bittiğinde kanalın sonraki kaydını oynat</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

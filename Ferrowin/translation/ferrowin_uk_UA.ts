@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>Відкрити образ диска:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>Відтворювати наступний запис каналу, коли запис закінчиться</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>打开磁盘映像:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>一段录像结束后播放该通道的下一段录像</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

@@ -166,6 +166,10 @@
         <source>Open Disk Image:</source>
         <translation>開啟磁碟映像:</translation>
     </message>
+    <message>
+        <source>Play the Channel&apos;s Next Recording When One Ends</source>
+        <translation>一段錄影結束後播放該通道的下一段錄影</translation>
+    </message>
 </context>
 <context>
     <name>CusButton</name>

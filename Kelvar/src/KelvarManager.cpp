@@ -9,6 +9,7 @@
 #include "Format/DiskLayout.h"
 #include "HDDManager/HDDInitial.h"
 #include "HDDManager/HDDSpace.h"
+#include "PictureStore/PictureSectionType.h"
 
 static const char* const kModule = "src/KelvarManager";
 
@@ -71,6 +72,9 @@ bool IdentifyDisk(const char* method, const char* szPath, plat::FileIdentity* id
 }  // namespace
 
 CKelvarManager::CKelvarManager() {
+    kelvar::CSectionTypes types = CRecordSectionType::Types();
+    types.Set(kelvar::FileType::Picture, &CPictureSectionType::Instance());
+    m_hddManager.SetSectionTypes(types);
     m_rwManager.SetRecordingQuery([this] { return m_statusManager.GetRecordingChlCount() != 0; });
 }
 
@@ -87,6 +91,7 @@ int32_t CKelvarManager::Initial() {
     // Task handles restart at 1 and the picture write-task holder and quota registry are
     // created here once those members exist.
     m_statusManager.SetStoreManager(this);
+    m_pictures.Initial();
     m_bInitialized = true;
     return 0;
 }
@@ -102,7 +107,8 @@ int32_t CKelvarManager::Start(bool bChangeSysTime) {
     m_rwManager.Start();
     m_statusManager.Start();
     m_statusWatch.Start(bChangeSysTime);
-    // Hooks: the picture started flag and the face manager start here.
+    m_pictures.Start();
+    // Hook: the face manager starts here.
     std::list<uint16_t> chls;
     m_chlInfo.GetAllChl(chls);
     for (uint16_t usChlNo : chls) m_statusManager.QueueAudioTask(usChlNo, false);
@@ -128,7 +134,9 @@ void CKelvarManager::Stop() {
     m_taskManager.DestroyAllTasks();
     // Writes every queued and partly filled block and closes the record files.
     m_rwManager.Stop();
-    // Hooks: the picture write task and the face manager stop here.
+    // The picture write file is closed with status 3.
+    m_pictures.Stop();
+    // Hook: the face manager stops here.
     m_bStarted = false;
 }
 
@@ -148,6 +156,8 @@ void CKelvarManager::Quit() {
     m_rwManager.Quit();
     // Every disk's record state is closed and freed.
     m_hddManager.Quit();
+    // The picture task ends and the quota registry is emptied.
+    m_pictures.Quit();
     m_chlInfo.Clear();
     m_bInitialized = false;
 }
@@ -187,11 +197,13 @@ bool CKelvarManager::DetachHDD(uint16_t usHDDIndex) {
         m_hddManager.RemoveHDD(usHDDIndex);
         return true;
     }
+    // A picture file open on the disk is closed (status 2) while the disk manager still
+    // holds the disk, so that its table entry says closed; the quota registry forgets it.
+    m_pictures.RemoveHDD(usHDDIndex);
     // The read-write manager closes the files open on the disk and removes it from the
     // disk manager; the writer goes with the last disk.
     const bool bOk = m_rwManager.RemoveHDD(usHDDIndex);
-    // Hooks, in order: the picture write task closes a file open on it (reason 2) and the
-    // quota registry forgets it, the face manager drops it from its set.
+    // Hook: the face manager drops it from its set.
     return bOk;
 }
 
@@ -239,8 +251,8 @@ int32_t CKelvarManager::AddHDDImpl(const char* method, uint16_t usHDDIndex, cons
         m_hddManager.AddHDD(usHDDIndex, true);
         return 0;
     }
-    // Hooks, in order: the picture quota registry counts the disk and the face manager
-    // adds the index to its set.
+    m_pictures.AddHDD();
+    // Hook: the face manager adds the index to its set.
     // The read-write manager hands the disk to the disk manager and starts the writer for
     // the first disk. The disk manager validates the head fully and writes nothing to a
     // disk that fails; a disk it cannot take still counts as added.

@@ -16,6 +16,7 @@
 #include "StoreManager/ReadWriteManager.h"
 #include "StoreManager/StoreRetrievalSource.h"
 #include "FileRW/RecordSectionType.h"
+#include "PictureStore/PictureControl.h"
 #include "StoreManager/StatusNotifyManager.h"
 #include "StoreManager/StoreDiskAccess.h"
 #include "StoreManager/StoreMode/StatusWatch.h"
@@ -85,6 +86,7 @@ public:
     CStatusWatch& GetStatusWatch() { return m_statusWatch; }
     CTaskManager& GetTaskManager() { return m_taskManager; }
     IRetrievalSource* GetRetrievalSource() { return &m_retrievalSource; }
+    CPictureStore& GetPictureStore() { return m_pictures; }
 
 private:
     // Takes a registered disk out of every member (steps shared by RemoveHDD, FormatHDD
@@ -115,6 +117,7 @@ private:
     CStatusWatch m_statusWatch{&m_chlInfo, &m_logWrite, &m_statusManager};
     CStoreRetrievalSource m_retrievalSource{&m_hddManager, &m_rwManager};  // outlives the tasks
     CTaskManager m_taskManager;  // searches and playback
+    CPictureStore m_pictures{&m_hddManager};  // the picture lock, started flag and picture task
     std::atomic<bool> m_bStarted{false};  // between Start and Stop
     bool m_bInitialized = false;
 };

@@ -11,6 +11,7 @@
 #include "Diag.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
+#include "PictureStore/SearchPictureLogTask.h"
 #include "TaskManager/ReadStreamTask.h"
 #include "TaskManager/RecordPeriod.h"
 #include "TaskManager/SearchBackupRecLogTask.h"
@@ -437,13 +438,42 @@ uint8_t KELVAR_SeekIndex(uint32_t dwTaskID, uint32_t dwValue1, uint32_t dwValue2
     return m && m->GetTaskManager().SeekIndex(dwTaskID, dwValue1, dwValue2, dwValue3) ? 1 : 0;
 }
 
-int32_t KELVAR_AddPicture(uint16_t, uint64_t, uint32_t, uint8_t, uint8_t, const void*, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_AddPicture", -1);
+// ---------------------------------------------------------------- pictures
+int32_t KELVAR_AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPictureType, uint8_t bySubType,
+                          uint8_t byAttribute, const void* pData, uint32_t dwLen) {
+    SharedGate gate;
+    const char* const method = "KELVAR_AddPicture";
+    DIAG_INFO(method, "usChlNo=%d, ullTime=%llu, dwPictureType=%x, bySubType=%d, byAttribute=%d, dwLen=%u", usChlNo,
+              static_cast<unsigned long long>(ullTime), dwPictureType, bySubType, byAttribute, dwLen);
+    CKelvarManager* m = Manager(method);
+    return m ? m->GetPictureStore().AddPicture(usChlNo, ullTime, dwPictureType, bySubType, byAttribute, pData, dwLen)
+             : -1;
 }
-int32_t KELVAR_RemovePicture(uint16_t, uint64_t) { KELVAR_NOT_AVAILABLE("KELVAR_RemovePicture", -1); }
-int32_t KELVAR_GetPictureData(uint16_t, uint64_t, void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_GetPictureData", -1); }
-uint32_t KELVAR_CreatePictureLogSearch(uint16_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    KELVAR_NOT_AVAILABLE("KELVAR_CreatePictureLogSearch", 0);
+
+int32_t KELVAR_RemovePicture(uint16_t usChlNo, uint64_t ullTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_RemovePicture";
+    DIAG_INFO(method, "usChlNo=%d, ullTime=%llu", usChlNo, static_cast<unsigned long long>(ullTime));
+    CKelvarManager* m = Manager(method);
+    return m ? m->GetPictureStore().RemovePicture(usChlNo, ullTime) : -1;
+}
+
+int32_t KELVAR_GetPictureData(uint16_t usChlNo, uint64_t ullTime, void* pBuf, int32_t nBufLen) {
+    SharedGate gate;
+    CKelvarManager* m = Manager("KELVAR_GetPictureData");
+    return m ? m->GetPictureStore().GetPictureData(usChlNo, ullTime, pBuf, nBufLen) : -1;
+}
+
+uint32_t KELVAR_CreatePictureLogSearch(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask,
+                                       uint32_t dwStartTime, uint32_t dwEndTime) {
+    SharedGate gate;
+    const char* const method = "KELVAR_CreatePictureLogSearch";
+    DIAG_INFO(method, "usChlNo=%d, dwPictureType=%x, dwSubTypeMask=%x, dwStartTime=%u, dwEndTime=%u", usChlNo,
+              dwPictureType, dwSubTypeMask, dwStartTime, dwEndTime);
+    CKelvarManager* m = Manager(method);
+    if (!m || !CheckWindow(method, dwStartTime, dwEndTime)) return 0;
+    return AddTask(m, std::make_unique<CSearchPictureLogTask>(&m->GetPictureStore(), usChlNo, dwPictureType,
+                                                              dwSubTypeMask, dwStartTime, dwEndTime));
 }
 
 uint32_t KELVAR_InputFaceStream(uint16_t, const void*, int32_t) { KELVAR_NOT_AVAILABLE("KELVAR_InputFaceStream", 0); }

@@ -87,6 +87,13 @@ bool PortCounters(uint32_t port, uint64_t* taken, uint64_t* decoded) {
     return true;
 }
 
+bool PortSoundFrames(uint32_t port, uint64_t* taken) {
+    auto p = port ? Ports().Get(port) : nullptr;
+    if (!p || !taken) return false;
+    *taken = p->SoundFramesTaken();
+    return true;
+}
+
 }  // namespace test
 }  // namespace zr
 

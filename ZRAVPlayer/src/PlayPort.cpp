@@ -127,6 +127,7 @@ int32_t PlayPort::Input(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO*
         m_queuedBytes += q.data.size();
         m_queue.push_back(std::move(q));
         ++m_taken;
+        if (q.audio) ++m_soundTaken;
     }
     m_queueCv.notify_all();
     return ZR_OK;

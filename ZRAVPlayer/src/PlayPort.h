@@ -55,6 +55,7 @@ public:
     int32_t GetShownPictures(uint64_t* count);
     uint64_t FramesTaken() const { return m_taken; }
     uint64_t PicturesDecoded() const { return m_decoded; }
+    uint64_t SoundFramesTaken() const { return m_soundTaken; }
 
 private:
     struct Queued {
@@ -98,6 +99,7 @@ private:
     std::atomic<int64_t> m_playUs{-1};      // time of the picture on screen
     std::atomic<uint64_t> m_taken{0};       // frames queued since the port opened
     std::atomic<uint64_t> m_decoded{0};     // pictures decoded since the port opened
+    std::atomic<uint64_t> m_soundTaken{0};  // sound frames queued since the port opened
     std::thread m_thread;
     bool m_running = false;
     // Play control (under m_queueMutex): paused, steps asked for while paused, a reset

@@ -1,6 +1,8 @@
 // Playing and exporting recordings of a real store disk: the image is recorded in the
 // test through the store's exports from the sample streams, then searched, played and
 // exported by the viewer with the real player library.
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 #include "PlayView.h"
 #include "SearchFilters.h"
 #include "StreamPacket.h"
+#include "TestSeams.h"
 #include "TimeLine.h"
 #include "TestEnv.h"
 #include "VideoName.h"
@@ -244,6 +247,8 @@ void screenshot(const char* name) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name + ".png");
 }
 
+double stampOf(LayoutItem* item);
+
 void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type != QtDebugMsg) fprintf(stderr, "%s\n", qPrintable(msg));
 }
@@ -266,6 +271,8 @@ private slots:
     void channelsBeyondTheFirstFourAreListedAndPlayTogether();
     void exportedAndRawFilesPlayWithTheSameControls_data();
     void exportedAndRawFilesPlayWithTheSameControls();
+    void filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold_data();
+    void filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold();
     void snapshotsAreSavedAndDecode_data();
     void snapshotsAreSavedAndDecode();
     void exportAsksWhereAndNamesChannelAndTimes();
@@ -419,7 +426,8 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
     // What the steps saw.
     double firstDistance = -1, fullDistance = -1, backDistance = -1;
     double playRate = -1;
-    QRect nameShown, ctrlShown, nameMidSlide, nameHidden;
+    QRect nameShown, ctrlShown, lineShown, nameMidSlide, nameHidden;
+    bool fullLineShowsPosition = false, fullLineSeeks = false;
     bool fullScreenWindow = false, sameSoundAfterLeaving = false, soundWanted = false, soundClosed = false;
     bool stopEnabledWhilePlaying = false, stayedStopped = false;
     uint32_t play0 = 0;
@@ -482,7 +490,15 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
         nameShown = fullName->geometry();
         ctrlShown = fullCtrl->geometry();
         fullHeight = stack->height();
+        // The time bar above the controls shows the position, and a click on it seeks.
+        TimeLine* line = w.fullTimeLineWidget();
+        lineShown = line->geometry();
+        fullLineShowsPosition = line->isVisible() && line->hasPeriod() &&
+                                std::abs(double(line->position()) - stampOf(item)) <= 1.5;
         screenshot("fullscreen_bars");
+        const uint32_t target = item->period().start + 4;
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(line->xOf(target), line->barRect().center().y()));
+        fullLineSeeks = item->position() == target;
         fullDistance = distanceToReference(surface, refs);
         w.fullScreenCtrl(stack->height() / 2);  // the middle: they slide out again
         return true;
@@ -532,6 +548,9 @@ void PlaybackTest::playShowsPicturesInTimeAndStops() {
     QCOMPARE(nameShown, QRect(0, 0, sw, 33));
     QCOMPARE(ctrlShown.top(), fullHeight - 100);
     QCOMPARE(ctrlShown.height(), 100);
+    QCOMPARE(lineShown, QRect(0, ctrlShown.top() - 40, sw, 40));
+    QVERIFY(fullLineShowsPosition);
+    QVERIFY(fullLineSeeks);
     QVERIFY2(!nameMidSlide.isNull(), "the bars jumped instead of sliding");
     QCOMPARE(nameHidden.top(), -33);
     QVERIFY(sameSoundAfterLeaving);
@@ -618,6 +637,31 @@ double advanceIn(LayoutItem* item, int ms) {
     const double a = stampOf(item);
     QTest::qWait(ms);
     return stampOf(item) - a;
+}
+
+uint64_t soundFramesTaken(LayoutItem* item) {
+    uint64_t n = 0;
+    return zr::test::PortSoundFrames(item->port, &n) ? n : 0;
+}
+
+// Backward play at 1x (asked for when the picture at `before` was on screen) shows
+// earlier and earlier pictures, and their time goes back no faster than the clock
+// runs. Measured from the first backward picture over three steps back, so that the
+// key frame steps do not blur it; only the bound on speed is firm (a busy machine
+// shows the pictures later, never earlier).
+void checkBackwardAtRealSpeed(LayoutItem* item, double before) {
+    QTRY_VERIFY_WITH_TIMEOUT(stampOf(item) >= 0 && stampOf(item) < before, 5000);
+    QElapsedTimer wall;
+    wall.start();
+    const double from = stampOf(item);
+    double at = from;
+    for (int step = 0; step < 3; ++step) {
+        QTRY_VERIFY_WITH_TIMEOUT(stampOf(item) < at, 10000);
+        at = stampOf(item);
+    }
+    const double seconds = wall.elapsed() / 1000.0;
+    qInfo("backward: %.2f s of pictures in %.2f s", from - at, seconds);
+    QVERIFY2(from - at <= seconds * 1.1 + 0.1, qPrintable(QString("%1 s in %2 s").arg(from - at).arg(seconds)));
 }
 
 }  // namespace
@@ -716,15 +760,11 @@ void PlaybackTest::pauseStepSpeedSeekAndBackward() {
     QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > shownBefore + 1, 5000);
     QVERIFY2(std::abs(stampOf(item) - clicked) <= gop + 1.5, qPrintable(QString::number(stampOf(item) - clicked)));
 
-    // Backward play shows earlier and earlier pictures.
+    // Backward play shows earlier and earlier pictures, at the recording's pace.
+    const double forwardAt = stampOf(item);
     ctrl->backwardButton()->click();
     QVERIFY(item->backward());
-    QTest::qWait(500);
-    const double b1 = stampOf(item);
-    QTest::qWait(2500);
-    const double b2 = stampOf(item);
-    qInfo("backward: %.2f then %.2f", b1 - start, b2 - start);
-    QVERIFY2(b2 < b1, qPrintable(QString("%1 %2").arg(b1).arg(b2)));
+    checkBackwardAtRealSpeed(item, forwardAt);
     ctrl->stopButton()->click();
     QVERIFY(!item->playing());
     w.close();
@@ -732,37 +772,54 @@ void PlaybackTest::pauseStepSpeedSeekAndBackward() {
 
 void PlaybackTest::periodEndsAndTheNextPeriodPlaysWithOneKey() {
     TestDirs dirs;
-    Ferrowin w(rec.image);
-    w.resize(1100, 700);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    QTRY_VERIFY(w.isActiveWindow());
-    search(w);
-    QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
-    pressRow(w, 0);
-    w.playControl();
-    LayoutItem* item = w.playViewWidget()->item(0);
-    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 0, 10000);
-    w.seekTo(item->period().end - 2);
-    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 10000);
-    // The window says so, stop has nothing left to stop, the last picture stays.
-    QVERIFY(item->surface()->infoText.contains("ended"));
-    QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
-    QVERIFY(!w.playCtrlWidget()->showsPause());
-    QVERIFY(item->port != 0);
-    screenshot("period_ended");
-    // N plays the channel's next period of the list (here a later one of the same
-    // channel), in the same window.
-    const DiskSearch::Period cur = item->period();
-    const QString later = DiskSearch::entryText(cur.chlNo, cur.end + 3600, cur.end + 7200);
-    w.playListWidget()->appendEntries({later});
-    QTest::keyClick(&w, Qt::Key_N);
-    QCOMPARE(item->period().start, cur.end + 3600);
-    QCOMPARE(w.playListWidget()->currentEntryText(), later);
-    // Nothing was recorded then: that period ends at once.
-    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 5000);
-    w.close();
+    for (bool automatic : {false, true}) {
+        // The setting that plays the next period by itself (off unless set).
+        if (automatic) QSettings(dirs.basicSetIni(), QSettings::IniFormat).setValue("basicSet/playNextPeriod", true);
+        Ferrowin w(rec.image);
+        w.resize(1100, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        search(w);
+        QCOMPARE(w.playListWidget()->entryTexts().size(), 1);
+        pressRow(w, 0);
+        w.playControl();
+        LayoutItem* item = w.playViewWidget()->item(0);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 0, 10000);
+        // Two later periods of the channel in the list, in which nothing was recorded.
+        const DiskSearch::Period cur = item->period();
+        const QString later = DiskSearch::entryText(cur.chlNo, cur.end + 3600, cur.end + 7200);
+        const QString last = DiskSearch::entryText(cur.chlNo, cur.end + 9000, cur.end + 9600);
+        w.playListWidget()->appendEntries({later, last});
+        w.seekTo(cur.end - 2);
+        if (automatic) {
+            // Each period that ends is followed by the next one; the last one stays ended.
+            QTRY_VERIFY_WITH_TIMEOUT(item->period().start == cur.end + 9000 && item->ended(), 10000);
+            QTest::qWait(300);
+            QCOMPARE(item->period().start, cur.end + 9000);
+            QVERIFY(item->ended());
+            QCOMPARE(w.playListWidget()->currentEntryText(), last);
+            w.close();
+            continue;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 10000);
+        // The window says so, stop has nothing left to stop, the last picture stays.
+        QVERIFY(item->surface()->infoText.contains("ended"));
+        QVERIFY(!w.playCtrlWidget()->stopButton()->isEnabled());
+        QVERIFY(!w.playCtrlWidget()->showsPause());
+        QVERIFY(item->port != 0);
+        QTest::qWait(300);
+        QCOMPARE(item->period().start, cur.start);
+        screenshot("period_ended");
+        // N plays the channel's next period of the list, in the same window.
+        QTest::keyClick(&w, Qt::Key_N);
+        QCOMPARE(item->period().start, cur.end + 3600);
+        QCOMPARE(w.playListWidget()->currentEntryText(), later);
+        // Nothing was recorded then: that period ends at once.
+        QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 5000);
+        w.close();
+    }
 }
 
 void PlaybackTest::fourWindowsPlayAtOnceKeepingTheirShape() {
@@ -900,6 +957,18 @@ void PlaybackTest::channelsBeyondTheFirstFourAreListedAndPlayTogether() {
     for (const DiskSearch::Period& p : periods) channels << p.chlNo;
     QCOMPARE(channels, (QSet<int>{0, 5, 9, 12}));
     QCOMPARE(periods.size(), 4);
+    if (!qEnvironmentVariableIsEmpty("FERROWIN_SCREENSHOTS")) {
+        // The filters set for one day, with its calendar open (the recorded day marked).
+        SearchFilters* f = w.playListWidget()->filters();
+        f->allDaysBox()->setChecked(false);
+        f->channelEdit()->setText("0, 5, 9-12");
+        QTest::mouseClick(f->dayEdit(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(f->dayEdit()->width() - 6, f->dayEdit()->height() / 2));
+        screenshot("filters");
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        f->allDaysBox()->setChecked(true);
+        f->channelEdit()->clear();
+    }
     PlayView* view = w.playViewWidget();
     view->setLayoutMode(1);
     for (int i = 0; i < 4; ++i) {
@@ -913,14 +982,21 @@ void PlaybackTest::channelsBeyondTheFirstFourAreListedAndPlayTogether() {
 }
 
 void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls_data() {
-    QTest::addColumn<int>("format");  // -1: the raw H.264 stream the recording was made of
-    QTest::newRow("avi") << int(Export::Format::Avi);
-    QTest::newRow("mp4") << int(Export::Format::Mp4);
-    QTest::newRow("raw h264") << -1;
+    // format: an export's file type; -1 the raw H.264 stream the recording was made of;
+    // -2 / -3 that stream put by ffmpeg into MP4 with AAC / Matroska with 16-bit PCM
+    // sound (which the viewer turns into G.711 for the player).
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("avi with G.711") << int(Export::Format::Avi) << true;
+    QTest::newRow("mp4") << int(Export::Format::Mp4) << false;
+    QTest::newRow("raw h264") << -1 << false;
+    QTest::newRow("mp4 with AAC") << -2 << true;
+    QTest::newRow("mkv with PCM") << -3 << true;
 }
 
 void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     QFETCH(int, format);
+    QFETCH(bool, sound);
     TestDirs dirs;
     QTemporaryDir saveDir;
     Ferrowin w(rec.image);
@@ -936,12 +1012,28 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
         const Ferrowin::ExportResult r = w.exportRange(req);
         QVERIFY2(r.ok, qPrintable(r.error));
         path = r.path;
+        closeBoxes();  // the message that says where the file went
+    } else if (format < -1) {
+        path = saveDir.filePath(format == -2 ? "aac.mp4" : "pcm.mkv");
+        QProcess ff;
+        ff.start("ffmpeg", {"-v", "error", "-y", "-f", "h264", "-r", "25", "-i", rec.elementary, "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=16000:duration=30", "-c:v", "copy", "-c:a",
+                            format == -2 ? "aac" : "pcm_s16le", "-shortest", path});
+        QVERIFY(ff.waitForFinished(60000));
+        QVERIFY2(ff.exitCode() == 0, ff.readAllStandardError().constData());
     }
     QVERIFY(w.playMediaFile(path));
     LayoutItem* item = w.playViewWidget()->item(0);
     QVERIFY(item->playsFile());
     QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
     QVERIFY2(distanceToReference(item->surface(), refs) < 8, qPrintable(QString::number(distanceToReference(item->surface(), refs))));
+    // The file's sound reaches the player with the pictures.
+    if (sound) {
+        QTRY_VERIFY_WITH_TIMEOUT(soundFramesTaken(item) > 10, 5000);
+    } else {
+        QCOMPARE(soundFramesTaken(item), uint64_t(0));
+    }
+    if (format == int(Export::Format::Avi)) screenshot("file_playback");
     // Pause and step as for a recording.
     w.pauseOrResume();
     QTest::qWait(300);
@@ -951,13 +1043,122 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls() {
     w.pauseOrResume();
     // A seek goes to the key frame before the asked time.
     const uint32_t base = item->period().start;
-    if (format >= 0) QVERIFY(item->period().end - base >= 15);
-    const uint64_t before = shownPictures(item);
-    w.seekTo(base + 12);
-    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > before + 2, 5000);
-    const double t = stampOf(item) - base;
-    QVERIFY2(t >= 12 - longestGop(rec) - 1.05 && t <= 13.5, qPrintable(QString::number(t)));
-    // The file plays to its end, and the window says so.
+    const double gop = longestGop(rec);
+    if (format != -1) QVERIFY(item->period().end - base >= 15);
+    for (uint32_t asked : {12u, 4u}) {
+        const uint64_t before = shownPictures(item);
+        w.seekTo(base + asked);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > before + 2, 5000);
+        const double t = stampOf(item) - base;
+        QVERIFY2(t >= asked - gop - 1.05 && t <= asked + 1.5, qPrintable(QString::number(t)));
+    }
+    // Backward from 12 s: earlier and earlier key pictures, at the file's pace, and
+    // no sound meanwhile.
+    w.seekTo(base + 16);
+    QTest::qWait(500);
+    const double forwardAt = stampOf(item);
+    w.toggleBackward();
+    QVERIFY(item->backward());
+    const uint64_t soundBefore = soundFramesTaken(item);
+    checkBackwardAtRealSpeed(item, forwardAt);
+    QCOMPARE(soundFramesTaken(item), soundBefore);
+    if (format == int(Export::Format::Avi)) screenshot("file_backward");
+    w.toggleBackward();
+    QVERIFY(!item->backward());
+    // Fast play reads key pictures only and plays the file to its end; the window
+    // says so.
+    w.faster();
+    w.faster();
+    w.faster();
+    QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 20000);
+    w.close();
+}
+
+void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold_data() {
+    // How the file is made (ffmpeg arguments after the inputs, or a damage done to the
+    // recording put into Matroska with sound), and the refusal expected (empty: it
+    // plays what it holds, forward and backward, to its end).
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("not a video") << "text" << "cannot be opened";
+    QTest::newRow("sound only") << "wav" << "holds no video";
+    QTest::newRow("MPEG-4 part 2 video") << "mpeg4" << "neither H.264 nor H.265";
+    QTest::newRow("cut off in the middle") << "cut" << "";
+    QTest::newRow("bytes overwritten") << "overwrite" << "";
+    QTest::newRow("written as a stream (no length, no index)") << "stream" << "";
+}
+
+void PlaybackTest::filesThatCannotPlaySayWhyAndDamagedOnesPlayWhatTheyHold() {
+    QFETCH(QString, make);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const auto ffmpeg = [](const QStringList& args) {
+        QProcess ff;
+        ff.start("ffmpeg", QStringList{"-v", "error", "-y"} + args);
+        return ff.waitForFinished(60000) && ff.exitCode() == 0;
+    };
+    QString path = dir.filePath("file.mkv");
+    if (make == "text") {
+        path = dir.filePath("notes.avi");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("these are not pictures\n");
+    } else if (make == "wav") {
+        path = dir.filePath("sound.wav");
+        QVERIFY(ffmpeg({"-f", "lavfi", "-i", "sine=duration=2", path}));
+    } else if (make == "mpeg4") {
+        path = dir.filePath("mpeg4.avi");
+        QVERIFY(ffmpeg({"-f", "lavfi", "-i", "testsrc=duration=2:size=320x240", "-c:v", "mpeg4", path}));
+    } else if (make == "stream") {
+        // Matroska written to a pipe: its header has no length and there is no index.
+        QProcess ff;
+        ff.setStandardOutputFile(path);
+        ff.start("ffmpeg", {"-v", "error", "-f", "h264", "-r", "25", "-i", rec.elementary, "-c:v", "copy", "-f",
+                            "matroska", "pipe:1"});
+        QVERIFY(ff.waitForFinished(60000) && ff.exitCode() == 0);
+    } else {
+        QVERIFY(ffmpeg({"-f", "h264", "-r", "25", "-i", rec.elementary, "-f", "lavfi", "-i",
+                        "sine=sample_rate=16000:duration=30", "-c:v", "copy", "-c:a", "pcm_s16le", "-shortest", path}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        if (make == "cut") {
+            QVERIFY(f.resize(size / 2));
+        } else {
+            // Every tenth kilobyte from a fifth of the file on is garbage.
+            for (qint64 at = size / 5; at + 1024 < size; at += 10240) {
+                f.seek(at);
+                f.write(QByteArray(1024, char(0xA5)));
+            }
+        }
+    }
+    TestDirs dirs;
+    Ferrowin w(rec.image);
+    w.resize(1100, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LayoutItem* item = w.playViewWidget()->item(0);
+    QString error;
+    if (!refusal.isEmpty()) {
+        QVERIFY(!item->playFile(path, &error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QVERIFY(!item->playing());
+        w.close();
+        return;
+    }
+    QVERIFY2(item->playFile(path, &error), qPrintable(error));
+    // The time bar covers the pictures the file holds (the length is measured when the
+    // file does not tell it).
+    if (make == "stream") QVERIFY2(item->period().end - item->period().start >= 19, qPrintable(QString::number(item->period().end - item->period().start)));
+    QTRY_VERIFY_WITH_TIMEOUT(shownPictures(item) > 10, 10000);
+    // Backward from the middle, then fast to the end: the window says it ended.
+    w.seekTo(item->period().start + 6);
+    QTest::qWait(300);
+    w.toggleBackward();
+    QTest::qWait(1500);
+    QVERIFY(item->playing());
+    w.toggleBackward();
+    w.faster();
     w.faster();
     w.faster();
     QTRY_VERIFY_WITH_TIMEOUT(item->ended(), 20000);

@@ -42,7 +42,7 @@ Keys fullFile() {
            {"basicSet/hardwareDecode", "false"},    {"captureSet/captureFormat", "0"},
            {"captureSet/savePath", "/srv/exports"}, {"captureSet/captureMode", "1"},
            {"captureSet/interval", "7"},            {"captureSet/maxCaptureNum", "9"},
-           {"captureSet/exportFormat", "2"}};
+           {"captureSet/exportFormat", "2"},        {"basicSet/playNextPeriod", "true"}};
     int n = 1;
     for (const HotkeyKey& h : kHotkeyKeys) k.insert(QString("hotkeySet/") + h.key, QString("Ctrl+F%1").arg(n++));
     return k;
@@ -96,6 +96,7 @@ void SettingsTest::withoutFileShowsDefaultsAndOkStoresThem() {
         QVERIFY(!child<QRadioButton>(box, "locateByTimestamp")->isChecked());
         QVERIFY(!child<QRadioButton>(box, "locateByFrame")->isChecked());
         QVERIFY(!child<QCheckBox>(box, "SaveListExit")->isChecked());
+        QVERIFY(!child<QCheckBox>(box, "PlayNextPeriod")->isChecked());
         QCOMPARE(child<QComboBox>(box, "PicFormat")->currentText(), QString("jpg"));
         QCOMPARE(child<QComboBox>(box, "Mode")->currentText(), QString("By Time"));
         QCOMPARE(child<QLineEdit>(box, "SavingPath")->text(), QString());
@@ -107,9 +108,10 @@ void SettingsTest::withoutFileShowsDefaultsAndOkStoresThem() {
     QCOMPARE(k.value("basicSet/neverStickOnTop"), QString("true"));
     QCOMPARE(k.value("basicSet/stickOnTopWhenPlay"), QString("false"));
     QCOMPARE(k.value("basicSet/hardwareDecode"), QString("false"));
+    QCOMPARE(k.value("basicSet/playNextPeriod"), QString("false"));
     QCOMPARE(k.value("captureSet/interval"), QString("1"));
     QCOMPARE(k.value("captureSet/maxCaptureNum"), QString("1"));
-    QCOMPARE(k.size(), 7 + 6 + 18);
+    QCOMPARE(k.size(), 8 + 6 + 18);
 }
 
 void SettingsTest::everyWidgetShowsItsKeyAndOkWritesItBack() {
@@ -123,6 +125,7 @@ void SettingsTest::everyWidgetShowsItsKeyAndOkWritesItBack() {
         QVERIFY(child<QRadioButton>(box, "locateByTimestamp")->isChecked());
         QVERIFY(!child<QRadioButton>(box, "locateByFrame")->isChecked());
         QVERIFY(child<QCheckBox>(box, "SaveListExit")->isChecked());
+        QVERIFY(child<QCheckBox>(box, "PlayNextPeriod")->isChecked());
         QCOMPARE(child<QComboBox>(box, "Mode")->currentText(), QString("By Frame"));
         QCOMPARE(child<QLineEdit>(box, "SavingPath")->text(), QString("/srv/exports"));
         QCOMPARE(child<QSpinBox>(box, "Interval")->value(), 7);
@@ -167,6 +170,7 @@ void SettingsTest::restoreButtons() {
         QVERIFY(child<QRadioButton>(box, "locateByFrame")->isChecked());
         QVERIFY(!child<QRadioButton>(box, "locateByTimestamp")->isChecked());
         QVERIFY(child<QCheckBox>(box, "SaveListExit")->isChecked());
+        QVERIFY(!child<QCheckBox>(box, "PlayNextPeriod")->isChecked());
         QCOMPARE(child<QComboBox>(box, "PicFormat")->currentIndex(), 0);
         QCOMPARE(child<QComboBox>(box, "Mode")->currentIndex(), 0);
         QCOMPARE(child<QLineEdit>(box, "SavingPath")->text(), defaultSavePath());
@@ -181,6 +185,7 @@ void SettingsTest::restoreButtons() {
         expected["basicSet/neverStickOnTop"] = "true";
         expected["basicSet/locateByFrame"] = "true";
         expected["basicSet/locateByTimestamp"] = "false";
+        expected["basicSet/playNextPeriod"] = "false";
         expected["captureSet/captureMode"] = "0";
         expected["captureSet/savePath"] = defaultSavePath();
         expected["captureSet/interval"] = "1";

@@ -24,21 +24,6 @@ _rec_log_search_item_ SearchItem(uint16_t chl, uint32_t s, uint32_t e, uint32_t 
     return it;
 }
 
-int32_t NextSearchBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& buf, void** ppData) {
-    if (ppData) *ppData = nullptr;
-    if (items.empty() || !buf.Data()) return -1;
-    buf.Zero();
-    size_t n = 0;
-    const size_t nMax = buf.Size() / sizeof(_rec_log_search_item_);
-    while (!items.empty() && n < nMax) {
-        std::memcpy(buf.Data() + n * sizeof(_rec_log_search_item_), &items.front(), sizeof(_rec_log_search_item_));
-        items.pop_front();
-        ++n;
-    }
-    if (ppData) *ppData = buf.Data();
-    return int32_t(n * sizeof(_rec_log_search_item_));
-}
-
 std::set<uint16_t> SearchChannelSet(const uint16_t* pChlNo, int32_t nChlNum, const char* szMethod) {
     std::set<uint16_t> out;
     if (!pChlNo || nChlNum <= 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <vector>
@@ -63,8 +64,26 @@ private:
     CSearchBatchBuffer m_buf;
 };
 
-// Batch hand-out shared by the searches: records moved from the front of the list.
-int32_t NextSearchBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& buf, void** ppData);
+// Batch hand-out shared by the searches: records moved from the front of the list,
+// as many as fit, the rest of the buffer zero; -1 when the list is empty.
+template <class T>
+int32_t NextBatchOf(std::deque<T>& items, CSearchBatchBuffer& buf, void** ppData) {
+    if (ppData) *ppData = nullptr;
+    if (items.empty() || !buf.Data()) return -1;
+    buf.Zero();
+    size_t n = 0;
+    const size_t nMax = buf.Size() / sizeof(T);
+    while (!items.empty() && n < nMax) {
+        std::memcpy(buf.Data() + n * sizeof(T), &items.front(), sizeof(T));
+        items.pop_front();
+        ++n;
+    }
+    if (ppData) *ppData = buf.Data();
+    return int32_t(n * sizeof(T));
+}
+inline int32_t NextSearchBatch(std::deque<_rec_log_search_item_>& items, CSearchBatchBuffer& buf, void** ppData) {
+    return NextBatchOf(items, buf, ppData);
+}
 // The channel numbers of a caller's array; null or empty gives the ASSERT of szMethod.
 std::set<uint16_t> SearchChannelSet(const uint16_t* pChlNo, int32_t nChlNum, const char* szMethod);
 _rec_log_search_item_ SearchItem(uint16_t usChlNo, uint32_t dwStart, uint32_t dwEnd, uint32_t dwType);
