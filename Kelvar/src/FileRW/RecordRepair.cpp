@@ -371,6 +371,9 @@ bool CRecordRepair::Repair(std::map<uint16_t, uint32_t>& mapChlEndTime) {
             ClearKeyFrameItem(vecKey[last.dwPos]);
         }
         const size_t nCut = size_t(std::find(vecChain.begin(), vecChain.end(), usCutBlock) - vecChain.begin());
+        // Never past what the trailer counted: a key frame entry that points beyond the
+        // block's valid data does not make that data valid.
+        dwCut = std::min(dwCut, vecValid[nCut]);
         if (dwCut != vecValid[nCut]) {
             if (!m_file.ReadDataBlock(usCutBlock, m_buf.Data(), kRecordBlockLen)) {
                 DIAG_ERROR(kMethod, "ReadBlock Fail usChlNo=%d, usBlockNo=%d", usChl, usCutBlock);

@@ -28,8 +28,9 @@ public:
     // On the opened file: walks every channel's frames from its last key frame over its
     // blocks, cuts the channel after its last whole frame (a frame head that is not sane
     // or a frame that runs past the valid data ends the walk; when the key frame itself
-    // is not whole, the channel ends just before it), gives up the blocks that follow
-    // and closes the head. The file's channel end times go to mapChlEndTime.
+    // is not whole, the channel ends just before it), indexes the key frames among the
+    // kept frames whose entries had not reached the disk, gives up the blocks that
+    // follow and closes the head. The file's channel end times go to mapChlEndTime.
     bool Repair(std::map<uint16_t, uint32_t>& mapChlEndTime);
 
     // What the closed record file of a section holds, one log record per channel (its
