@@ -68,10 +68,8 @@ int32_t CFrameData::Release() {
     return nCount;
 }
 
-bool CFrameData::IsStreamHead() const {
-    if (!IsVideo() || m_dwLen <= kFirstNalOffset) return false;
-    const uint8_t byNal = m_pData[kFirstNalOffset];
-    switch (m_pHead->byEncodeType) {
+bool IsStreamHeadNal(uint8_t byEncodeType, uint8_t byNal) {
+    switch (byEncodeType) {
         case 0:
         case 4:
             return (byNal & 0x1F) == 7;  // sequence parameter set
@@ -81,6 +79,10 @@ bool CFrameData::IsStreamHead() const {
         default:
             return false;
     }
+}
+
+bool CFrameData::IsStreamHead() const {
+    return IsVideo() && m_dwLen > kFirstNalOffset && IsStreamHeadNal(m_pHead->byEncodeType, m_pData[kFirstNalOffset]);
 }
 
 bool CFrameData::IsKeyFrame() const { return IsVideo() && (m_pHead->byFrameType == 1 || IsStreamHead()); }

@@ -16,6 +16,10 @@ constexpr uint32_t kStreamFrameHeadLen = KELVAR_FRAME_HEAD_LEN;
 // Frame offset of the first NAL unit header (after the four-byte start code).
 constexpr uint32_t kFirstNalOffset = KELVAR_FRAME_FIRST_NAL;
 
+// A video frame of this encode type whose first NAL unit header is byNal opens a coded
+// stream (H.264 SPS, H.265 VPS).
+bool IsStreamHeadNal(uint8_t byEncodeType, uint8_t byNal);
+
 class CFrameData {
 public:
     // nLen -1: pSource is a Tamsel buffer handle (uint32_t)(uintptr_t)pSource whose data

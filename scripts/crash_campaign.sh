@@ -2,8 +2,10 @@
 # Crash campaign: kills `kelvar record` with SIGKILL at random points of a 4-channel
 # recording (main streams at 4 Mbit/s, sub streams at 256 kbit/s) and, for each kill
 # point, reads from the image how many seconds of each channel's newest frames did not
-# reach the disk, then runs `kelvar check --deep` on the image. Fails when any channel
-# lost more than the bound or any image is not clean.
+# reach the disk, then runs `kelvar repair --deep` (the repair an attach runs, then a
+# check of every frame) and reads the loss again from the repaired image: what a user
+# plays back. Fails when any channel lost more than the bound after the repair or any
+# repaired image is not clean.
 #
 #   KILLS=50          kill points (default 50)
 #   MAX_SECONDS=10    kills fall at random in [0.5, MAX_SECONDS] s after the first frames
@@ -113,8 +115,9 @@ for ((i = 1; i <= KILLS; i++)); do
     t_kill=$(date +%s.%N)
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
+    raw=$(measure "$IMG" "$t_kill" | tr '\n' ' ')
+    if "$KELVAR" repair --deep "$IMG" >"$WORK/check.out" 2>&1; then check=clean; else check=DAMAGED; fail=1; fi
     result=$(measure "$IMG" "$t_kill" | tr '\n' ' ')
-    if "$KELVAR" check --deep "$IMG" >"$WORK/check.out" 2>&1; then check=clean; else check=DAMAGED; fail=1; fi
     verdict=ok
     for kv in $result; do
         v=${kv#*=}
@@ -123,7 +126,8 @@ for ((i = 1; i <= KILLS; i++)); do
         if python3 -c "import sys; sys.exit(0 if $v > $BOUND else 1)"; then verdict=OVER; fail=1; fi
         worst_all=$(python3 -c "print(max($worst_all, $v))")
     done
-    printf 'kill %2d after %5.2f s: %s check %s %s\n' "$i" "$wait_s" "$result" "$check" "$verdict"
+    printf 'kill %2d after %5.2f s: repaired %s check %s %s\n' "$i" "$wait_s" "$result" "$check" "$verdict"
+    [ "$raw" = "$result" ] || printf '    before the repair: %s\n' "$raw"
     [ "$check" = clean ] || sed 's/^/    /' "$WORK/check.out" | head -5
 done
 echo "worst loss: ${worst_all} s (bound ${BOUND} s)"

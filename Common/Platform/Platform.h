@@ -255,11 +255,43 @@ struct Fault {
 };
 int InjectFault(const Fault& f);  // returns an id
 void RemoveFault(int id);
+// Transfers a fault still in place has failed so far (0 once it is gone).
+uint64_t FaultHits(int id);
 void ClearFaults();
 // Counters of what passed through the layer (bytes read / written since reset).
 struct IoStats { uint64_t bytesRead = 0, bytesWritten = 0, reads = 0, writes = 0; };
 IoStats GetIoStats();
 void ResetIoStats();
+// Power cut. Once armed, every write to a file whose path contains pathPart is
+// journalled with the bytes it replaced, until a Flush of that file makes it durable
+// (fdatasync covers every handle of a file, so the journal is kept per path). With
+// cutAtWrite n > 0, the power goes by itself when the n-th journalled write comes, before
+// it lands. When the power goes (PowerCut or the n-th write), of the sectors (512 bytes)
+// written since the last sync, in write order, a prefix stays: none, or with
+// keepPrefix a random number of them (from seed); the rest get the bytes they replaced
+// back. From then on, until DisarmPowerCut, every write and sync of a matching file,
+// and every open of one for writing, fails with ENODEV, as a device without power.
+// Not armed, the layer pays one atomic load per write.
+struct PowerCutPlan {
+    std::string pathPart;
+    uint64_t cutAtWrite = 0;
+    bool keepPrefix = false;
+    uint32_t seed = 1;
+};
+struct PowerCutReport {
+    bool cut = false;
+    uint64_t writesBeforeCut = 0;   // journalled writes that landed before the cut
+    uint64_t syncsBeforeCut = 0;    // syncs of matching files before the cut
+    uint64_t unsyncedSectors = 0;   // written but not synced when the power went
+    uint64_t keptSectors = 0;       // of those, the prefix that stayed
+};
+void ArmPowerCut(const PowerCutPlan& plan);
+// Cuts the power now (if not cut yet) and reports what happened.
+PowerCutReport PowerCut();
+// The report so far (cut false while the power is on).
+PowerCutReport PowerCutState();
+void DisarmPowerCut();
+
 // Paces reads as a device of this many bytes per second would (0: as fast as the file
 // goes): every ReadAt waits until the device, shared by all files and threads, would
 // have delivered its bytes. For benchmarks of disk-bound work on a disk image.

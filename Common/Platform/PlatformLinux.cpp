@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <random>
 #include <thread>
 
 static const char* const kModule = "src/Platform/PlatformLinux";
@@ -94,6 +96,7 @@ namespace {
 struct FaultEntry {
     int id;
     test::Fault f;
+    uint64_t hits = 0;
 };
 
 struct SeamState {
@@ -134,6 +137,7 @@ int MatchFault(test::Op op, const std::string& path, uint64_t off, uint64_t len)
             if (!(off < f.offsetHi && end > f.offsetLo)) continue;
         }
         int err = f.sysErrno;
+        ++it->hits;
         if (it->f.count > 0) {
             if (--it->f.count == 0) s.faults.erase(it);
         }
@@ -141,6 +145,104 @@ int MatchFault(test::Op op, const std::string& path, uint64_t off, uint64_t len)
         return err;
     }
     return 0;
+}
+
+// ---- power cut (test::ArmPowerCut): the journal of writes not yet synced, per path.
+struct JournalEntry {
+    uint64_t offset;
+    std::vector<uint8_t> old;  // the bytes the write replaced
+};
+struct PathJournal {
+    int fd = -1;  // a buffered handle of our own to read and restore through
+    std::vector<JournalEntry> entries;
+};
+struct PowerState {
+    std::atomic<bool> armed{false};
+    std::mutex mutex;  // orders journalled writes, syncs and the cut
+    test::PowerCutPlan plan;
+    test::PowerCutReport report;
+    std::map<std::string, PathJournal> journals;
+};
+
+PowerState& Power() {
+    static PowerState* p = new PowerState();
+    return *p;
+}
+
+bool PowerMatches(const PowerState& ps, const std::string& path) {
+    return path.find(ps.plan.pathPart) != std::string::npos;
+}
+
+// Puts back what the writes after the kept prefix replaced, newest first. Holds ps.mutex.
+void CutLocked(PowerState& ps) {
+    if (ps.report.cut) return;
+    ps.report.cut = true;
+    std::mt19937 rng(ps.plan.seed);
+    for (auto& kv : ps.journals) {
+        PathJournal& j = kv.second;
+        uint64_t sectors = 0;
+        for (const JournalEntry& e : j.entries) sectors += (e.old.size() + 511) / 512;
+        const uint64_t keep = ps.plan.keepPrefix ? std::uniform_int_distribution<uint64_t>(0, sectors)(rng) : 0;
+        ps.report.unsyncedSectors += sectors;
+        ps.report.keptSectors += keep;
+        // Sector numbers in write order; restore those from `keep` on, the newest first.
+        uint64_t first = sectors;
+        for (auto it = j.entries.rbegin(); it != j.entries.rend(); ++it) {
+            const uint64_t n = (it->old.size() + 511) / 512;
+            first -= n;
+            for (uint64_t k = n; k-- > 0;) {
+                if (first + k < keep) break;
+                const size_t from = size_t(k * 512);
+                const size_t len = std::min<size_t>(512, it->old.size() - from);
+                if (::pwrite(j.fd, it->old.data() + from, len, static_cast<off_t>(it->offset + from)) != ssize_t(len)) {
+                    std::fprintf(stderr, "power cut: restoring %s failed\n", kv.first.c_str());
+                }
+            }
+        }
+        j.entries.clear();
+        ::fdatasync(j.fd);
+    }
+}
+
+// Called for every write of a writable file while armed: 0 to go on (the write is
+// journalled; the caller writes under the returned lock), or ENODEV once the power is cut.
+int JournalWrite(const std::string& path, uint64_t offset, size_t len, std::unique_lock<std::mutex>* lock) {
+    PowerState& ps = Power();
+    std::unique_lock<std::mutex> g(ps.mutex);
+    if (!ps.armed.load() || !PowerMatches(ps, path)) return 0;
+    if (ps.report.cut) return ENODEV;
+    if (ps.plan.cutAtWrite != 0 && ps.report.writesBeforeCut + 1 >= ps.plan.cutAtWrite) {
+        CutLocked(ps);
+        return ENODEV;
+    }
+    PathJournal& j = ps.journals[path];
+    if (j.fd < 0) j.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    JournalEntry e{offset, std::vector<uint8_t>(len)};
+    const ssize_t r = j.fd >= 0 ? ::pread(j.fd, e.old.data(), len, static_cast<off_t>(offset)) : -1;
+    if (r < 0) return EIO;
+    // Past the end of a file the write extends: nothing to put back but zeros.
+    j.entries.push_back(std::move(e));
+    ++ps.report.writesBeforeCut;
+    *lock = std::move(g);
+    return 0;
+}
+
+// A sync of a file while armed: ENODEV once the power is cut; else the caller syncs under
+// the lock and, when that succeeds, calls SyncedLocked.
+int JournalSync(const std::string& path, std::unique_lock<std::mutex>* lock) {
+    PowerState& ps = Power();
+    std::unique_lock<std::mutex> g(ps.mutex);
+    if (!ps.armed.load() || !PowerMatches(ps, path)) return 0;
+    if (ps.report.cut) return ENODEV;
+    *lock = std::move(g);
+    return 0;
+}
+
+void SyncedLocked(const std::string& path) {
+    PowerState& ps = Power();
+    auto it = ps.journals.find(path);
+    if (it != ps.journals.end()) it->second.entries.clear();
+    ++ps.report.syncsBeforeCut;
 }
 
 void ReportDirectFallbackOnce(const std::string& path) {
@@ -187,6 +289,14 @@ std::unique_ptr<File> File::Open(const std::string& path, uint32_t mode) {
         return nullptr;
     }
     const bool writable = (mode & kModeWrite) != 0;
+    if (writable && Power().armed.load(std::memory_order_acquire)) {
+        PowerState& ps = Power();
+        std::lock_guard<std::mutex> g(ps.mutex);
+        if (ps.report.cut && PowerMatches(ps, path)) {
+            FailErr(ENODEV, false);
+            return nullptr;
+        }
+    }
     int flags = O_CLOEXEC | (writable ? O_RDWR : O_RDONLY);
     if (writable) {
         if (mode & kModeTruncateExisting)
@@ -322,6 +432,10 @@ bool File::WriteAt(uint64_t offset, const void* buf, size_t len) {
     if (offset > static_cast<uint64_t>(INT64_MAX) || len > static_cast<uint64_t>(INT64_MAX) - offset)
         return fail(EINVAL);
     if (int err = MatchFault(test::Op::Write, m_path, offset, len)) return fail(err);
+    std::unique_lock<std::mutex> journal;  // held while a journalled write lands
+    if (Power().armed.load(std::memory_order_acquire)) {
+        if (int err = JournalWrite(m_path, offset, len, &journal)) return fail(err);
+    }
     const uint8_t* p = static_cast<const uint8_t*>(buf);
     size_t done = 0;
     while (done < len) {
@@ -354,10 +468,19 @@ bool File::Flush() {
         return false;
     }
     if (!m_writable) return true;
+    std::unique_lock<std::mutex> journal;  // held while a journalled file syncs
+    if (Power().armed.load(std::memory_order_acquire)) {
+        if (int err = JournalSync(m_path, &journal)) {
+            FailErr(err, true);
+            m_lastError = GetLastError();
+            return false;
+        }
+    }
     int r;
     do {
         r = ::fdatasync(m_fd);
     } while (r != 0 && errno == EINTR);
+    if (r == 0 && journal.owns_lock()) SyncedLocked(m_path);
     if (r != 0) {
         // Devices and some file systems do not support syncing; that is not a failure.
         if (errno == EINVAL || errno == EROFS) return true;
@@ -748,6 +871,15 @@ void RemoveFault(int id) {
     s.anyFault.store(!s.faults.empty(), std::memory_order_release);
 }
 
+uint64_t FaultHits(int id) {
+    SeamState& s = Seams();
+    std::lock_guard<std::mutex> g(s.mutex);
+    for (const FaultEntry& e : s.faults) {
+        if (e.id == id) return e.hits;
+    }
+    return 0;
+}
+
 void ClearFaults() {
     SeamState& s = Seams();
     std::lock_guard<std::mutex> g(s.mutex);
@@ -766,6 +898,41 @@ IoStats GetIoStats() {
 }
 
 void SetReadRate(uint64_t bytesPerSecond) { Seams().readRate = bytesPerSecond; }
+
+void ArmPowerCut(const PowerCutPlan& plan) {
+    PowerState& ps = Power();
+    std::lock_guard<std::mutex> g(ps.mutex);
+    for (auto& kv : ps.journals) {
+        if (kv.second.fd >= 0) ::close(kv.second.fd);
+    }
+    ps.journals.clear();
+    ps.plan = plan;
+    ps.report = PowerCutReport{};
+    ps.armed.store(true, std::memory_order_release);
+}
+
+PowerCutReport PowerCut() {
+    PowerState& ps = Power();
+    std::lock_guard<std::mutex> g(ps.mutex);
+    if (ps.armed.load()) CutLocked(ps);
+    return ps.report;
+}
+
+PowerCutReport PowerCutState() {
+    PowerState& ps = Power();
+    std::lock_guard<std::mutex> g(ps.mutex);
+    return ps.report;
+}
+
+void DisarmPowerCut() {
+    PowerState& ps = Power();
+    std::lock_guard<std::mutex> g(ps.mutex);
+    ps.armed.store(false, std::memory_order_release);
+    for (auto& kv : ps.journals) {
+        if (kv.second.fd >= 0) ::close(kv.second.fd);
+    }
+    ps.journals.clear();
+}
 
 void ResetIoStats() {
     SeamState& s = Seams();

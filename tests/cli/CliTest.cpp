@@ -624,6 +624,51 @@ TEST_F(CliTest, InterruptedRecordingKeepsEveryAcceptedFrame) {
     EXPECT_EQ(ReadFile(out).video.size(), accepted);
 }
 
+// A recording killed with SIGKILL leaves its section being written: `kelvar repair`
+// closes it and says which channels end where; a record log whose head was damaged is
+// rebuilt from the record files and says with how many entries; a disk with nothing to
+// repair says so. Each run ends with a check of the whole disk (exit 0: consistent).
+TEST_F(CliTest, RepairSaysWhatItRepairedAndRebuilt) {
+    const std::string img = s_dir + "/crash.img";
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    Shell("(" + Quote(s_kelvar) + " record " + Quote(img) + " --channel 6=" + Quote(kts::SamplePath("main_h264.h264")) +
+              " --loop & pid=$!; sleep 4; kill -KILL $pid; wait $pid)",
+          s_dir);
+    Result r = Kelvar("repair " + Quote(img) + " --deep");
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("(main): repaired"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  channel 6 ends at "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("consistent (every frame walked)"), std::string::npos) << r.out;
+    EXPECT_EQ(Kelvar("check --deep " + Quote(img)).rc, 0);
+    const std::string listed = Kelvar("list " + Quote(img) + " --channel 6 --json").out;
+    ASSERT_NE(listed.find("\"start\": "), std::string::npos) << listed;
+
+    // One byte of the main log's head changed.
+    kelvar::DiskHead head{};
+    {
+        std::ifstream f(img, std::ios::binary);
+        f.seekg(std::streamoff(kelvar::kStartPos));
+        f.read(reinterpret_cast<char*>(&head), sizeof(head));
+    }
+    {
+        std::fstream f(img, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(std::streamoff(kelvar::kStartPos + head.ullMainLogOffset));
+        f.put(char(0x5A));
+    }
+    r = Kelvar("repair " + Quote(img));
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("main log: was not readable, rebuilt from the record files with 1 entries"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Kelvar("list " + Quote(img) + " --channel 6 --json").out, listed);
+
+    r = Kelvar("repair " + Quote(img));
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("nothing to repair"), std::string::npos) << r.out;
+    EXPECT_EQ(Kelvar("repair " + Quote(s_dir + "/missing.img")).rc, 2);
+}
+
 // Event recording: nothing is recorded by schedule; an event two seconds in records,
 // with one second of pre-record and one of post-record, as record type 0x2.
 // Snapshots while recording: every channel gets a JPEG picture every two seconds, at the

@@ -119,6 +119,24 @@ TEST_F(RepairTest, ForeignGuidInLastKeyFrameBlockDropsTheChannel) {
     EXPECT_EQ(log[0].dwEndTime, At(40));
 }
 
+// A last key frame entry that points past its block's valid data (the entry reached the
+// disk, the block's last write did not) never makes the bytes after the valid data valid.
+TEST_F(RepairTest, KeyFrameBeyondTheValidDataDoesNotExtendTheBlock) {
+    ASSERT_TRUE(WriteRecordFile(kDisk, 0, 1, TwoChannels(), false));
+    img.SetEntry(0, 1, 1, 2, At(0), 0);
+    ASSERT_TRUE(AddRecordLogs(kDisk, 1, {{1, 0, 0, At(0), 0}, {2, 0, 0, At(0), 0}}));
+    _block_trailer_ t = img.Trailer(0, 41);
+    t.dwValidDataLen = 1500;  // channel 2's last key frame is at 2000
+    img.WriteAs(img.DataBlockPos(0, 41) + kBlockDataCapacity, t);
+
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+
+    EXPECT_EQ(img.RecordHead(0).usStatus, 2);
+    EXPECT_EQ(img.Trailer(0, 41).dwValidDataLen, 1500u);
+    EXPECT_EQ(img.Trailer(0, 40).dwValidDataLen, 1000u);
+    EXPECT_EQ(img.KeyFrame(0, 41).usChlNo, 0xFFFF);
+}
+
 TEST_F(RepairTest, SectionsThatCannotBeRepairedAreReleased) {
     // Section 0: held only pre-record data. Section 1: never flushed a block.
     ASSERT_TRUE(WriteRecordFile(kDisk, 0, 1, TwoChannels(), false));

@@ -195,6 +195,36 @@ protected:
         return out;
     }
 
+    // Makes the trailer of the channel's last data block in section 0 count n bytes less.
+    void TrimLastBlock(uint16_t chl, uint32_t n) {
+        CHDDInitial init;
+        ASSERT_TRUE(init.Open(m_path.c_str(), 0x8000000ULL, 512));
+        const kelvar::DiskHead disk = init.GetHead();
+        init.Close();
+        std::fstream f(m_path, std::ios::binary | std::ios::in | std::ios::out);
+        const uint64_t base = kelvar::SectionBase(disk, 0);
+        kelvar::_record_file_head_ head{};
+        f.seekg(std::streamoff(base));
+        f.read(reinterpret_cast<char*>(&head), sizeof(head));
+        uint64_t lastPos = 0;
+        kelvar::_block_trailer_ last{};
+        for (uint32_t b = 0; b < head.usUsedDataBlockNum; ++b) {
+            const uint64_t pos = base + (uint64_t(head.byDataStartBlock) + b) * kelvar::kRecordBlockLen +
+                                 kelvar::kBlockDataCapacity;
+            kelvar::_block_trailer_ tr;
+            f.seekg(std::streamoff(pos));
+            f.read(reinterpret_cast<char*>(&tr), sizeof(tr));
+            if (tr.dwChlNo == chl && std::memcmp(tr.abyFileGuid, head.abyFileGuid, 16) == 0) {
+                lastPos = pos;
+                last = tr;
+            }
+        }
+        ASSERT_GT(last.dwValidDataLen, n);
+        last.dwValidDataLen -= n;
+        f.seekp(std::streamoff(lastPos));
+        f.write(reinterpret_cast<const char*>(&last), sizeof(last));
+    }
+
     Asserts m_asserts;
     std::string m_dir, m_path;
     uint64_t m_capacity = 0;
@@ -310,6 +340,57 @@ TEST_F(ShortRecordingTest, StopAndStartRecordAgain) {
     }
     ExpectPlayedBack(chl, all);
     EXPECT_EQ(m_asserts.Take(), std::vector<std::string>{});
+}
+
+// A crash after the last partly filled block reached the disk: adding the disk again
+// repairs the file, and playback hands out every whole frame recorded, also those after
+// the last key frame, byte for byte. A last frame that the disk holds only in part is
+// dropped, never handed out.
+TEST_F(ShortRecordingTest, CrashKeepsEveryWholeFrameAfterTheLastKeyFrame) {
+    for (const bool bTorn : {false, true}) {
+        SCOPED_TRACE(bTorn ? "last frame torn" : "every frame whole");
+        if (bTorn) {
+            TearDown();
+            SetUp();
+        }
+        const uint16_t chl = 1;
+        AddChl(chl, 0x1);
+        ASSERT_TRUE(WaitOpen(chl));
+        Frames rec = Feed(chl, 3.5);
+        size_t lastKey = 0;
+        for (size_t i = 0; i < rec.size(); ++i) {
+            if (rec[i][16] == 1 || kts::IsStreamHead(rec[i].data(), rec[i].size())) lastKey = i;
+        }
+        ASSERT_GE(rec.size() - lastKey, 10u) << "frames after the last key frame";
+        std::vector<uint8_t> want;
+        for (const auto& f : rec) want.insert(want.end(), f.begin(), f.end());
+        // A second later the partly filled block is on the disk with its head and indexes.
+        plat::test::AdvanceFake(2);
+        ASSERT_TRUE(pipetest::WaitFor([&] { return DataOnDisk(chl) == want; }, 3000))
+            << DataOnDisk(chl).size() << " bytes on disk of " << want.size();
+        plat::SleepMs(50);
+        // The crash: nothing written from now on reaches the image.
+        plat::test::Fault cut;
+        cut.op = plat::test::Op::Write;
+        cut.pathPart = m_path;
+        cut.count = -1;
+        cut.sysErrno = 19;  // ENODEV
+        plat::test::InjectFault(cut);
+        KELVAR_Stop();
+        KELVAR_Quit();
+        plat::test::ClearFaults();
+        if (bTorn) {
+            // The disk holds the last frame only in part: its block's trailer counts 10
+            // bytes less than the frame.
+            TrimLastBlock(chl, 10);
+            rec.pop_back();
+        }
+        ASSERT_EQ(KELVAR_Initial(), 0);
+        ASSERT_EQ(KELVAR_Start(), 0);
+        ASSERT_EQ(KELVAR_AddHDD(kHDD, m_path.c_str(), 512, m_capacity), 0);
+        EXPECT_TRUE(Listed(chl));
+        ExpectPlayedBack(chl, rec);
+    }
 }
 
 }  // namespace

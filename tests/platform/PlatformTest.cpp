@@ -119,6 +119,75 @@ TEST_F(PlatformFile, FaultMatchesPathOffsetRangeAndCount) {
     EXPECT_TRUE(plat::File::Open(path, plat::kModeRead));
 }
 
+// The power-cut layer: synced writes stay; of the writes since the last sync, in write
+// order, a prefix of whole sectors stays (none, or a seeded random number of them) and
+// the rest read as before; then the device takes no writes, syncs or opens for writing
+// until it is disarmed. A cut can come by itself at the n-th write.
+TEST_F(PlatformFile, PowerCutKeepsSyncedWritesAndAPrefixOfTheRest) {
+    auto readAll = [&](uint64_t off, size_t len) {
+        std::vector<uint8_t> v(len);
+        auto r = plat::File::Open(path, plat::kModeRead | plat::kModeOpenExisting);
+        EXPECT_TRUE(r && r->ReadAt(off, v.data(), len));
+        return v;
+    };
+    struct Case {
+        bool keepPrefix;
+        uint32_t seed;
+    } cases[] = {{false, 1}, {true, 7}, {true, 11}, {true, 12345}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeOpenExisting | plat::kModeUnbuffered);
+        ASSERT_TRUE(f);
+        plat::PageBuffer zero(16384), a(4096), b(8192);
+        ASSERT_TRUE(f->WriteAt(0, zero.Data(), 16384) && f->Flush());
+        std::memset(a.Data(), 0xAA, 4096);
+        std::memset(b.Data(), 0xBB, 8192);
+        plat::test::ArmPowerCut({"disk.img", 0, c.keepPrefix, c.seed});
+        ASSERT_TRUE(f->WriteAt(0, a.Data(), 4096));
+        ASSERT_TRUE(f->Flush());  // acknowledged
+        ASSERT_TRUE(f->WriteAt(4096, b.Data(), 8192));
+        ASSERT_TRUE(f->WriteAt(0, b.Data(), 4096));  // over the synced sectors
+        const plat::test::PowerCutReport rep = plat::test::PowerCut();
+        EXPECT_TRUE(rep.cut);
+        EXPECT_EQ(rep.syncsBeforeCut, 1u);
+        EXPECT_EQ(rep.unsyncedSectors, 24u);
+        if (!c.keepPrefix) EXPECT_EQ(rep.keptSectors, 0u);
+        // The expected image: sector by sector, in write order.
+        std::vector<uint8_t> want(16384, 0);
+        std::memset(want.data(), 0xAA, 4096);
+        for (uint64_t k = 0; k < rep.keptSectors; ++k) {
+            const uint64_t off = k < 16 ? 4096 + k * 512 : (k - 16) * 512;
+            std::memset(want.data() + off, 0xBB, 512);
+        }
+        EXPECT_EQ(readAll(0, 16384), want) << rep.keptSectors << " sectors kept";
+
+        EXPECT_FALSE(f->WriteAt(0, a.Data(), 4096));
+        EXPECT_EQ(plat::GetLastError().cls, plat::ErrClass::DeviceGone);
+        EXPECT_FALSE(f->Flush());
+        EXPECT_FALSE(plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeOpenExisting));
+        EXPECT_TRUE(plat::File::Open(path, plat::kModeRead | plat::kModeOpenExisting));
+        plat::test::DisarmPowerCut();
+        EXPECT_TRUE(f->WriteAt(0, a.Data(), 4096));
+        EXPECT_TRUE(f->Flush());
+    }
+
+    // By itself at the third write: the third does not land, the two before are undone.
+    auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeOpenExisting);
+    ASSERT_TRUE(f);
+    plat::PageBuffer zero(4096), one(4096);
+    std::memset(one.Data(), 1, 4096);
+    ASSERT_TRUE(f->WriteAt(0, zero.Data(), 4096) && f->Flush());
+    plat::test::ArmPowerCut({"disk.img", 3, false, 1});
+    EXPECT_TRUE(f->WriteAt(0, one.Data(), 512));
+    EXPECT_TRUE(f->WriteAt(512, one.Data(), 512));
+    EXPECT_FALSE(plat::test::PowerCutState().cut);
+    EXPECT_FALSE(f->WriteAt(1024, one.Data(), 512));
+    EXPECT_TRUE(plat::test::PowerCutState().cut);
+    EXPECT_EQ(plat::test::PowerCutState().writesBeforeCut, 2u);
+    EXPECT_EQ(readAll(0, 4096), std::vector<uint8_t>(4096, 0));
+    plat::test::DisarmPowerCut();
+}
+
 TEST_F(PlatformFile, UnbufferedRoundTripAndShortReadAtEnd) {
     auto f = plat::File::Open(path, plat::kModeRead | plat::kModeWrite | plat::kModeOpenExisting | plat::kModeUnbuffered);
     ASSERT_TRUE(f);

@@ -86,5 +86,6 @@ Command AddPicturesCommand(CLI::App& app);
 Command AddPictureCommand(CLI::App& app);
 Command AddFacesCommand(CLI::App& app);
 Command AddFaceCommand(CLI::App& app);
+Command AddRepairCommand(CLI::App& app);
 
 }  // namespace kcli

@@ -5,6 +5,7 @@
 //   kelvar info DISK [--sector-len N] [--json]
 //   kelvar list DISK [--channel N] [--from T --to T] [--days] [--sub] [--json]
 //   kelvar check DISK [--sector-len N] [--deep]
+//   kelvar repair DISK [--sector-len N] [--deep]
 //   kelvar export DISK --channel N --from T --to T [--sub] -o FILE.{avi,mp4,mkv}
 //   kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
 //                 [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         kcli::AddExportCommand(app), kcli::AddRecordCommand(app), kcli::AddCheckCommand(app),
         kcli::AddPicturesCommand(app), kcli::AddPictureCommand(app), kcli::AddFacesCommand(app),
         kcli::AddFaceCommand(app),
+        kcli::AddRepairCommand(app),
     };
     try {
         app.parse(argc, argv);

@@ -1,5 +1,5 @@
 // Repair of a record file left being written (power loss, crash, disk removed): the file
-// is made to end cleanly before the last key frame of each channel, or its section is
+// is made to end cleanly after the last whole frame of each channel, or its section is
 // released when nothing in it can be trusted.
 #pragma once
 
@@ -25,8 +25,12 @@ public:
     // smallest per channel; the caller keeps one map per stream). True when repaired.
     bool GetFileInfo(const kelvar::SectionHandle& section, kelvar::FileSectionInfo* pInfo,
                      std::map<uint16_t, uint32_t>& mapChlEndTime);
-    // On the opened file: cuts every channel before its last key frame, invalidates what
-    // follows and closes the head. The file's channel end times go to mapChlEndTime.
+    // On the opened file: walks every channel's frames from its last key frame over its
+    // blocks, cuts the channel after its last whole frame (a frame head that is not sane
+    // or a frame that runs past the valid data ends the walk; when the key frame itself
+    // is not whole, the channel ends just before it), indexes the key frames among the
+    // kept frames whose entries had not reached the disk, gives up the blocks that
+    // follow and closes the head. The file's channel end times go to mapChlEndTime.
     bool Repair(std::map<uint16_t, uint32_t>& mapChlEndTime);
 
     // What the closed record file of a section holds, one log record per channel (its

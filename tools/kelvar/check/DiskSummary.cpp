@@ -113,6 +113,7 @@ bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* o
     std::snprintf(g, sizeof(g), "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[3], b[2], b[1],
                   b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     out->guid = g;
+    out->table = d.table;
     for (uint32_t i = 0; i < d.table.size(); ++i) {
         const SectionEntry& e = d.table[i];
         if (e.usFileType <= kTypeFace && e.usStatus <= 3) ++out->byType[e.usFileType][e.usStatus];
@@ -161,6 +162,7 @@ bool ReadDiskSummary(const std::string& path, uint32_t sectorLen, DiskSummary* o
                 if (l == 2) continue;
                 LogItem it;
                 it.Decode(slots + bit * kLogSlotLen);
+                (l == 0 ? out->mainItems : out->subItems).push_back(it);
                 DiskSummary::Span& s = spans[it.usChlNo];
                 if (s.spans++ == 0 || it.dwStartTime < s.first) s.first = it.dwStartTime;
                 if (it.dwEndTime == 0) s.open = true;

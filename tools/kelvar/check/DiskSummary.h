@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MediaFormat.h"
+#include "DiskFormat.h"
 
 namespace kcheck {
 
@@ -53,6 +54,9 @@ struct DiskSummary {
     };
     std::vector<PictureFile> pictureFiles;
     std::vector<FaceFile> faceFiles;
+    // The section table's entries, and the items of the main and sub record logs.
+    std::vector<SectionEntry> table;
+    std::vector<LogItem> mainItems, subItems;
 };
 
 // False (err says why) when the disk has no recognised head whose regions fit the disk.
