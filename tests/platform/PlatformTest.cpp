@@ -151,7 +151,9 @@ TEST_F(PlatformFile, PowerCutKeepsSyncedWritesAndAPrefixOfTheRest) {
         EXPECT_TRUE(rep.cut);
         EXPECT_EQ(rep.syncsBeforeCut, 1u);
         EXPECT_EQ(rep.unsyncedSectors, 24u);
-        if (!c.keepPrefix) EXPECT_EQ(rep.keptSectors, 0u);
+        if (!c.keepPrefix) {
+            EXPECT_EQ(rep.keptSectors, 0u);
+        }
         // The expected image: sector by sector, in write order.
         std::vector<uint8_t> want(16384, 0);
         std::memset(want.data(), 0xAA, 4096);

@@ -91,7 +91,9 @@ TEST_F(PicturePowerCut, ListedPicturesReadBackWholeAfterEveryCut) {
         KELVAR_Stop();
         KELVAR_Quit();
         ASSERT_EQ(KELVAR_Initial(), 0);
-        if (p == 0) EXPECT_EQ(whole, kPictures) << "without a cut every picture is kept";
+        if (p == 0) {
+            EXPECT_EQ(whole, kPictures) << "without a cut every picture is kept";
+        }
         listedTotal += listed;
         wholeTotal += whole;
         EXPECT_EQ(syncedKept, synced) << "a picture answered before a sync of the image was lost";
