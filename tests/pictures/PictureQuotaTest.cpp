@@ -211,17 +211,22 @@ TEST_F(Quota, ClearingAfterTheClockWentBack) {
     }
     WriteRawPictureFile(img, 0, kSmallFile, 2, items, &data);
     WriteRawPictureFile(img, 1, kSmallFile, 2, {MakeItem(1, At(20), 10)});
-    // The disk is added at 10:00:05: what lies after it goes.
+    // A file whose first picture is of 10:00:05 itself.
+    WriteRawPictureFile(img, 2, kSmallFile, 2, {MakeItem(2, At(5) + 700000, 10), MakeItem(2, At(7), 10)});
+    // The disk is added at 10:00:05: what lies after that second goes.
     plat::test::SetFakeNow(dmtest::Day(10, 0, 5));
     StartStore();
     AddDisk(0);
     EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(0) + 400000, At(5) + 400000}));
+    EXPECT_EQ(TimesOf(2), (std::vector<uint64_t>{At(5) + 700000})) << "the current second is kept";
+    EXPECT_EQ(img.ReadEntry(2).usFileType, 3);
+    EXPECT_EQ(img.ReadEntry(2).dwEndTime, dmtest::Day(10, 0, 5));
     EXPECT_EQ(img.ReadEntry(0).usFileType, 3);
     EXPECT_EQ(img.ReadEntry(0).dwEndTime, dmtest::Day(10, 0, 5));
     EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 2u);
     EXPECT_EQ(img.ReadEntry(1).usFileType, 0);  // started after the time: freed and forgotten
     EXPECT_EQ(PictureHead(img, 1).dwValidIndexNum, 0u);
-    EXPECT_EQ(CPictureQuotaInfo::Instance().GetAll().size(), 1u);
+    EXPECT_EQ(CPictureQuotaInfo::Instance().GetAll().size(), 2u);
     int32_t r = 0;
     EXPECT_EQ(Get(1, At(5) + 400000, &r), data[1]);
 }
