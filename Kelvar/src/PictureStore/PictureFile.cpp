@@ -45,6 +45,7 @@ bool PictureGuid::IsZero() const {
 // ---------------------------------------------------------------- open and format
 bool CPictureFile::OpenHead(const SectionHandle& section, CPictureBlock& blk) {
     m_bDamaged = false;
+    m_bIndexLoaded = false;
     if (!blk || !m_rw.OpenSection(section)) return false;
     if (!m_rw.ReadFileHeadInfo(&m_head, sizeof(m_head), blk.Data(), blk.Size())) {
         Close();
@@ -62,13 +63,19 @@ bool CPictureFile::OpenHead(const SectionHandle& section, CPictureBlock& blk) {
 
 bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped,
                         bool bPictureIndexOnly) {
+    return OpenHead(section, blk) && LoadIndexes(blk, pDropped, bPictureIndexOnly);
+}
+
+bool CPictureFile::LoadIndexes(CPictureBlock& blk, uint32_t* pDropped, bool bPictureIndexOnly) {
     static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
-    if (!OpenHead(section, blk)) return false;
+    if (!m_rw.IsOpen()) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
     m_vecBlock.clear();
     m_vecIndex.clear();
     if (!bPictureIndexOnly && !m_rw.ReadIndexInfo(BlockIndexOffset(), m_vecBlock, m_head.dwDataBlockNum, blk.Data(), blk.Size())) {
-        DIAG_ERROR(kMethod, "Read Picture File Block Fail usHDDIndex=%d, dwIndex=%u", section.usHDDIndex,
-                   section.dwIndex);
+        DIAG_ERROR(kMethod, "Read Picture File Block Fail usHDDIndex=%d, dwIndex=%u", GetHDDIndex(), GetIndex());
         Close();
         return false;
     }
@@ -93,7 +100,7 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     }
     if (dwDropped != 0) {
         DIAG_WARN(kMethod, "usHDDIndex=%d, dwIndex=%u: %u of %u picture index entries are damaged and were dropped",
-                  section.usHDDIndex, section.dwIndex, dwDropped, m_head.dwValidIndexNum);
+                  GetHDDIndex(), GetIndex(), dwDropped, m_head.dwValidIndexNum);
         m_head.dwValidIndexNum = uint32_t(m_vecIndex.size());
     }
     if (pDropped) *pDropped = dwDropped;
@@ -102,6 +109,7 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     m_dwDirtyBlockHi = 0;
     if (!m_vecBlock.empty()) ReclaimOrphanBlocks();
     m_nDirtyIndexFrom = dwDropped != 0 ? 0 : SIZE_MAX;
+    m_bIndexLoaded = true;
     return true;
 }
 
@@ -153,11 +161,13 @@ bool CPictureFile::Format(const SectionHandle& section, uint64_t ullMaxLen, CPic
     m_dwDirtyBlockLo = UINT32_MAX;
     m_dwDirtyBlockHi = 0;
     m_nDirtyIndexFrom = SIZE_MAX;
+    m_bIndexLoaded = true;
     return true;
 }
 
 void CPictureFile::Close() {
     if (m_rw.IsOpen()) m_rw.CloseFile();
+    m_bIndexLoaded = false;
     m_head = _picture_file_head_{};
     std::vector<PictureGuid>().swap(m_vecBlock);
     std::vector<_picture_index_item_>().swap(m_vecIndex);
@@ -420,21 +430,146 @@ int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pOut, uint32_t dwBufLen, CP
     return dwCopied == e.dwLen ? int32_t(dwCopied) : 0;
 }
 
+namespace {
+bool Matches(const _picture_index_item_& e, uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask) {
+    if (e.usChlNo != usChlNo) return false;
+    return dwPictureType == 0x800 ? (e.dwPictureType == 0x800 && (e.bySubType & dwSubTypeMask & 0xFF) != 0)
+                                  : (dwPictureType & e.dwPictureType) != 0;
+}
+
+_picture_log_item_ LogItemOf(const _picture_index_item_& e) {
+    _picture_log_item_ r{};
+    r.usChlNo = e.usChlNo;
+    r.byValid = e.byValid;
+    r.byAttribute = e.byAttribute;
+    r.dwPictureType = e.dwPictureType;
+    r.dwLen = e.dwLen;
+    r.ullTime = e.ullTime;
+    return r;
+}
+
+constexpr uint32_t kIndexItemsPerBlock = kPictureBlockLen / kPictureIndexItemLen;
+}  // namespace
+
 void CPictureFile::Search(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
                           uint64_t ullEnd, std::vector<_picture_log_item_>& out) const {
     for (size_t i = LowerBound(ullBegin); i < m_vecIndex.size() && m_vecIndex[i].ullTime <= ullEnd; ++i) {
-        const _picture_index_item_& e = m_vecIndex[i];
-        if (e.usChlNo != usChlNo) continue;
-        const bool bMatch = dwPictureType == 0x800 ? (e.dwPictureType == 0x800 && (e.bySubType & dwSubTypeMask & 0xFF) != 0)
-                                                   : (dwPictureType & e.dwPictureType) != 0;
-        if (!bMatch) continue;
-        _picture_log_item_ r{};
-        r.usChlNo = e.usChlNo;
-        r.byValid = e.byValid;
-        r.byAttribute = e.byAttribute;
-        r.dwPictureType = e.dwPictureType;
-        r.dwLen = e.dwLen;
-        r.ullTime = e.ullTime;
-        out.push_back(r);
+        if (Matches(m_vecIndex[i], usChlNo, dwPictureType, dwSubTypeMask)) out.push_back(LogItemOf(m_vecIndex[i]));
     }
+}
+
+CPictureFile::RunRead CPictureFile::ReadIndexRun(uint32_t b, uint32_t nb, CPictureBlock& blk,
+                                                 std::vector<_picture_index_item_>& vec) {
+    const uint32_t n = m_head.dwValidIndexNum;
+    const uint64_t first = uint64_t(b) * kIndexItemsPerBlock;
+    const uint64_t last = std::min<uint64_t>(n, (uint64_t(b) + nb) * kIndexItemsPerBlock);
+    uint8_t* pBuf = nb == 1 ? blk.Data() : blk.Run();
+    if (nb == 0 || nb > CPictureBlock::kRunBlocks || first >= last || !pBuf) return RunRead::Disorder;
+    // Whole sectors: the run ends within its last block, which is a whole number of them.
+    const uint64_t g = WriteUnit();
+    const uint64_t ullBytes = ((last - first) * kPictureIndexItemLen + g - 1) / g * g;
+    if (!m_rw.ReadAt(PictureIndexOffset() + first * kPictureIndexItemLen, pBuf, uint32_t(ullBytes)))
+        return RunRead::ReadFailed;
+    vec.resize(size_t(last - first));
+    std::memcpy(vec.data(), pBuf, vec.size() * sizeof(_picture_index_item_));
+    for (size_t i = 0; i < vec.size(); ++i) {
+        if (!IsSanePictureIndexItem(vec[i], m_head.dwDataBlockNum)) return RunRead::Disorder;
+        if (i > 0 && vec[i].ullTime < vec[i - 1].ullTime) return RunRead::Disorder;
+    }
+    return RunRead::Ok;
+}
+
+bool CPictureFile::SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
+                                uint64_t ullEnd, std::vector<_picture_log_item_>& out, CPictureBlock& blk,
+                                uint32_t* pBlocksRead) {
+    static const char* const kMethod = "CPictureTask::SearchPicture";
+    if (pBlocksRead) *pBlocksRead = 0;
+    if (m_bIndexLoaded) {
+        Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
+        return true;
+    }
+    const uint32_t n = m_head.dwValidIndexNum;
+    if (n == 0 || ullBegin > ullEnd) return true;
+    const uint32_t dwBlocks = (n + kIndexItemsPerBlock - 1) / kIndexItemsPerBlock;
+    const size_t nOutBefore = out.size();
+    bool bDisorder = dwBlocks > m_head.byPictureIndexBlockNum;
+
+    // Time bounds of the blocks read so far: a block read later must lie between them.
+    struct Seen {
+        uint32_t b;
+        uint64_t first, last;
+    };
+    std::vector<Seen> vecSeen;
+    auto fits = [&](uint32_t b, uint32_t nb, const std::vector<_picture_index_item_>& v) {
+        for (const Seen& s : vecSeen) {
+            if (s.b < b && s.last > v.front().ullTime) return false;
+            if (s.b >= b + nb && s.first < v.back().ullTime) return false;
+        }
+        return true;
+    };
+    std::vector<_picture_index_item_> vec;
+    auto read = [&](uint32_t b, uint32_t nb) {
+        const RunRead r = ReadIndexRun(b, nb, blk, vec);
+        if (pBlocksRead) *pBlocksRead += nb;
+        if (r == RunRead::Ok && !fits(b, nb, vec)) return RunRead::Disorder;
+        if (r == RunRead::Ok) vecSeen.push_back({b, vec.front().ullTime, vec.back().ullTime});
+        return r;
+    };
+
+    // The first block whose last entry is not earlier than the window's start.
+    uint32_t lo = 0, hi = dwBlocks;
+    uint32_t dwLastProbe = UINT32_MAX;
+    std::vector<_picture_index_item_> vecProbe;
+    while (!bDisorder && lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        const RunRead r = read(mid, 1);
+        dwLastProbe = mid;
+        if (r == RunRead::ReadFailed) return false;
+        if (r == RunRead::Disorder) {
+            bDisorder = true;
+            break;
+        }
+        if (vec.back().ullTime < ullBegin) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+        vecProbe.swap(vec);
+    }
+    // From there on, runs that grow while the window goes on.
+    uint64_t ullPrev = 0;
+    uint32_t nb = 1;
+    for (uint32_t b = lo; !bDisorder && b < dwBlocks;) {
+        nb = std::min(nb, dwBlocks - b);
+        // The block the bisection ended on is not read again.
+        const bool bHave = b == dwLastProbe && nb == 1;
+        if (bHave) vec.swap(vecProbe);
+        const RunRead r = bHave ? RunRead::Ok : read(b, nb);
+        if (r == RunRead::ReadFailed) return false;
+        if (r == RunRead::Disorder || vec.front().ullTime < ullPrev) {
+            bDisorder = true;
+            break;
+        }
+        bool bPast = false;
+        for (const _picture_index_item_& e : vec) {
+            if (e.ullTime > ullEnd) {
+                bPast = true;
+                break;
+            }
+            if (e.ullTime >= ullBegin && Matches(e, usChlNo, dwPictureType, dwSubTypeMask)) out.push_back(LogItemOf(e));
+        }
+        if (bPast) break;
+        ullPrev = vec.back().ullTime;
+        b += nb;
+        nb = std::min(nb * 2, CPictureBlock::kRunBlocks);
+    }
+    if (!bDisorder) return true;
+    // The index is not what a search can bisect: it is read whole and put in order.
+    DIAG_WARN(kMethod, "usHDDIndex=%d, dwIndex=%u: the picture index is damaged or out of order; it is read whole",
+              GetHDDIndex(), GetIndex());
+    out.resize(nOutBefore);
+    if (pBlocksRead) *pBlocksRead += dwBlocks;
+    if (!LoadIndexes(blk, nullptr, true)) return false;
+    Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
+    return true;
 }

@@ -61,6 +61,11 @@ public:
     // picture index); such a file must not be written.
     bool Open(const kelvar::SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped = nullptr,
               bool bPictureIndexOnly = false);
+    // After OpenHead: reads both indexes (or, with bPictureIndexOnly, the picture index
+    // alone) as Open does.
+    bool LoadIndexes(CPictureBlock& blk, uint32_t* pDropped = nullptr, bool bPictureIndexOnly = false);
+    // The indexes were read (Open, Format): the index in memory is the file's.
+    bool IsIndexLoaded() const { return m_bIndexLoaded; }
     // Formats the section as an empty open picture file of at most ullMaxLen bytes
     // (0: the whole section): head, zeroed index blocks. Whatever the section held is
     // not read.
@@ -108,6 +113,16 @@ public:
     void Search(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin, uint64_t ullEnd,
                 std::vector<kelvar::_picture_log_item_>& out) const;
 
+    // Search of a file opened with OpenHead alone: the picture index is ordered by time,
+    // so it is bisected on disk and only the blocks that hold the window are read. Every
+    // entry read is checked; when one cannot belong to a picture or the entries read are
+    // out of time order, the whole index is read as Open does and searched in memory.
+    // False when the disk cannot be read. *pBlocksRead (when given) counts the index
+    // blocks read.
+    bool SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
+                      uint64_t ullEnd, std::vector<kelvar::_picture_log_item_>& out, CPictureBlock& blk,
+                      uint32_t* pBlocksRead = nullptr);
+
     // Data blocks that are free.
     uint32_t FreeBlockCount() const;
 
@@ -141,7 +156,13 @@ private:
         return (uint64_t(m_head.byDataStartBlock) + k) * kelvar::kPictureBlockLen;
     }
 
+    enum class RunRead { Ok, ReadFailed, Disorder };
+    // Reads the picture index blocks [b, b + nb) (nb <= CPictureBlock::kRunBlocks) into
+    // vec and checks each entry and their order.
+    RunRead ReadIndexRun(uint32_t b, uint32_t nb, CPictureBlock& blk, std::vector<kelvar::_picture_index_item_>& vec);
+
     CReadWriteBase m_rw;
+    bool m_bIndexLoaded = false;
     kelvar::_picture_file_head_ m_head{};
     std::vector<PictureGuid> m_vecBlock;                  // dwDataBlockNum entries
     std::vector<kelvar::_picture_index_item_> m_vecIndex;  // ordered by ullTime

@@ -88,11 +88,11 @@ std::unique_ptr<CPictureFile> CPictureTask::MakeFile(uint16_t usHDDIndex, uint32
 }
 
 std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
-                                                                 bool* pbDamaged, bool bPictureIndexOnly) {
+                                                                 bool* pbDamaged, bool bHeadOnly) {
     if (pbDamaged) *pbDamaged = false;
     return MakeFile(usHDDIndex, dwIndex, "CPictureTask::OpenWritePictureFile",
                     [&](CPictureFile& f, const SectionHandle& section) {
-                        if (f.Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) return true;
+                        if (bHeadOnly ? f.OpenHead(section, *m_pBlock) : f.Open(section, *m_pBlock)) return true;
                         if (pbDamaged) *pbDamaged = f.IsDamaged();
                         return false;
                     });
@@ -328,7 +328,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
 
 // ---------------------------------------------------------------- removing, reading, searching
 template <class F>
-bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
+bool CPictureTask::ForEachFile(F fn, bool bHeadOnly) {
     CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
     std::vector<_picture_store_path_> paths;
     reg.GetPictureStorePathList(paths);
@@ -342,7 +342,7 @@ bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
         if (!reg.TryTakePictureStorePath(p.usHDDIndex, p.dwIndex)) continue;
         bool bDone = false;
         if (std::unique_ptr<CPictureFile> pFile =
-                OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly)) {
+                OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bHeadOnly)) {
             bDone = fn(*pFile);
             pFile->Close();
         }
@@ -382,7 +382,10 @@ int32_t CPictureTask::GetPictureData(uint16_t usChlNo, uint64_t ullTime, void* p
 void CPictureTask::SearchPicture(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
                                  uint64_t ullEnd, std::vector<_picture_log_item_>& out) {
     ForEachFile([&](CPictureFile& f) {
-        f.Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
+        if (!f.SearchOnDisk(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out, *m_pBlock)) {
+            DIAG_ERROR("CPictureTask::SearchPicture", "usHDDIndex=%d, dwIndex=%u: the picture index cannot be read",
+                       f.GetHDDIndex(), f.GetIndex());
+        }
         return false;
     }, true);
 }
