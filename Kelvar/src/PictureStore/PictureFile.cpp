@@ -209,11 +209,9 @@ bool CPictureFile::WriteIndexRange(uint64_t ullRegion, const void* pArray, size_
 
 bool CPictureFile::Flush(CPictureBlock& blk) {
     static const char* const kMethod = "CPictureTask::FlushPictureFileHead";
+    // The indexes first, then the head that counts their entries: a head on disk never
+    // counts an entry that is not there yet, and is not written when an index write failed.
     bool ok = true;
-    if (!WriteHead(blk)) {
-        DIAG_ASSERT(kMethod);
-        ok = false;
-    }
     if (m_dwDirtyBlockLo <= m_dwDirtyBlockHi && m_dwDirtyBlockHi < m_vecBlock.size()) {
         if (!WriteIndexRange(BlockIndexOffset(), m_vecBlock.data(), m_vecBlock.size() * kPictureBlockIndexItemLen,
                              size_t(m_dwDirtyBlockLo) * kPictureBlockIndexItemLen,
@@ -231,6 +229,10 @@ bool CPictureFile::Flush(CPictureBlock& blk) {
             DIAG_ASSERT(kMethod);
             ok = false;
         }
+    }
+    if (ok && !WriteHead(blk)) {
+        DIAG_ASSERT(kMethod);
+        ok = false;
     }
     if (ok) {
         m_dwDirtyBlockLo = UINT32_MAX;

@@ -76,7 +76,8 @@ public:
     // fits the section (not because the disk could not be read).
     bool IsDamaged() const { return m_bDamaged; }
 
-    // Writes the head and the sectors of both indexes that changed since the last flush.
+    // Writes the sectors of both indexes that changed since the last flush, then (when
+    // they were written) the head.
     bool Flush(CPictureBlock& blk);
     // Head only.
     bool WriteHead(CPictureBlock& blk);

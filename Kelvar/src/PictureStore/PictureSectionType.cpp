@@ -50,11 +50,28 @@ std::unique_ptr<ISectionRepair> CPictureSectionType::BeginRepair(CRecordInfoMana
 }
 
 ClearResult CPictureSectionType::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
-    static const char* const kAll = "CPictureClear::ClearAllPicture";
     // Only what is dated after second t goes: pictures of second t itself are not from
     // the future (a disk added again within the second they were taken keeps them).
     FileSectionInfo& f = *pInfo;
-    if (f.dwEndTime <= t) return ClearResult::Unchanged;
+    CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
+    if (f.dwEndTime <= t) {
+        reg.EndClear(section.usHDDIndex, f.dwIndex, true);
+        return ClearResult::Unchanged;
+    }
+    if (!reg.BeginClear(section.usHDDIndex, f.dwIndex)) {
+        DIAG_INFO("CPictureClear::ClearAheadPicture",
+                  "usHDDIndex=%d, dwIndex=%u: the picture file is open; it is cleared once it is let go",
+                  section.usHDDIndex, f.dwIndex);
+        return ClearResult::Failed;
+    }
+    const ClearResult r = ClearFile(section, pInfo, t);
+    reg.EndClear(section.usHDDIndex, f.dwIndex, r != ClearResult::Failed);
+    return r;
+}
+
+ClearResult CPictureSectionType::ClearFile(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
+    static const char* const kAll = "CPictureClear::ClearAllPicture";
+    FileSectionInfo& f = *pInfo;
     CPictureBlock blk;
     CPictureFile file;
     if (f.dwStartTime <= t) {

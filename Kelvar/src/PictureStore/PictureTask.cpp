@@ -49,7 +49,10 @@ bool CPictureTask::GetWritePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex, bool*
     reg.GetCounts(&nHDD, &nPaths);
     if (nHDD >= 1 && nPaths >= size_t(nHDD)) {
         *pbKnown = true;
-        return reg.GetCoverPictureStorePath(pusHDDIndex, pdwIndex);
+        if (reg.GetCoverPictureStorePath(pusHDDIndex, pdwIndex)) return true;
+        // Files barred by a clear that has not ended well are not used: a section is
+        // asked for (which retries the pending clears first).
+        if (!reg.HasClearPending()) return false;
     }
     *pbKnown = false;
     if (!m_pHDDManager) return false;
@@ -145,6 +148,7 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
             if (!FlushPictureFileHead(*pFile)) DIAG_ASSERT(kMethod);
             const FileSectionInfo info = SectionOf(*pFile);
             reg.ModifyPictureStorePath(info);
+            reg.SetPictureStorePathOpen(usHDDIndex, dwIndex, true);
             reg.SetPictureStorePathInUse(usHDDIndex, dwIndex, false);
             if (!m_pHDDManager->ModifyFileSection(info)) {
                 DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", usHDDIndex, dwIndex);
@@ -167,6 +171,7 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
         if (bEntry) pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
         if (pFile) {
             reg.AddPictureStorePath(SectionOf(*pFile));
+            reg.SetPictureStorePathOpen(usHDDIndex, dwIndex, true);
             m_pWriteFile = std::move(pFile);
             return true;
         }
@@ -211,6 +216,7 @@ void CPictureTask::CloseWriteFile(SectionStatus reason) {
     f.Close();
     m_pWriteFile.reset();
     CPictureQuotaInfo::Instance().ModifyPictureStorePath(info);
+    CPictureQuotaInfo::Instance().SetPictureStorePathOpen(info.usHDDIndex, info.dwIndex, false);
     if (m_pHDDManager->IsHDDExist(info.usHDDIndex) && !m_pHDDManager->ModifyFileSection(info)) {
         DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", info.usHDDIndex, info.dwIndex);
     }
@@ -218,6 +224,7 @@ void CPictureTask::CloseWriteFile(SectionStatus reason) {
 
 void CPictureTask::DropWriteFile() {
     if (!m_pWriteFile) return;
+    CPictureQuotaInfo::Instance().SetPictureStorePathOpen(m_pWriteFile->GetHDDIndex(), m_pWriteFile->GetIndex(), false);
     m_pWriteFile->Close();
     m_pWriteFile.reset();
 }
