@@ -22,6 +22,7 @@ constexpr uint64_t kSec = 1000000ULL;
 constexpr uint64_t kT0 = uint64_t(1700000000) * kSec;
 constexpr uint32_t kItems = 2600;  // three index blocks: 1024, 1024, 552 entries
 constexpr uint32_t kPerBlock = 1024;
+constexpr uint64_t kProbes = 10;  // sectors of 8 entries: a bisection of 325 of them
 
 class ClosedFileSearch : public StoreFixture {
 public:
@@ -56,13 +57,13 @@ public:
         std::sort(v.begin(), v.end());
         return v;
     }
-    // The search of the closed file as the store runs it; *pBlocks: index blocks read.
-    std::vector<uint64_t> Got(uint16_t chl, uint32_t type, uint64_t from, uint64_t to, uint32_t* pBlocks) {
+    // The search of the closed file as the store runs it; *pBytes: index bytes read.
+    std::vector<uint64_t> Got(uint16_t chl, uint32_t type, uint64_t from, uint64_t to, uint64_t* pBytes) {
         CPictureBlock blk;
         CPictureFile f;
         EXPECT_TRUE(f.OpenHead(OpenRegisteredSection(1, 0, false), blk));
         std::vector<_picture_log_item_> out;
-        EXPECT_TRUE(f.SearchOnDisk(chl, type, 0, from, to, out, blk, pBlocks));
+        EXPECT_TRUE(f.SearchOnDisk(chl, type, 0, from, to, out, blk, pBytes));
         std::vector<uint64_t> v;
         for (const _picture_log_item_& r : out) v.push_back(r.ullTime);
         return v;
@@ -77,23 +78,23 @@ TEST_F(ClosedFileSearch, ReadsOnlyTheBlocksOfTheWindow) {
     const struct Case {
         const char* name;
         uint64_t from, to;
-        uint32_t maxBlocks;
+        uint32_t maxBlocks;  // besides the sectors the bisection reads
     } cases[] = {
-        {"one picture in the middle block", TimeOf(1500), TimeOf(1500), 3},
-        {"a second in the first block", TimeOf(100), TimeOf(103), 3},
-        {"equal times across the block boundary", TimeOf(1020), TimeOf(1020), 4},
-        {"the last entries", TimeOf(2590), TimeOf(2599), 3},
-        {"the first entry", TimeOf(0), TimeOf(0), 3},
-        {"before every picture", kT0 - 10 * kSec, kT0 - 1, 3},
-        {"after every picture", TimeOf(3000), TimeOf(4000), 3},
-        {"the whole file", 0, UINT64_MAX, 6},
+        {"one picture in the middle block", TimeOf(1500), TimeOf(1500), 1},
+        {"a second in the first block", TimeOf(100), TimeOf(103), 1},
+        {"equal times across the block boundary", TimeOf(1020), TimeOf(1020), 2},
+        {"the last entries", TimeOf(2590), TimeOf(2599), 1},
+        {"the first entry", TimeOf(0), TimeOf(0), 1},
+        {"before every picture", kT0 - 10 * kSec, kT0 - 1, 1},
+        {"after every picture", TimeOf(3000), TimeOf(4000), 0},
+        {"the whole file", 0, UINT64_MAX, 3},
         {"an empty window", TimeOf(200), TimeOf(100), 0},
     };
     for (const Case& c : cases) {
         for (uint16_t chl : {1, 2}) {
-            uint32_t dwBlocks = 0;
-            EXPECT_EQ(Got(chl, 1, c.from, c.to, &dwBlocks), Want(chl, 1, c.from, c.to)) << c.name << ", channel " << chl;
-            EXPECT_LE(dwBlocks, c.maxBlocks) << c.name;
+            uint64_t ullBytes = 0;
+            EXPECT_EQ(Got(chl, 1, c.from, c.to, &ullBytes), Want(chl, 1, c.from, c.to)) << c.name << ", channel " << chl;
+            EXPECT_LE(ullBytes, c.maxBlocks * 0x10000ULL + kProbes * 512) << c.name;
         }
     }
     // Through the exports (seconds, in batches) the answers are the same.
@@ -104,24 +105,24 @@ TEST_F(ClosedFileSearch, ReadsOnlyTheBlocksOfTheWindow) {
 }
 
 TEST_F(ClosedFileSearch, DamageOrDisorderMetOnDiskFallsBackToTheWholeIndex) {
-    const uint64_t from = TimeOf(1400), to = TimeOf(1700);
     const struct Case {
         const char* name;
+        uint64_t from, to;
         std::function<void(ClosedFileSearch&)> damage;
         std::function<bool(uint32_t)> keep;  // entries a whole read keeps
     } cases[] = {
-        {"two entries swapped in the window",
+        {"two entries swapped in the window", TimeOf(1400), TimeOf(1700),
          [](ClosedFileSearch& t) {
              t.Img().WriteAs(t.IndexPos(1500), t.items[1600]);
              t.Img().WriteAs(t.IndexPos(1600), t.items[1500]);
          },
          nullptr},
-        {"an entry that cannot be a picture",
+        {"an entry that cannot be a picture", TimeOf(1400), TimeOf(1700),
          [](ClosedFileSearch& t) { t.Img().WriteAs<uint8_t>(t.IndexPos(1536) + offsetof(_picture_index_item_, byValid), 0); },
          [](uint32_t i) { return i != 1536; }},
-        {"an earlier block later than the next",
+        {"a block earlier than the one before it", 0, UINT64_MAX,
          [](ClosedFileSearch& t) {
-             for (uint32_t i = 0; i < kPerBlock; ++i) t.Img().WriteAs(t.IndexPos(i), t.items[i + kPerBlock]);
+             for (uint32_t i = 0; i < kPerBlock; ++i) t.Img().WriteAs(t.IndexPos(kPerBlock + i), t.items[i]);
          },
          nullptr},
     };
@@ -132,11 +133,11 @@ TEST_F(ClosedFileSearch, DamageOrDisorderMetOnDiskFallsBackToTheWholeIndex) {
         std::vector<_picture_index_item_> now;
         for (uint32_t i = 0; i < kItems; ++i) now.push_back(Img().ReadAs<_picture_index_item_>(IndexPos(i)));
         std::swap(items, now);
-        const auto want = Want(1, 1, from, to, c.keep);
+        const auto want = Want(1, 1, c.from, c.to, c.keep);
         std::swap(items, now);
-        uint32_t dwBlocks = 0;
-        EXPECT_EQ(Got(1, 1, from, to, &dwBlocks), want);
-        EXPECT_GE(dwBlocks, 3u) << "the whole index was read";
+        uint64_t ullBytes = 0;
+        EXPECT_EQ(Got(1, 1, c.from, c.to, &ullBytes), want);
+        EXPECT_GE(ullBytes, kItems * 64ULL) << "the whole index was read";
     }
 }
 

@@ -460,20 +460,20 @@ void CPictureFile::Search(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwS
     }
 }
 
-CPictureFile::RunRead CPictureFile::ReadIndexRun(uint32_t b, uint32_t nb, CPictureBlock& blk,
-                                                 std::vector<_picture_index_item_>& vec) {
-    const uint32_t n = m_head.dwValidIndexNum;
-    const uint64_t first = uint64_t(b) * kIndexItemsPerBlock;
-    const uint64_t last = std::min<uint64_t>(n, (uint64_t(b) + nb) * kIndexItemsPerBlock);
-    uint8_t* pBuf = nb == 1 ? blk.Data() : blk.Run();
-    if (nb == 0 || nb > CPictureBlock::kRunBlocks || first >= last || !pBuf) return RunRead::Disorder;
-    // Whole sectors: the run ends within its last block, which is a whole number of them.
+CPictureFile::RunRead CPictureFile::ReadIndexRange(uint64_t first, uint64_t last, CPictureBlock& blk,
+                                                   std::vector<_picture_index_item_>& vec, uint64_t* pBytes) {
+    // Whole sectors around the entries; a run never passes the index region's end, which
+    // is a whole number of blocks.
     const uint64_t g = WriteUnit();
-    const uint64_t ullBytes = ((last - first) * kPictureIndexItemLen + g - 1) / g * g;
-    if (!m_rw.ReadAt(PictureIndexOffset() + first * kPictureIndexItemLen, pBuf, uint32_t(ullBytes)))
-        return RunRead::ReadFailed;
+    const uint64_t ullFrom = first * kPictureIndexItemLen / g * g;
+    const uint64_t ullTo = (last * kPictureIndexItemLen + g - 1) / g * g;
+    uint8_t* pBuf = ullTo - ullFrom <= kPictureBlockLen ? blk.Data() : blk.Run();
+    if (first >= last || ullTo - ullFrom > uint64_t(CPictureBlock::kRunBlocks) * kPictureBlockLen || !pBuf)
+        return RunRead::Disorder;
+    if (!m_rw.ReadAt(PictureIndexOffset() + ullFrom, pBuf, uint32_t(ullTo - ullFrom))) return RunRead::ReadFailed;
+    if (pBytes) *pBytes += ullTo - ullFrom;
     vec.resize(size_t(last - first));
-    std::memcpy(vec.data(), pBuf, vec.size() * sizeof(_picture_index_item_));
+    std::memcpy(vec.data(), pBuf + (first * kPictureIndexItemLen - ullFrom), vec.size() * sizeof(_picture_index_item_));
     for (size_t i = 0; i < vec.size(); ++i) {
         if (!IsSanePictureIndexItem(vec[i], m_head.dwDataBlockNum)) return RunRead::Disorder;
         if (i > 0 && vec[i].ullTime < vec[i - 1].ullTime) return RunRead::Disorder;
@@ -483,49 +483,43 @@ CPictureFile::RunRead CPictureFile::ReadIndexRun(uint32_t b, uint32_t nb, CPictu
 
 bool CPictureFile::SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
                                 uint64_t ullEnd, std::vector<_picture_log_item_>& out, CPictureBlock& blk,
-                                uint32_t* pBlocksRead) {
+                                uint64_t* pBytesRead) {
     static const char* const kMethod = "CPictureTask::SearchPicture";
-    if (pBlocksRead) *pBlocksRead = 0;
+    if (pBytesRead) *pBytesRead = 0;
     if (m_bIndexLoaded) {
         Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
         return true;
     }
-    const uint32_t n = m_head.dwValidIndexNum;
+    const uint64_t n = m_head.dwValidIndexNum;
     if (n == 0 || ullBegin > ullEnd) return true;
-    const uint32_t dwBlocks = (n + kIndexItemsPerBlock - 1) / kIndexItemsPerBlock;
     const size_t nOutBefore = out.size();
-    bool bDisorder = dwBlocks > m_head.byPictureIndexBlockNum;
+    bool bDisorder = n > uint64_t(m_head.byPictureIndexBlockNum) * kIndexItemsPerBlock;
+    const uint64_t nPerSector = std::max<uint64_t>(1, WriteUnit() / kPictureIndexItemLen);
 
-    // Time bounds of the blocks read so far: a block read later must lie between them.
+    // Entries read so far and their times: entries read later must lie between them.
     struct Seen {
-        uint32_t b;
-        uint64_t first, last;
+        uint64_t first, last;  // entry numbers [first, last)
+        uint64_t tFirst, tLast;
     };
     std::vector<Seen> vecSeen;
-    auto fits = [&](uint32_t b, uint32_t nb, const std::vector<_picture_index_item_>& v) {
-        for (const Seen& s : vecSeen) {
-            if (s.b < b && s.last > v.front().ullTime) return false;
-            if (s.b >= b + nb && s.first < v.back().ullTime) return false;
-        }
-        return true;
-    };
     std::vector<_picture_index_item_> vec;
-    auto read = [&](uint32_t b, uint32_t nb) {
-        const RunRead r = ReadIndexRun(b, nb, blk, vec);
-        if (pBlocksRead) *pBlocksRead += nb;
-        if (r == RunRead::Ok && !fits(b, nb, vec)) return RunRead::Disorder;
-        if (r == RunRead::Ok) vecSeen.push_back({b, vec.front().ullTime, vec.back().ullTime});
+    auto read = [&](uint64_t first, uint64_t last) {
+        const RunRead r = ReadIndexRange(first, last, blk, vec, pBytesRead);
+        if (r != RunRead::Ok) return r;
+        for (const Seen& s : vecSeen) {
+            if (s.last <= first && s.tLast > vec.front().ullTime) return RunRead::Disorder;
+            if (s.first >= last && s.tFirst < vec.back().ullTime) return RunRead::Disorder;
+        }
+        vecSeen.push_back({first, last, vec.front().ullTime, vec.back().ullTime});
         return r;
     };
 
-    // The first block whose last entry is not earlier than the window's start.
-    uint32_t lo = 0, hi = dwBlocks;
-    uint32_t dwLastProbe = UINT32_MAX;
-    std::vector<_picture_index_item_> vecProbe;
+    // Bisection over the sectors of the index: the first entry not earlier than the
+    // window's start lies in sector lo.
+    uint64_t lo = 0, hi = (n + nPerSector - 1) / nPerSector;
     while (!bDisorder && lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const RunRead r = read(mid, 1);
-        dwLastProbe = mid;
+        const uint64_t mid = lo + (hi - lo) / 2;
+        const RunRead r = read(mid * nPerSector, std::min(n, (mid + 1) * nPerSector));
         if (r == RunRead::ReadFailed) return false;
         if (r == RunRead::Disorder) {
             bDisorder = true;
@@ -536,17 +530,14 @@ bool CPictureFile::SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32
         } else {
             hi = mid;
         }
-        vecProbe.swap(vec);
     }
-    // From there on, runs that grow while the window goes on.
+    // From there on, runs that grow while the window goes on: a block, then up to the
+    // largest run.
     uint64_t ullPrev = 0;
-    uint32_t nb = 1;
-    for (uint32_t b = lo; !bDisorder && b < dwBlocks;) {
-        nb = std::min(nb, dwBlocks - b);
-        // The block the bisection ended on is not read again.
-        const bool bHave = b == dwLastProbe && nb == 1;
-        if (bHave) vec.swap(vecProbe);
-        const RunRead r = bHave ? RunRead::Ok : read(b, nb);
+    uint64_t nRun = kIndexItemsPerBlock;
+    for (uint64_t i = lo * nPerSector; !bDisorder && i < n;) {
+        const uint64_t last = std::min(n, (i / kIndexItemsPerBlock) * kIndexItemsPerBlock + nRun);
+        const RunRead r = read(i, last);
         if (r == RunRead::ReadFailed) return false;
         if (r == RunRead::Disorder || vec.front().ullTime < ullPrev) {
             bDisorder = true;
@@ -562,15 +553,15 @@ bool CPictureFile::SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32
         }
         if (bPast) break;
         ullPrev = vec.back().ullTime;
-        b += nb;
-        nb = std::min(nb * 2, CPictureBlock::kRunBlocks);
+        i = last;
+        nRun = std::min<uint64_t>(nRun * 2, uint64_t(CPictureBlock::kRunBlocks) * kIndexItemsPerBlock);
     }
     if (!bDisorder) return true;
     // The index is not what a search can bisect: it is read whole and put in order.
     DIAG_WARN(kMethod, "usHDDIndex=%d, dwIndex=%u: the picture index is damaged or out of order; it is read whole",
               GetHDDIndex(), GetIndex());
     out.resize(nOutBefore);
-    if (pBlocksRead) *pBlocksRead += dwBlocks;
+    if (pBytesRead) *pBytesRead += n * kPictureIndexItemLen;
     if (!LoadIndexes(blk, nullptr, true)) return false;
     Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
     return true;

@@ -118,11 +118,11 @@ public:
     // so it is bisected on disk and only the blocks that hold the window are read. Every
     // entry read is checked; when one cannot belong to a picture or the entries read are
     // out of time order, the whole index is read as Open does and searched in memory.
-    // False when the disk cannot be read. *pBlocksRead (when given) counts the index
-    // blocks read.
+    // The bisection reads one sector per step. False when the disk cannot be read.
+    // *pBytesRead (when given) counts the index bytes read.
     bool SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
                       uint64_t ullEnd, std::vector<kelvar::_picture_log_item_>& out, CPictureBlock& blk,
-                      uint32_t* pBlocksRead = nullptr);
+                      uint64_t* pBytesRead = nullptr);
 
     // Data blocks that are free.
     uint32_t FreeBlockCount() const;
@@ -158,9 +158,11 @@ private:
     }
 
     enum class RunRead { Ok, ReadFailed, Disorder };
-    // Reads the picture index blocks [b, b + nb) (nb <= CPictureBlock::kRunBlocks) into
-    // vec and checks each entry and their order.
-    RunRead ReadIndexRun(uint32_t b, uint32_t nb, CPictureBlock& blk, std::vector<kelvar::_picture_index_item_>& vec);
+    // Reads the picture index entries [first, last) (whole sectors, at most
+    // CPictureBlock::kRunBlocks blocks) into vec and checks each entry and their order;
+    // *pBytes counts the bytes read.
+    RunRead ReadIndexRange(uint64_t first, uint64_t last, CPictureBlock& blk,
+                           std::vector<kelvar::_picture_index_item_>& vec, uint64_t* pBytes);
 
     CReadWriteBase m_rw;
     bool m_bIndexLoaded = false;
