@@ -11,11 +11,17 @@
 //   BM_RawReadPictureBlocks   one unbuffered read of its 4 blocks
 //   BM_SearchFullFile       a picture search of one channel over a full 4 GiB picture
 //                           file of 65,455 pictures (4 channels) that is not the open
-//                           write file: head and picture index are read, 16,364 items
+//                           write file: 16,364 items
 //                           handed out in two batches
+//                           (its index is bisected on disk, then read in runs)
 //   BM_SearchOpenFile       the same search when that file is the open write file (its
 //                           index is in memory)
 //   BM_RawReadPictureIndex    unbuffered reads of the head and the picture index
+//   BM_SearchFullFileNarrow   a search of one channel over one second of that closed
+//                           file (251 items): only the index blocks of the window and
+//                           those the bisection meets are read
+//   BM_RawReadPictureIndexNarrow  unbuffered reads of the head and the index block that
+//                           holds that second
 // Counters: bytes written or read through the platform layer per operation.
 #include <benchmark/benchmark.h>
 
@@ -220,6 +226,44 @@ void BM_RawReadPictureIndex(benchmark::State& state) {
     state.counters["bytes_read"] = double(bytes + kPictureBlockLen);
 }
 BENCHMARK(BM_RawReadPictureIndex)->Unit(benchmark::kMillisecond);
+
+void BM_SearchFullFileNarrow(benchmark::State& state) {
+    Store s;
+    WriteFullFile(*s.img);
+    s.Up();
+    size_t items = 0;
+    plat::test::ResetIoStats();
+    int64_t n = 0;
+    for (auto _ : state) {
+        items = Search(0, 1, 0, dmtest::Day(10, 0, 30), dmtest::Day(10, 0, 31)).size();
+        ++n;
+    }
+    if (items != 251) state.SkipWithError("wrong result count");
+    state.counters["items"] = double(items);
+    state.counters["bytes_read"] = double(plat::test::GetIoStats().bytesRead) / double(n ? n : 1);
+}
+BENCHMARK(BM_SearchFullFileNarrow)->Unit(benchmark::kMillisecond);
+
+void BM_RawReadPictureIndexNarrow(benchmark::State& state) {
+    Store s;
+    WriteFullFile(*s.img);
+    auto f = OpenRaw(s.img->Path());
+    plat::PageBuffer buf(kPictureBlockLen);
+    const uint64_t base = s.img->SectionBase(0);
+    const _picture_file_head_ h = InitPictureFileHead(kFileSectionLen);
+    // Second 30 holds entries 30,000 .. 30,999: index block 29 and 30.
+    const uint64_t first = 30000ULL * kPictureIndexItemLen / kPictureBlockLen;
+    const uint64_t last = 30999ULL * kPictureIndexItemLen / kPictureBlockLen;
+    for (auto _ : state) {
+        bool ok = f->ReadAt(base, buf.Data(), kPictureBlockLen);
+        for (uint64_t b = first; b <= last; ++b)
+            ok &= f->ReadAt(base + (uint64_t(h.byPictureIndexStartBlock) + b) * kPictureBlockLen, buf.Data(),
+                            kPictureBlockLen);
+        if (!ok) state.SkipWithError("read failed");
+    }
+    state.counters["bytes_read"] = double((last - first + 2) * kPictureBlockLen);
+}
+BENCHMARK(BM_RawReadPictureIndexNarrow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -309,6 +309,26 @@ TEST_F(ClearAheadTest, ClockSetBackClearsEverythingAfterIt) {
     EXPECT_EQ(log[0].dwEndTime, Day(9, 0));
 }
 
+TEST_F(ClearAheadTest, TheCurrentSecondIsKeptWhenTheDiskIsAdded) {
+    // Section 0's recording began at 09:30:00; the disk is added within that second.
+    Record();
+    plat::test::SetFakeNow(Day(9, 30));
+    ASSERT_EQ(mgr.AddHDD(kDisk), 1u);
+
+    const FileSectionEntry e0 = img.ReadEntry(0);
+    EXPECT_EQ(e0.usFileType, 1) << "a file begun in the current second is not freed";
+    EXPECT_EQ(e0.dwEndTime, Day(9, 30));
+    EXPECT_EQ(img.RecordHead(0).dwEndTime, Day(9, 30));
+    EXPECT_EQ(img.KeyFrame(0, 0).usChlNo, 1) << "the key frame of 09:30:00 stays";
+    EXPECT_EQ(img.KeyFrame(0, 1).usChlNo, 0xFFFF);
+    EXPECT_EQ(img.ReadEntry(1).dwEndTime, Day(9, 29, 59)) << "the earlier file is untouched";
+    const auto log = MainLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].dwEndTime, Day(9, 30));
+    EXPECT_EQ(log[1].dwStartTime, Day(9, 30)) << "the span begun in the current second stays";
+    EXPECT_EQ(log[1].dwEndTime, Day(9, 30));
+}
+
 TEST_F(ClearAheadTest, AClearThatFailsKeepsTheSectionAndIsTriedAgain) {
     PrintCapture prints;
     Record();

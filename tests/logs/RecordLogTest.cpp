@@ -189,17 +189,19 @@ TEST_F(RecordLogTest, DeleteBeforeDropsEndedRecordsAndCutsRunningOnes) {
     EXPECT_EQ(Detail(), wantDetail);
 }
 
-TEST_F(RecordLogTest, CutAfterEndsTheLastRecordBeforeTheTimeAndDeletesLaterOnes) {
+TEST_F(RecordLogTest, CutAfterEndsTheLastRecordAtTheTimeAndDeletesLaterOnes) {
     ASSERT_TRUE(MainLog().AddLog(Rec(1, 0, At(9, 0), At(9, 30))));
     ASSERT_TRUE(MainLog().AddLog(Rec(1, 0, At(10, 0), 0)));
     ASSERT_TRUE(MainLog().AddLog(Rec(1, 0, At(10, 8), At(10, 9))));
     ASSERT_TRUE(MainLog().AddLog(Rec(2, 0, At(10, 0), At(10, 20))));
     ASSERT_TRUE(MainLog().AddLog(Rec(3, 0, At(10, 7), 0)));
     ASSERT_TRUE(mgr_.CutRecordAfter(At(10, 7)));
+    // Channel 3's record began in the second of the cut itself: it is kept.
     const std::vector<Span> want = {
         {1, 0, At(9, 0), At(9, 30)},
         {1, 0, At(10, 0), At(10, 7)},
         {2, 0, At(10, 0), At(10, 7)},
+        {3, 0, At(10, 7), At(10, 7)},
     };
     EXPECT_EQ(Main(), want);
     Reload();

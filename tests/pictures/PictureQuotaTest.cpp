@@ -6,7 +6,9 @@
 #include "HDDManager/HDDManager.h"
 #include "Kelvar.h"
 #include "KelvarManager.h"
+#include "HDDManager/HDDSpace.h"
 #include "PictureStore/PictureQuotaInfo.h"
+#include "PictureStore/PictureSectionType.h"
 #include "PictureStore/PictureTask.h"
 #include "PictureTestUtil.h"
 #include "Singleton.h"
@@ -211,17 +213,22 @@ TEST_F(Quota, ClearingAfterTheClockWentBack) {
     }
     WriteRawPictureFile(img, 0, kSmallFile, 2, items, &data);
     WriteRawPictureFile(img, 1, kSmallFile, 2, {MakeItem(1, At(20), 10)});
-    // The disk is added at 10:00:05: what lies after it goes.
+    // A file whose first picture is of 10:00:05 itself.
+    WriteRawPictureFile(img, 2, kSmallFile, 2, {MakeItem(2, At(5) + 700000, 10), MakeItem(2, At(7), 10)});
+    // The disk is added at 10:00:05: what lies after that second goes.
     plat::test::SetFakeNow(dmtest::Day(10, 0, 5));
     StartStore();
     AddDisk(0);
     EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(0) + 400000, At(5) + 400000}));
+    EXPECT_EQ(TimesOf(2), (std::vector<uint64_t>{At(5) + 700000})) << "the current second is kept";
+    EXPECT_EQ(img.ReadEntry(2).usFileType, 3);
+    EXPECT_EQ(img.ReadEntry(2).dwEndTime, dmtest::Day(10, 0, 5));
     EXPECT_EQ(img.ReadEntry(0).usFileType, 3);
     EXPECT_EQ(img.ReadEntry(0).dwEndTime, dmtest::Day(10, 0, 5));
     EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 2u);
     EXPECT_EQ(img.ReadEntry(1).usFileType, 0);  // started after the time: freed and forgotten
     EXPECT_EQ(PictureHead(img, 1).dwValidIndexNum, 0u);
-    EXPECT_EQ(CPictureQuotaInfo::Instance().GetAll().size(), 1u);
+    EXPECT_EQ(CPictureQuotaInfo::Instance().GetAll().size(), 2u);
     int32_t r = 0;
     EXPECT_EQ(Get(1, At(5) + 400000, &r), data[1]);
 }
@@ -247,6 +254,69 @@ TEST_F(Quota, AClockSetBackClearsPicturesOfTheRunningStore) {
     EXPECT_EQ(TimesOf(1).back(), At(60));
     int32_t r = 0;
     EXPECT_EQ(Get(1, At(50), &r), Bytes(5, 100));
+}
+
+TEST_F(Quota, AFailedClearBarsTheFileUntilItsRetryEndsWell) {
+    MakeDisks(1, 3);
+    CPictureTask::SetMaxFileLen(kSmallFile);
+    const TestImage& img = *m_disks[0];
+    WriteRawPictureFile(img, 0, kSmallFile, 2, {MakeItem(1, At(0), 10), MakeItem(1, At(10), 10), MakeItem(1, At(20), 10)});
+    // The disk is added at 10:00:05 and the clear's write of the head fails.
+    plat::test::SetFakeNow(dmtest::Day(10, 0, 5));
+    plat::test::Fault f;
+    f.op = plat::test::Op::Write;
+    f.pathPart = img.Path();
+    f.offsetLo = img.SectionBase(0);
+    f.offsetHi = f.offsetLo + 1;
+    plat::test::InjectFault(f);
+    StartStore();
+    AddDisk(0);
+    CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
+    EXPECT_TRUE(reg.IsClearPending(1, 0));
+    EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 3u);
+    EXPECT_TRUE(TimesOf(1).empty()) << "a file waiting for its clear is not opened, not even by a search";
+
+    // An addition does not write into that file: it asks the disk manager for a section,
+    // which retries the clear first; then the pictures go on.
+    ASSERT_EQ(Add(1, At(3), Bytes(3, 10)), 0);
+    EXPECT_FALSE(reg.IsClearPending(1, 0));
+    EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 1u);
+    EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(0), At(3)}));
+    ASSERT_EQ(Add(1, At(4), Bytes(4, 10)), 0);
+    EXPECT_EQ(TimesOf(1), (std::vector<uint64_t>{At(0), At(3), At(4)}));
+}
+
+TEST_F(Quota, AClearLeavesTheOpenWriteFileAlone) {
+    Bring(1);
+    ASSERT_EQ(Add(1, At(10), Bytes(10, 100)), 0);
+    ASSERT_EQ(Add(1, At(20), Bytes(20, 100)), 0);
+    const TestImage& img = *m_disks[0];
+    ASSERT_EQ(img.ReadEntry(0).usStatus, 1);
+    // Each entry names its first block (1 + block number) for the reads.
+    EXPECT_EQ(PictureIndexItem(img, 0, 0).dwFirstBlockHint, 1u);
+    EXPECT_EQ(PictureIndexItem(img, 0, 1).dwFirstBlockHint, 2u);
+    // A clear of the write file's section, as a retry in the disk manager runs it while
+    // the picture task writes: refused, nothing written, and tried again later.
+    const kelvar::SectionHandle section = OpenRegisteredSection(1, 0);
+    kelvar::FileSectionInfo info{};
+    info.usHDDIndex = 1;
+    info.dwIndex = 0;
+    info.usFileType = kelvar::FileType::Picture;
+    info.usStatus = kelvar::SectionStatus::Writing;
+    info.dwStartTime = dmtest::Day(10, 0, 10);
+    info.dwEndTime = dmtest::Day(10, 0, 20);
+    EXPECT_EQ(CPictureSectionType::Instance().ClearAhead(section, &info, dmtest::Day(10, 0, 15)),
+              kelvar::ClearResult::Failed);
+    EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 2u);
+    ASSERT_EQ(Add(1, At(30), Bytes(30, 100)), 0) << "the task keeps its file";
+    EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 3u);
+    // Let go of at stop, the file is cleared by the next try.
+    KELVAR_Stop();
+    info.dwEndTime = dmtest::Day(10, 0, 30);
+    EXPECT_EQ(CPictureSectionType::Instance().ClearAhead(section, &info, dmtest::Day(10, 0, 15)),
+              kelvar::ClearResult::Changed);
+    EXPECT_EQ(PictureHead(img, 0).dwValidIndexNum, 1u);
+    EXPECT_FALSE(CPictureQuotaInfo::Instance().IsClearPending(1, 0));
 }
 
 }  // namespace

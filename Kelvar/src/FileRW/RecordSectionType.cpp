@@ -72,8 +72,10 @@ bool CRecordSectionType::IndexSection(const SectionHandle& section, const FileSe
 }
 
 ClearResult CRecordSectionType::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
+    // What lies after second t goes; second t itself is not from the future (a disk added
+    // again within the second its recording began keeps it).
     FileSectionInfo& f = *pInfo;
-    if (f.dwStartTime >= t) {
+    if (f.dwStartTime > t) {
         CRecordClear clear;
         // A file whose head cannot be read holds nothing a reader could find: the section
         // is freed all the same. A file that cannot be emptied is tried again later.

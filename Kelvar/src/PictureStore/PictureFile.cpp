@@ -45,6 +45,7 @@ bool PictureGuid::IsZero() const {
 // ---------------------------------------------------------------- open and format
 bool CPictureFile::OpenHead(const SectionHandle& section, CPictureBlock& blk) {
     m_bDamaged = false;
+    m_bIndexLoaded = false;
     if (!blk || !m_rw.OpenSection(section)) return false;
     if (!m_rw.ReadFileHeadInfo(&m_head, sizeof(m_head), blk.Data(), blk.Size())) {
         Close();
@@ -62,13 +63,19 @@ bool CPictureFile::OpenHead(const SectionHandle& section, CPictureBlock& blk) {
 
 bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped,
                         bool bPictureIndexOnly) {
+    return OpenHead(section, blk) && LoadIndexes(blk, pDropped, bPictureIndexOnly);
+}
+
+bool CPictureFile::LoadIndexes(CPictureBlock& blk, uint32_t* pDropped, bool bPictureIndexOnly) {
     static const char* const kMethod = "CPictureTask::OpenWritePictureFile";
-    if (!OpenHead(section, blk)) return false;
+    if (!m_rw.IsOpen()) {
+        DIAG_ASSERT(kMethod);
+        return false;
+    }
     m_vecBlock.clear();
     m_vecIndex.clear();
     if (!bPictureIndexOnly && !m_rw.ReadIndexInfo(BlockIndexOffset(), m_vecBlock, m_head.dwDataBlockNum, blk.Data(), blk.Size())) {
-        DIAG_ERROR(kMethod, "Read Picture File Block Fail usHDDIndex=%d, dwIndex=%u", section.usHDDIndex,
-                   section.dwIndex);
+        DIAG_ERROR(kMethod, "Read Picture File Block Fail usHDDIndex=%d, dwIndex=%u", GetHDDIndex(), GetIndex());
         Close();
         return false;
     }
@@ -93,7 +100,7 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     }
     if (dwDropped != 0) {
         DIAG_WARN(kMethod, "usHDDIndex=%d, dwIndex=%u: %u of %u picture index entries are damaged and were dropped",
-                  section.usHDDIndex, section.dwIndex, dwDropped, m_head.dwValidIndexNum);
+                  GetHDDIndex(), GetIndex(), dwDropped, m_head.dwValidIndexNum);
         m_head.dwValidIndexNum = uint32_t(m_vecIndex.size());
     }
     if (pDropped) *pDropped = dwDropped;
@@ -102,6 +109,7 @@ bool CPictureFile::Open(const SectionHandle& section, CPictureBlock& blk, uint32
     m_dwDirtyBlockHi = 0;
     if (!m_vecBlock.empty()) ReclaimOrphanBlocks();
     m_nDirtyIndexFrom = dwDropped != 0 ? 0 : SIZE_MAX;
+    m_bIndexLoaded = true;
     return true;
 }
 
@@ -153,11 +161,13 @@ bool CPictureFile::Format(const SectionHandle& section, uint64_t ullMaxLen, CPic
     m_dwDirtyBlockLo = UINT32_MAX;
     m_dwDirtyBlockHi = 0;
     m_nDirtyIndexFrom = SIZE_MAX;
+    m_bIndexLoaded = true;
     return true;
 }
 
 void CPictureFile::Close() {
     if (m_rw.IsOpen()) m_rw.CloseFile();
+    m_bIndexLoaded = false;
     m_head = _picture_file_head_{};
     std::vector<PictureGuid>().swap(m_vecBlock);
     std::vector<_picture_index_item_>().swap(m_vecIndex);
@@ -199,11 +209,9 @@ bool CPictureFile::WriteIndexRange(uint64_t ullRegion, const void* pArray, size_
 
 bool CPictureFile::Flush(CPictureBlock& blk) {
     static const char* const kMethod = "CPictureTask::FlushPictureFileHead";
+    // The indexes first, then the head that counts their entries: a head on disk never
+    // counts an entry that is not there yet, and is not written when an index write failed.
     bool ok = true;
-    if (!WriteHead(blk)) {
-        DIAG_ASSERT(kMethod);
-        ok = false;
-    }
     if (m_dwDirtyBlockLo <= m_dwDirtyBlockHi && m_dwDirtyBlockHi < m_vecBlock.size()) {
         if (!WriteIndexRange(BlockIndexOffset(), m_vecBlock.data(), m_vecBlock.size() * kPictureBlockIndexItemLen,
                              size_t(m_dwDirtyBlockLo) * kPictureBlockIndexItemLen,
@@ -221,6 +229,10 @@ bool CPictureFile::Flush(CPictureBlock& blk) {
             DIAG_ASSERT(kMethod);
             ok = false;
         }
+    }
+    if (ok && !WriteHead(blk)) {
+        DIAG_ASSERT(kMethod);
+        ok = false;
     }
     if (ok) {
         m_dwDirtyBlockLo = UINT32_MAX;
@@ -251,15 +263,25 @@ long CPictureFile::FindGuid(const uint8_t abyGuid[16]) const {
     return -1;
 }
 
-bool CPictureFile::FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const {
+bool CPictureFile::FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks,
+                              uint32_t dwFrom) const {
     if (vecBlocks.size() >= m) return true;
-    for (uint32_t k = 0; k < m_vecBlock.size(); ++k) {
+    const size_t nBefore = vecBlocks.size();
+    for (uint32_t k = dwFrom; k < m_vecBlock.size(); ++k) {
         if (!(m_vecBlock[k] == guid)) continue;
         if (std::find(vecBlocks.begin(), vecBlocks.end(), k) != vecBlocks.end()) continue;
         vecBlocks.push_back(k);
         if (vecBlocks.size() >= m) return true;
     }
-    return false;
+    if (dwFrom == 0) return false;
+    vecBlocks.resize(nBefore);
+    return FindBlocks(guid, m, vecBlocks, 0);
+}
+
+uint32_t CPictureFile::BlockSearchStart(const _picture_index_item_& e) const {
+    const uint32_t h = e.dwFirstBlockHint;
+    if (h == 0 || h > m_vecBlock.size() || !(m_vecBlock[h - 1] == GuidOf(e))) return 0;
+    return h - 1;
 }
 
 uint32_t CPictureFile::FreeBlockCount() const {
@@ -292,13 +314,9 @@ size_t CPictureFile::Insert(const _picture_index_item_& item) {
 void CPictureFile::RemoveAt(size_t i) {
     if (i >= m_vecIndex.size()) return;
     const PictureGuid g = GuidOf(m_vecIndex[i]);
-    uint32_t dwLeft = m_vecIndex[i].usPictureBlockNum;
-    for (uint32_t k = 0; k < m_vecBlock.size() && dwLeft != 0; ++k) {
-        if (m_vecBlock[k] == g) {
-            SetBlock(k, PictureGuid{});
-            --dwLeft;
-        }
-    }
+    std::vector<uint32_t> vecBlocks;
+    FindBlocks(g, m_vecIndex[i].usPictureBlockNum, vecBlocks, BlockSearchStart(m_vecIndex[i]));
+    for (uint32_t k : vecBlocks) SetBlock(k, PictureGuid{});
     m_vecIndex.erase(m_vecIndex.begin() + long(i));
     IndexChangedFrom(i);
     if (m_head.dwValidIndexNum > 0) --m_head.dwValidIndexNum;
@@ -311,7 +329,8 @@ bool CPictureFile::RemoveFirst(std::vector<uint32_t>& vecBlocks) {
         return false;
     }
     const size_t nBefore = vecBlocks.size();
-    FindBlocks(GuidOf(m_vecIndex.front()), uint32_t(nBefore + m_vecIndex.front().usPictureBlockNum), vecBlocks);
+    FindBlocks(GuidOf(m_vecIndex.front()), uint32_t(nBefore + m_vecIndex.front().usPictureBlockNum), vecBlocks,
+               BlockSearchStart(m_vecIndex.front()));
     RemoveAt(0);
     std::sort(vecBlocks.begin(), vecBlocks.end());
     return true;
@@ -370,7 +389,9 @@ bool CPictureFile::WritePicture(const _picture_index_item_& item, const uint8_t*
         for (size_t i = 0; i < nWritten; ++i) SetBlock(vecSorted[i], PictureGuid{});
         return false;
     }
-    const size_t i = Insert(item);
+    _picture_index_item_ stored = item;
+    stored.dwFirstBlockHint = vecSorted.front() + 1;
+    const size_t i = Insert(stored);
     IndexChangedFrom(i);
     ++m_head.dwValidIndexNum;
     const uint32_t t = PictureSeconds(item.ullTime);
@@ -385,7 +406,7 @@ int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pOut, uint32_t dwBufLen, CP
     const _picture_index_item_& e = m_vecIndex[i];
     const PictureGuid g = GuidOf(e);
     std::vector<uint32_t> vecBlocks;
-    if (!FindBlocks(g, e.usPictureBlockNum, vecBlocks)) return 0;
+    if (!FindBlocks(g, e.usPictureBlockNum, vecBlocks, BlockSearchStart(e))) return 0;
     if (e.dwLen > dwBufLen) {
         DIAG_ERROR(szMethod, "nBufLen=%u, dwLen=%u", dwBufLen, e.dwLen);
         return 0;
@@ -420,21 +441,137 @@ int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pOut, uint32_t dwBufLen, CP
     return dwCopied == e.dwLen ? int32_t(dwCopied) : 0;
 }
 
+namespace {
+bool Matches(const _picture_index_item_& e, uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask) {
+    if (e.usChlNo != usChlNo) return false;
+    return dwPictureType == 0x800 ? (e.dwPictureType == 0x800 && (e.bySubType & dwSubTypeMask & 0xFF) != 0)
+                                  : (dwPictureType & e.dwPictureType) != 0;
+}
+
+_picture_log_item_ LogItemOf(const _picture_index_item_& e) {
+    _picture_log_item_ r{};
+    r.usChlNo = e.usChlNo;
+    r.byValid = e.byValid;
+    r.byAttribute = e.byAttribute;
+    r.dwPictureType = e.dwPictureType;
+    r.dwLen = e.dwLen;
+    r.ullTime = e.ullTime;
+    return r;
+}
+
+constexpr uint32_t kIndexItemsPerBlock = kPictureBlockLen / kPictureIndexItemLen;
+}  // namespace
+
 void CPictureFile::Search(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
                           uint64_t ullEnd, std::vector<_picture_log_item_>& out) const {
     for (size_t i = LowerBound(ullBegin); i < m_vecIndex.size() && m_vecIndex[i].ullTime <= ullEnd; ++i) {
-        const _picture_index_item_& e = m_vecIndex[i];
-        if (e.usChlNo != usChlNo) continue;
-        const bool bMatch = dwPictureType == 0x800 ? (e.dwPictureType == 0x800 && (e.bySubType & dwSubTypeMask & 0xFF) != 0)
-                                                   : (dwPictureType & e.dwPictureType) != 0;
-        if (!bMatch) continue;
-        _picture_log_item_ r{};
-        r.usChlNo = e.usChlNo;
-        r.byValid = e.byValid;
-        r.byAttribute = e.byAttribute;
-        r.dwPictureType = e.dwPictureType;
-        r.dwLen = e.dwLen;
-        r.ullTime = e.ullTime;
-        out.push_back(r);
+        if (Matches(m_vecIndex[i], usChlNo, dwPictureType, dwSubTypeMask)) out.push_back(LogItemOf(m_vecIndex[i]));
     }
+}
+
+CPictureFile::RunRead CPictureFile::ReadIndexRange(uint64_t first, uint64_t last, CPictureBlock& blk,
+                                                   std::vector<_picture_index_item_>& vec, uint64_t* pBytes) {
+    // Whole sectors around the entries; a run never passes the index region's end, which
+    // is a whole number of blocks.
+    const uint64_t g = WriteUnit();
+    const uint64_t ullFrom = first * kPictureIndexItemLen / g * g;
+    const uint64_t ullTo = (last * kPictureIndexItemLen + g - 1) / g * g;
+    uint8_t* pBuf = ullTo - ullFrom <= kPictureBlockLen ? blk.Data() : blk.Run();
+    if (first >= last || ullTo - ullFrom > uint64_t(CPictureBlock::kRunBlocks) * kPictureBlockLen || !pBuf)
+        return RunRead::Disorder;
+    if (!m_rw.ReadAt(PictureIndexOffset() + ullFrom, pBuf, uint32_t(ullTo - ullFrom))) return RunRead::ReadFailed;
+    if (pBytes) *pBytes += ullTo - ullFrom;
+    vec.resize(size_t(last - first));
+    std::memcpy(vec.data(), pBuf + (first * kPictureIndexItemLen - ullFrom), vec.size() * sizeof(_picture_index_item_));
+    for (size_t i = 0; i < vec.size(); ++i) {
+        if (!IsSanePictureIndexItem(vec[i], m_head.dwDataBlockNum)) return RunRead::Disorder;
+        if (i > 0 && vec[i].ullTime < vec[i - 1].ullTime) return RunRead::Disorder;
+    }
+    return RunRead::Ok;
+}
+
+bool CPictureFile::SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
+                                uint64_t ullEnd, std::vector<_picture_log_item_>& out, CPictureBlock& blk,
+                                uint64_t* pBytesRead) {
+    static const char* const kMethod = "CPictureTask::SearchPicture";
+    if (pBytesRead) *pBytesRead = 0;
+    if (m_bIndexLoaded) {
+        Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
+        return true;
+    }
+    const uint64_t n = m_head.dwValidIndexNum;
+    if (n == 0 || ullBegin > ullEnd) return true;
+    const size_t nOutBefore = out.size();
+    bool bDisorder = n > uint64_t(m_head.byPictureIndexBlockNum) * kIndexItemsPerBlock;
+    const uint64_t nPerSector = std::max<uint64_t>(1, WriteUnit() / kPictureIndexItemLen);
+
+    // Entries read so far and their times: entries read later must lie between them.
+    struct Seen {
+        uint64_t first, last;  // entry numbers [first, last)
+        uint64_t tFirst, tLast;
+    };
+    std::vector<Seen> vecSeen;
+    std::vector<_picture_index_item_> vec;
+    auto read = [&](uint64_t first, uint64_t last) {
+        const RunRead r = ReadIndexRange(first, last, blk, vec, pBytesRead);
+        if (r != RunRead::Ok) return r;
+        for (const Seen& s : vecSeen) {
+            if (s.last <= first && s.tLast > vec.front().ullTime) return RunRead::Disorder;
+            if (s.first >= last && s.tFirst < vec.back().ullTime) return RunRead::Disorder;
+        }
+        vecSeen.push_back({first, last, vec.front().ullTime, vec.back().ullTime});
+        return r;
+    };
+
+    // Bisection over the sectors of the index: the first entry not earlier than the
+    // window's start lies in sector lo.
+    uint64_t lo = 0, hi = (n + nPerSector - 1) / nPerSector;
+    while (!bDisorder && lo < hi) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        const RunRead r = read(mid * nPerSector, std::min(n, (mid + 1) * nPerSector));
+        if (r == RunRead::ReadFailed) return false;
+        if (r == RunRead::Disorder) {
+            bDisorder = true;
+            break;
+        }
+        if (vec.back().ullTime < ullBegin) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    // From there on, runs that grow while the window goes on: a block, then up to the
+    // largest run.
+    uint64_t ullPrev = 0;
+    uint64_t nRun = kIndexItemsPerBlock;
+    for (uint64_t i = lo * nPerSector; !bDisorder && i < n;) {
+        const uint64_t last = std::min(n, (i / kIndexItemsPerBlock) * kIndexItemsPerBlock + nRun);
+        const RunRead r = read(i, last);
+        if (r == RunRead::ReadFailed) return false;
+        if (r == RunRead::Disorder || vec.front().ullTime < ullPrev) {
+            bDisorder = true;
+            break;
+        }
+        bool bPast = false;
+        for (const _picture_index_item_& e : vec) {
+            if (e.ullTime > ullEnd) {
+                bPast = true;
+                break;
+            }
+            if (e.ullTime >= ullBegin && Matches(e, usChlNo, dwPictureType, dwSubTypeMask)) out.push_back(LogItemOf(e));
+        }
+        if (bPast) break;
+        ullPrev = vec.back().ullTime;
+        i = last;
+        nRun = std::min<uint64_t>(nRun * 2, uint64_t(CPictureBlock::kRunBlocks) * kIndexItemsPerBlock);
+    }
+    if (!bDisorder) return true;
+    // The index is not what a search can bisect: it is read whole and put in order.
+    DIAG_WARN(kMethod, "usHDDIndex=%d, dwIndex=%u: the picture index is damaged or out of order; it is read whole",
+              GetHDDIndex(), GetIndex());
+    out.resize(nOutBefore);
+    if (pBytesRead) *pBytesRead += n * kPictureIndexItemLen;
+    if (!LoadIndexes(blk, nullptr, true)) return false;
+    Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
+    return true;
 }

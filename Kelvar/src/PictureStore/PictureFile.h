@@ -61,6 +61,11 @@ public:
     // picture index); such a file must not be written.
     bool Open(const kelvar::SectionHandle& section, CPictureBlock& blk, uint32_t* pDropped = nullptr,
               bool bPictureIndexOnly = false);
+    // After OpenHead: reads both indexes (or, with bPictureIndexOnly, the picture index
+    // alone) as Open does.
+    bool LoadIndexes(CPictureBlock& blk, uint32_t* pDropped = nullptr, bool bPictureIndexOnly = false);
+    // The indexes were read (Open, Format): the index in memory is the file's.
+    bool IsIndexLoaded() const { return m_bIndexLoaded; }
     // Formats the section as an empty open picture file of at most ullMaxLen bytes
     // (0: the whole section): head, zeroed index blocks. Whatever the section held is
     // not read.
@@ -71,7 +76,8 @@ public:
     // fits the section (not because the disk could not be read).
     bool IsDamaged() const { return m_bDamaged; }
 
-    // Writes the head and the sectors of both indexes that changed since the last flush.
+    // Writes the sectors of both indexes that changed since the last flush, then (when
+    // they were written) the head.
     bool Flush(CPictureBlock& blk);
     // Head only.
     bool WriteHead(CPictureBlock& blk);
@@ -82,9 +88,13 @@ public:
     long Find(uint16_t usChlNo, uint64_t ullTime) const;
     // The entry of the picture with this GUID, or -1.
     long FindGuid(const uint8_t abyGuid[16]) const;
-    // Adds to vecBlocks, from data block 0 upward, the blocks whose entry is guid until
-    // it holds m numbers (true) or the index ends (false).
-    bool FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const;
+    // Adds to vecBlocks, from data block dwFrom upward, the blocks whose entry is guid
+    // until it holds m numbers (true) or the index ends; when that falls short and dwFrom
+    // is not 0, the search starts again from block 0 (false when that falls short too).
+    bool FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks, uint32_t dwFrom = 0) const;
+    // Where the blocks of entry e are looked for: the block its hint names when the block
+    // index gives that block to e's picture, else 0.
+    uint32_t BlockSearchStart(const kelvar::_picture_index_item_& e) const;
     // Removes the oldest picture and adds its blocks (now free) to vecBlocks. False when
     // the file holds none.
     bool RemoveFirst(std::vector<uint32_t>& vecBlocks);
@@ -107,6 +117,16 @@ public:
     // otherwise a type sharing a bit with dwPictureType.
     void Search(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin, uint64_t ullEnd,
                 std::vector<kelvar::_picture_log_item_>& out) const;
+
+    // Search of a file opened with OpenHead alone: the picture index is ordered by time,
+    // so it is bisected on disk and only the blocks that hold the window are read. Every
+    // entry read is checked; when one cannot belong to a picture or the entries read are
+    // out of time order, the whole index is read as Open does and searched in memory.
+    // The bisection reads one sector per step. False when the disk cannot be read.
+    // *pBytesRead (when given) counts the index bytes read.
+    bool SearchOnDisk(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
+                      uint64_t ullEnd, std::vector<kelvar::_picture_log_item_>& out, CPictureBlock& blk,
+                      uint64_t* pBytesRead = nullptr);
 
     // Data blocks that are free.
     uint32_t FreeBlockCount() const;
@@ -141,7 +161,15 @@ private:
         return (uint64_t(m_head.byDataStartBlock) + k) * kelvar::kPictureBlockLen;
     }
 
+    enum class RunRead { Ok, ReadFailed, Disorder };
+    // Reads the picture index entries [first, last) (whole sectors, at most
+    // CPictureBlock::kRunBlocks blocks) into vec and checks each entry and their order;
+    // *pBytes counts the bytes read.
+    RunRead ReadIndexRange(uint64_t first, uint64_t last, CPictureBlock& blk,
+                           std::vector<kelvar::_picture_index_item_>& vec, uint64_t* pBytes);
+
     CReadWriteBase m_rw;
+    bool m_bIndexLoaded = false;
     kelvar::_picture_file_head_ m_head{};
     std::vector<PictureGuid> m_vecBlock;                  // dwDataBlockNum entries
     std::vector<kelvar::_picture_index_item_> m_vecIndex;  // ordered by ullTime

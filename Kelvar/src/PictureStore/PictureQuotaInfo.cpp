@@ -43,6 +43,9 @@ void CPictureQuotaInfo::RemoveHDD(uint16_t usHDDIndex) {
         }
         it = m_vecPath.erase(it);
     }
+    // Its clears went with it: the disk is cleared anew when it is added again.
+    for (auto it = m_mapClear.begin(); it != m_mapClear.end();)
+        it = it->first.first == usHDDIndex ? m_mapClear.erase(it) : std::next(it);
     // The count never goes below 0: a disk removed twice must not make a later disk
     // look like surplus room.
     if (m_nHDDNum <= 0) {
@@ -56,6 +59,7 @@ void CPictureQuotaInfo::RemoveHDD(uint16_t usHDDIndex) {
 void CPictureQuotaInfo::Destroy() {
     kelvar::LockGuard lock(m_lock);
     m_vecPath.clear();
+    m_mapClear.clear();
     m_nHDDNum = 0;
     m_bCreated = false;
 }
@@ -114,10 +118,51 @@ void CPictureQuotaInfo::SetPictureStorePathInvalid(uint16_t usHDDIndex, uint32_t
     if (_picture_store_path_* p = FindLocked(usHDDIndex, dwIndex)) p->bValid = 0;
 }
 
+bool CPictureQuotaInfo::IsBarredLocked(const _picture_store_path_& p) {
+    return m_mapClear.count({p.usHDDIndex, p.dwIndex}) != 0;
+}
+
+void CPictureQuotaInfo::SetPictureStorePathOpen(uint16_t usHDDIndex, uint32_t dwIndex, bool bOpen) {
+    kelvar::LockGuard lock(m_lock);
+    if (_picture_store_path_* p = FindLocked(usHDDIndex, dwIndex)) p->bOpen = bOpen ? 1 : 0;
+}
+
+bool CPictureQuotaInfo::BeginClear(uint16_t usHDDIndex, uint32_t dwIndex) {
+    kelvar::LockGuard lock(m_lock);
+    const _picture_store_path_* p = FindLocked(usHDDIndex, dwIndex);
+    if (p && (p->bInUse != 0 || p->bOpen != 0)) {
+        // Held open by the picture side: left for a later clear, and barred meanwhile so
+        // that nobody opens it again once it is let go.
+        m_mapClear[{usHDDIndex, dwIndex}] = true;
+        return false;
+    }
+    m_mapClear[{usHDDIndex, dwIndex}] = false;
+    return true;
+}
+
+void CPictureQuotaInfo::EndClear(uint16_t usHDDIndex, uint32_t dwIndex, bool bCleared) {
+    kelvar::LockGuard lock(m_lock);
+    if (bCleared) {
+        m_mapClear.erase({usHDDIndex, dwIndex});
+    } else {
+        m_mapClear[{usHDDIndex, dwIndex}] = true;
+    }
+}
+
+bool CPictureQuotaInfo::IsClearPending(uint16_t usHDDIndex, uint32_t dwIndex) {
+    kelvar::LockGuard lock(m_lock);
+    return m_mapClear.count({usHDDIndex, dwIndex}) != 0;
+}
+
+bool CPictureQuotaInfo::HasClearPending() {
+    kelvar::LockGuard lock(m_lock);
+    return !m_mapClear.empty();
+}
+
 bool CPictureQuotaInfo::TryTakePictureStorePath(uint16_t usHDDIndex, uint32_t dwIndex) {
     kelvar::LockGuard lock(m_lock);
     _picture_store_path_* p = FindLocked(usHDDIndex, dwIndex);
-    if (!p || p->bInUse != 0) return false;
+    if (!p || p->bInUse != 0 || IsBarredLocked(*p)) return false;
     p->bInUse = 1;
     return true;
 }
@@ -132,7 +177,7 @@ bool CPictureQuotaInfo::IsExistPictureStorePath(uint16_t usHDDIndex, uint32_t dw
 bool CPictureQuotaInfo::GetPictureStorePathList(std::vector<_picture_store_path_>& out) {
     kelvar::LockGuard lock(m_lock);
     for (const _picture_store_path_& p : m_vecPath) {
-        if (p.bValid == 1 && p.bInUse == 0) out.push_back(p);
+        if (p.bValid == 1 && p.bInUse == 0 && !IsBarredLocked(p)) out.push_back(p);
     }
     return !out.empty();
 }
@@ -142,7 +187,7 @@ bool CPictureQuotaInfo::GetCoverPictureStorePath(uint16_t* pusHDDIndex, uint32_t
     _picture_store_path_* pCand = nullptr;
     bool bSeenClosed = false;
     for (_picture_store_path_& p : m_vecPath) {
-        if (p.bValid != 1 || p.bInUse != 0) continue;
+        if (p.bValid != 1 || p.bInUse != 0 || IsBarredLocked(p)) continue;
         if (p.usStatus == ValueOf(kPictureStatusStopped)) {
             pCand = &p;
             break;
@@ -169,7 +214,7 @@ bool CPictureQuotaInfo::GetEarliestCoverPictureStorePath(uint16_t* pusHDDIndex, 
     if (m_vecPath.size() <= size_t(m_nHDDNum)) return false;
     _picture_store_path_* pBest = nullptr;
     for (_picture_store_path_& p : m_vecPath) {
-        if (p.bInUse != 0 || p.usStatus != ValueOf(kPictureStatusMovedOn)) continue;
+        if (p.bInUse != 0 || p.bOpen != 0 || IsBarredLocked(p) || p.usStatus != ValueOf(kPictureStatusMovedOn)) continue;
         if (!pBest || p.dwStartTime < pBest->dwStartTime) pBest = &p;
     }
     if (!pBest) return false;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "Base/Mutex.h"
@@ -18,7 +20,9 @@ struct _picture_store_path_ {
     uint32_t dwIndex;
     uint32_t dwStartTime;  // the oldest picture in seconds, 0 for a new file
     uint8_t bValid;        // 0: the file could not be opened for writing
-    uint8_t bInUse;        // handed out as the next write path, or being given up
+    uint8_t bInUse;        // handed out as the next write path, being given up, or held
+                           // open by a removal, read or search
+    uint8_t bOpen;         // the picture task's write file
 };
 
 class CPictureQuotaInfo {
@@ -53,6 +57,21 @@ public:
     // pictures, marked in use, for recording to take.
     bool GetEarliestCoverPictureStorePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex);
 
+    // The write file of the picture task is open on the path (or no more).
+    void SetPictureStorePathOpen(uint16_t usHDDIndex, uint32_t dwIndex, bool bOpen);
+
+    // Clearing a picture section (after the clock went back) and the picture side never
+    // have the same file open. BeginClear is refused while the picture side holds the
+    // path (its write file, a removal, read or search); otherwise the path is barred to
+    // the picture side until EndClear. A clear that failed keeps it barred (pending)
+    // until a later clear ends well. Called under the disk manager's lock: this takes
+    // only the registry's.
+    bool BeginClear(uint16_t usHDDIndex, uint32_t dwIndex);
+    void EndClear(uint16_t usHDDIndex, uint32_t dwIndex, bool bCleared);
+    // A clear of the path runs or failed and waits to be tried again.
+    bool IsClearPending(uint16_t usHDDIndex, uint32_t dwIndex);
+    bool HasClearPending();
+
     // The disk count and the number of paths.
     void GetCounts(int32_t* pnHDD, size_t* pnPaths);
     std::vector<_picture_store_path_> GetAll();
@@ -60,9 +79,14 @@ public:
 private:
     void CreateLocked() REQUIRES(m_lock);
     _picture_store_path_* FindLocked(uint16_t usHDDIndex, uint32_t dwIndex) REQUIRES(m_lock);
+    // Not to be opened by the picture side: a clear of it runs or failed.
+    bool IsBarredLocked(const _picture_store_path_& p) REQUIRES(m_lock);
 
     kelvar::Mutex m_lock;
     bool m_bCreated GUARDED_BY(m_lock) = false;
     int32_t m_nHDDNum GUARDED_BY(m_lock) = 0;
     std::vector<_picture_store_path_> m_vecPath GUARDED_BY(m_lock);
+    // Sections whose clear runs (false) or failed and is pending (true); kept across a
+    // path's removal from the list, so that a path added again stays barred.
+    std::map<std::pair<uint16_t, uint32_t>, bool> m_mapClear GUARDED_BY(m_lock);
 };

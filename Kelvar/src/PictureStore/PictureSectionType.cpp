@@ -50,12 +50,31 @@ std::unique_ptr<ISectionRepair> CPictureSectionType::BeginRepair(CRecordInfoMana
 }
 
 ClearResult CPictureSectionType::ClearAhead(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
+    // Only what is dated after second t goes: pictures of second t itself are not from
+    // the future (a disk added again within the second they were taken keeps them).
+    FileSectionInfo& f = *pInfo;
+    CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
+    if (f.dwEndTime <= t) {
+        reg.EndClear(section.usHDDIndex, f.dwIndex, true);
+        return ClearResult::Unchanged;
+    }
+    if (!reg.BeginClear(section.usHDDIndex, f.dwIndex)) {
+        DIAG_INFO("CPictureClear::ClearAheadPicture",
+                  "usHDDIndex=%d, dwIndex=%u: the picture file is open; it is cleared once it is let go",
+                  section.usHDDIndex, f.dwIndex);
+        return ClearResult::Failed;
+    }
+    const ClearResult r = ClearFile(section, pInfo, t);
+    reg.EndClear(section.usHDDIndex, f.dwIndex, r != ClearResult::Failed);
+    return r;
+}
+
+ClearResult CPictureSectionType::ClearFile(const SectionHandle& section, FileSectionInfo* pInfo, uint32_t t) {
     static const char* const kAll = "CPictureClear::ClearAllPicture";
     FileSectionInfo& f = *pInfo;
-    if (f.dwStartTime < t && f.dwEndTime <= t) return ClearResult::Unchanged;
     CPictureBlock blk;
     CPictureFile file;
-    if (f.dwStartTime < t) {
+    if (f.dwStartTime <= t) {
         if (!file.Open(section, blk)) return ClearResult::Failed;
         bool bChanged = false;
         for (size_t i = file.Index().size(); i-- > 0;) {
@@ -71,7 +90,7 @@ ClearResult CPictureSectionType::ClearAhead(const SectionHandle& section, FileSe
         CPictureQuotaInfo::Instance().ModifyPictureStorePath(f);
         return ClearResult::Changed;
     }
-    // Everything lies at or after t: the file is emptied and the section freed.
+    // Everything lies after t: the file is emptied and the section freed.
     if (file.OpenHead(section, blk)) {
         _picture_file_head_& h = file.Head();
         h.usStatus = ValueOf(kPictureStatusCleared);

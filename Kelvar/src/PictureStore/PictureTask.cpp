@@ -49,7 +49,10 @@ bool CPictureTask::GetWritePath(uint16_t* pusHDDIndex, uint32_t* pdwIndex, bool*
     reg.GetCounts(&nHDD, &nPaths);
     if (nHDD >= 1 && nPaths >= size_t(nHDD)) {
         *pbKnown = true;
-        return reg.GetCoverPictureStorePath(pusHDDIndex, pdwIndex);
+        if (reg.GetCoverPictureStorePath(pusHDDIndex, pdwIndex)) return true;
+        // Files barred by a clear that has not ended well are not used: a section is
+        // asked for (which retries the pending clears first).
+        if (!reg.HasClearPending()) return false;
     }
     *pbKnown = false;
     if (!m_pHDDManager) return false;
@@ -88,11 +91,11 @@ std::unique_ptr<CPictureFile> CPictureTask::MakeFile(uint16_t usHDDIndex, uint32
 }
 
 std::unique_ptr<CPictureFile> CPictureTask::OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
-                                                                 bool* pbDamaged, bool bPictureIndexOnly) {
+                                                                 bool* pbDamaged, bool bHeadOnly) {
     if (pbDamaged) *pbDamaged = false;
     return MakeFile(usHDDIndex, dwIndex, "CPictureTask::OpenWritePictureFile",
                     [&](CPictureFile& f, const SectionHandle& section) {
-                        if (f.Open(section, *m_pBlock, nullptr, bPictureIndexOnly)) return true;
+                        if (bHeadOnly ? f.OpenHead(section, *m_pBlock) : f.Open(section, *m_pBlock)) return true;
                         if (pbDamaged) *pbDamaged = f.IsDamaged();
                         return false;
                     });
@@ -145,6 +148,7 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
             if (!FlushPictureFileHead(*pFile)) DIAG_ASSERT(kMethod);
             const FileSectionInfo info = SectionOf(*pFile);
             reg.ModifyPictureStorePath(info);
+            reg.SetPictureStorePathOpen(usHDDIndex, dwIndex, true);
             reg.SetPictureStorePathInUse(usHDDIndex, dwIndex, false);
             if (!m_pHDDManager->ModifyFileSection(info)) {
                 DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", usHDDIndex, dwIndex);
@@ -167,6 +171,7 @@ bool CPictureTask::OpenCurWriteFile(bool bHavePath, uint16_t usHDDIndex, uint32_
         if (bEntry) pFile = ResetWritePictureFile(usHDDIndex, dwIndex);
         if (pFile) {
             reg.AddPictureStorePath(SectionOf(*pFile));
+            reg.SetPictureStorePathOpen(usHDDIndex, dwIndex, true);
             m_pWriteFile = std::move(pFile);
             return true;
         }
@@ -211,6 +216,7 @@ void CPictureTask::CloseWriteFile(SectionStatus reason) {
     f.Close();
     m_pWriteFile.reset();
     CPictureQuotaInfo::Instance().ModifyPictureStorePath(info);
+    CPictureQuotaInfo::Instance().SetPictureStorePathOpen(info.usHDDIndex, info.dwIndex, false);
     if (m_pHDDManager->IsHDDExist(info.usHDDIndex) && !m_pHDDManager->ModifyFileSection(info)) {
         DIAG_ERROR(kMethod, "usHDDIndex=%d, dwIndex=%u: the section entry was not written", info.usHDDIndex, info.dwIndex);
     }
@@ -218,6 +224,7 @@ void CPictureTask::CloseWriteFile(SectionStatus reason) {
 
 void CPictureTask::DropWriteFile() {
     if (!m_pWriteFile) return;
+    CPictureQuotaInfo::Instance().SetPictureStorePathOpen(m_pWriteFile->GetHDDIndex(), m_pWriteFile->GetIndex(), false);
     m_pWriteFile->Close();
     m_pWriteFile.reset();
 }
@@ -328,7 +335,7 @@ bool CPictureTask::AddPicture(uint16_t usChlNo, uint64_t ullTime, uint32_t dwPic
 
 // ---------------------------------------------------------------- removing, reading, searching
 template <class F>
-bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
+bool CPictureTask::ForEachFile(F fn, bool bHeadOnly) {
     CPictureQuotaInfo& reg = CPictureQuotaInfo::Instance();
     std::vector<_picture_store_path_> paths;
     reg.GetPictureStorePathList(paths);
@@ -342,7 +349,7 @@ bool CPictureTask::ForEachFile(F fn, bool bPictureIndexOnly) {
         if (!reg.TryTakePictureStorePath(p.usHDDIndex, p.dwIndex)) continue;
         bool bDone = false;
         if (std::unique_ptr<CPictureFile> pFile =
-                OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bPictureIndexOnly)) {
+                OpenWritePictureFile(p.usHDDIndex, p.dwIndex, nullptr, bHeadOnly)) {
             bDone = fn(*pFile);
             pFile->Close();
         }
@@ -382,7 +389,10 @@ int32_t CPictureTask::GetPictureData(uint16_t usChlNo, uint64_t ullTime, void* p
 void CPictureTask::SearchPicture(uint16_t usChlNo, uint32_t dwPictureType, uint32_t dwSubTypeMask, uint64_t ullBegin,
                                  uint64_t ullEnd, std::vector<_picture_log_item_>& out) {
     ForEachFile([&](CPictureFile& f) {
-        f.Search(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out);
+        if (!f.SearchOnDisk(usChlNo, dwPictureType, dwSubTypeMask, ullBegin, ullEnd, out, *m_pBlock)) {
+            DIAG_ERROR("CPictureTask::SearchPicture", "usHDDIndex=%d, dwIndex=%u: the picture index cannot be read",
+                       f.GetHDDIndex(), f.GetIndex());
+        }
         return false;
     }, true);
 }

@@ -53,7 +53,7 @@ private:
     bool EnsureWriteFile();
     // *pbDamaged: the section was read but holds no usable picture file head.
     std::unique_ptr<CPictureFile> OpenWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex,
-                                                       bool* pbDamaged = nullptr, bool bPictureIndexOnly = false);
+                                                       bool* pbDamaged = nullptr, bool bHeadOnly = false);
     std::unique_ptr<CPictureFile> ResetWritePictureFile(uint16_t usHDDIndex, uint32_t dwIndex);
     // A file on the section, made by fn (open or format); none, with the prints of
     // szMethod, when the section or fn fails.
@@ -65,10 +65,10 @@ private:
     void DropWriteFile();
     // Runs fn on every usable picture file (the write file in place, the others opened
     // and closed) until it answers true.
-    // bPictureIndexOnly: files other than the write file are opened without their block
-    // index (searches).
+    // bHeadOnly: files other than the write file are opened with their head alone (a
+    // search reads only the index blocks it needs).
     template <class F>
-    bool ForEachFile(F fn, bool bPictureIndexOnly = false);
+    bool ForEachFile(F fn, bool bHeadOnly = false);
     bool OpenSection(uint16_t usHDDIndex, uint32_t dwIndex, kelvar::SectionHandle* pOut);
 
     CHDDManager* m_pHDDManager;

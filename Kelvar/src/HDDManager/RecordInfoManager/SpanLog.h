@@ -177,15 +177,15 @@ public:
         return ok;
     }
 
-    // Cuts at t: from the last span that starts before t on, later spans are deleted and
-    // that span, when open or ending after t, ends at t.
+    // Cuts at t: spans that start after second t are deleted and the last one left, when
+    // open or ending after t, ends at t (a span that starts in second t itself is kept).
     bool CutAfter(uint32_t t) {
         kelvar::LockGuard lock(m_lock);
         bool ok = true;
         auto& lists = m_mem.Lists();
         for (auto kv = lists.begin(); kv != lists.end();) {
             List& l = kv->second;
-            const size_t k = l.LowerBound(t);
+            const size_t k = t == UINT32_MAX ? l.size() : l.LowerBound(t + 1);
             ok &= RemoveIf(l, k, l.size(), [](const Rec&) { return true; });
             if (k > 0) {
                 Rec r = l[k - 1];
