@@ -86,14 +86,6 @@ TEST_F(Damage, HostileFilesGiveRefusalsNeverOtherBytes) {
         {"block index entry names another picture",
          [](Damage& d) { d.Img().Write(d.BlockIndexPos(0), d.items[2].abyPictureGuid, 16); },
          {kZero, kBytes, kZero}},
-        {"first-block hints beyond the file, at another picture, at a picture's second block",
-         [](Damage& d) {
-             const size_t hint = offsetof(_picture_index_item_, dwFirstBlockHint);
-             d.Img().WriteAs<uint32_t>(d.IndexPos(0) + hint, 0xFFFFFFFF);
-             d.Img().WriteAs<uint32_t>(d.IndexPos(2) + hint, 1 + 1);
-             d.Img().WriteAs<uint32_t>(d.IndexPos(1) + hint, 1 + 2);
-         },
-         {kBytes, kBytes, kBytes}},
         {"trailer of another picture",
          [](Damage& d) { d.Img().Write(d.TrailerPos(3) + 8, d.items[0].abyPictureGuid, 16); },
          {kBytes, kBytes, kZero}},

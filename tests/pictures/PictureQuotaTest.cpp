@@ -292,9 +292,6 @@ TEST_F(Quota, AClearLeavesTheOpenWriteFileAlone) {
     ASSERT_EQ(Add(1, At(20), Bytes(20, 100)), 0);
     const TestImage& img = *m_disks[0];
     ASSERT_EQ(img.ReadEntry(0).usStatus, 1);
-    // Each entry names its first block (1 + block number) for the reads.
-    EXPECT_EQ(PictureIndexItem(img, 0, 0).dwFirstBlockHint, 1u);
-    EXPECT_EQ(PictureIndexItem(img, 0, 1).dwFirstBlockHint, 2u);
     // A clear of the write file's section, as a retry in the disk manager runs it while
     // the picture task writes: refused, nothing written, and tried again later.
     const kelvar::SectionHandle section = OpenRegisteredSection(1, 0);

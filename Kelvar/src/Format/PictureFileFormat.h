@@ -63,10 +63,7 @@ struct _picture_index_item_ {
     uint8_t byAttribute;
     uint8_t byReserved;
     uint32_t dwLen;
-    // 1 + the data block the picture begins in, 0 when not known (files written before
-    // it was kept): a hint, used only when the block index names the picture there.
-    uint32_t dwFirstBlockHint;
-    uint8_t abyReserved[20];
+    uint8_t abyReserved[24];
 };
 
 // One item of a picture search batch.
@@ -93,7 +90,6 @@ static_assert(offsetof(_picture_index_item_, usPictureBlockNum) == 26, "");
 static_assert(offsetof(_picture_index_item_, dwPictureType) == 28, "");
 static_assert(offsetof(_picture_index_item_, byValid) == 32, "");
 static_assert(offsetof(_picture_index_item_, dwLen) == 36, "");
-static_assert(offsetof(_picture_index_item_, dwFirstBlockHint) == 40, "");
 static_assert(sizeof(_picture_log_item_) == 24, "picture log item is 24 bytes");
 static_assert(offsetof(_picture_log_item_, dwPictureType) == 8, "");
 static_assert(offsetof(_picture_log_item_, ullTime) == 16, "");

@@ -263,25 +263,15 @@ long CPictureFile::FindGuid(const uint8_t abyGuid[16]) const {
     return -1;
 }
 
-bool CPictureFile::FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks,
-                              uint32_t dwFrom) const {
+bool CPictureFile::FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const {
     if (vecBlocks.size() >= m) return true;
-    const size_t nBefore = vecBlocks.size();
-    for (uint32_t k = dwFrom; k < m_vecBlock.size(); ++k) {
+    for (uint32_t k = 0; k < m_vecBlock.size(); ++k) {
         if (!(m_vecBlock[k] == guid)) continue;
         if (std::find(vecBlocks.begin(), vecBlocks.end(), k) != vecBlocks.end()) continue;
         vecBlocks.push_back(k);
         if (vecBlocks.size() >= m) return true;
     }
-    if (dwFrom == 0) return false;
-    vecBlocks.resize(nBefore);
-    return FindBlocks(guid, m, vecBlocks, 0);
-}
-
-uint32_t CPictureFile::BlockSearchStart(const _picture_index_item_& e) const {
-    const uint32_t h = e.dwFirstBlockHint;
-    if (h == 0 || h > m_vecBlock.size() || !(m_vecBlock[h - 1] == GuidOf(e))) return 0;
-    return h - 1;
+    return false;
 }
 
 uint32_t CPictureFile::FreeBlockCount() const {
@@ -314,9 +304,13 @@ size_t CPictureFile::Insert(const _picture_index_item_& item) {
 void CPictureFile::RemoveAt(size_t i) {
     if (i >= m_vecIndex.size()) return;
     const PictureGuid g = GuidOf(m_vecIndex[i]);
-    std::vector<uint32_t> vecBlocks;
-    FindBlocks(g, m_vecIndex[i].usPictureBlockNum, vecBlocks, BlockSearchStart(m_vecIndex[i]));
-    for (uint32_t k : vecBlocks) SetBlock(k, PictureGuid{});
+    uint32_t dwLeft = m_vecIndex[i].usPictureBlockNum;
+    for (uint32_t k = 0; k < m_vecBlock.size() && dwLeft != 0; ++k) {
+        if (m_vecBlock[k] == g) {
+            SetBlock(k, PictureGuid{});
+            --dwLeft;
+        }
+    }
     m_vecIndex.erase(m_vecIndex.begin() + long(i));
     IndexChangedFrom(i);
     if (m_head.dwValidIndexNum > 0) --m_head.dwValidIndexNum;
@@ -329,8 +323,7 @@ bool CPictureFile::RemoveFirst(std::vector<uint32_t>& vecBlocks) {
         return false;
     }
     const size_t nBefore = vecBlocks.size();
-    FindBlocks(GuidOf(m_vecIndex.front()), uint32_t(nBefore + m_vecIndex.front().usPictureBlockNum), vecBlocks,
-               BlockSearchStart(m_vecIndex.front()));
+    FindBlocks(GuidOf(m_vecIndex.front()), uint32_t(nBefore + m_vecIndex.front().usPictureBlockNum), vecBlocks);
     RemoveAt(0);
     std::sort(vecBlocks.begin(), vecBlocks.end());
     return true;
@@ -389,9 +382,7 @@ bool CPictureFile::WritePicture(const _picture_index_item_& item, const uint8_t*
         for (size_t i = 0; i < nWritten; ++i) SetBlock(vecSorted[i], PictureGuid{});
         return false;
     }
-    _picture_index_item_ stored = item;
-    stored.dwFirstBlockHint = vecSorted.front() + 1;
-    const size_t i = Insert(stored);
+    const size_t i = Insert(item);
     IndexChangedFrom(i);
     ++m_head.dwValidIndexNum;
     const uint32_t t = PictureSeconds(item.ullTime);
@@ -406,7 +397,7 @@ int32_t CPictureFile::ReadPicture(size_t i, uint8_t* pOut, uint32_t dwBufLen, CP
     const _picture_index_item_& e = m_vecIndex[i];
     const PictureGuid g = GuidOf(e);
     std::vector<uint32_t> vecBlocks;
-    if (!FindBlocks(g, e.usPictureBlockNum, vecBlocks, BlockSearchStart(e))) return 0;
+    if (!FindBlocks(g, e.usPictureBlockNum, vecBlocks)) return 0;
     if (e.dwLen > dwBufLen) {
         DIAG_ERROR(szMethod, "nBufLen=%u, dwLen=%u", dwBufLen, e.dwLen);
         return 0;

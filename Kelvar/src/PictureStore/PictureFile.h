@@ -88,13 +88,9 @@ public:
     long Find(uint16_t usChlNo, uint64_t ullTime) const;
     // The entry of the picture with this GUID, or -1.
     long FindGuid(const uint8_t abyGuid[16]) const;
-    // Adds to vecBlocks, from data block dwFrom upward, the blocks whose entry is guid
-    // until it holds m numbers (true) or the index ends; when that falls short and dwFrom
-    // is not 0, the search starts again from block 0 (false when that falls short too).
-    bool FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks, uint32_t dwFrom = 0) const;
-    // Where the blocks of entry e are looked for: the block its hint names when the block
-    // index gives that block to e's picture, else 0.
-    uint32_t BlockSearchStart(const kelvar::_picture_index_item_& e) const;
+    // Adds to vecBlocks, from data block 0 upward, the blocks whose entry is guid until
+    // it holds m numbers (true) or the index ends (false).
+    bool FindBlocks(const PictureGuid& guid, uint32_t m, std::vector<uint32_t>& vecBlocks) const;
     // Removes the oldest picture and adds its blocks (now free) to vecBlocks. False when
     // the file holds none.
     bool RemoveFirst(std::vector<uint32_t>& vecBlocks);
