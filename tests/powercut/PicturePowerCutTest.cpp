@@ -2,10 +2,10 @@
 // adding pictures of four channels, stopping the store): the power-cut seam of the
 // platform layer undoes what was written since the last sync, all of it or all but a
 // random prefix of its sectors. When the disk is added again, every picture the index
-// lists reads back whole and byte for byte, or answers 0: never other bytes; and a
-// picture whose addition was answered before a sync of the image is still listed and
-// whole. (The tool's check does not know the picture sections' states yet, so it is not
-// run here; the record power-cut test runs it.)
+// lists reads back whole and byte for byte, or answers 0: never other bytes; every
+// picture whose addition was answered is still listed and whole (an answer comes after
+// the picture's data, indexes and head were synced); and the tool's own reading of the
+// format finds the disk clean.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <random>
 
 #include "Kelvar.h"
+#include "check/DiskCheck.h"
 #include "PictureStore/PictureTask.h"
 #include "PictureTestUtil.h"
 
@@ -81,23 +82,26 @@ TEST_F(PicturePowerCut, ListedPicturesReadBackWholeAfterEveryCut) {
                 }
             }
         }
-        // Pictures answered before a sync of the image: their writes were all made durable.
+        // Every picture answered before the cut: its writes were synced before the answer.
         uint32_t synced = 0, syncedKept = 0;
         for (const auto& kv : answered) {
-            if (kv.second >= rep.syncsBeforeCut) continue;
             ++synced;
             if (wholeAt[TimeOf(kv.first)]) ++syncedKept;
         }
         KELVAR_Stop();
         KELVAR_Quit();
+        std::vector<std::string> problems;
+        std::string err;
+        EXPECT_EQ(kcheck::CheckDisk(path, 512, kcheck::CheckOptions{}, &problems, &err), kcheck::kClean)
+            << err << (problems.empty() ? "" : problems.front());
         ASSERT_EQ(KELVAR_Initial(), 0);
         if (p == 0) {
             EXPECT_EQ(whole, kPictures) << "without a cut every picture is kept";
         }
         listedTotal += listed;
         wholeTotal += whole;
-        EXPECT_EQ(syncedKept, synced) << "a picture answered before a sync of the image was lost";
-        std::printf("point %2u: cut at write %llu of %llu, %zu answered (%u of them before a sync, %u of those kept), %u listed, %u whole\n", p,
+        EXPECT_EQ(syncedKept, synced) << "a picture answered as stored was lost";
+        std::printf("point %2u: cut at write %llu of %llu, %zu answered (%u checked, %u of those kept), %u listed, %u whole\n", p,
                     static_cast<unsigned long long>(plan.cutAtWrite), static_cast<unsigned long long>(writes),
                     answered.size(), synced, syncedKept, listed, whole);
     }

@@ -74,6 +74,7 @@ bool CPictureFile::LoadIndexes(CPictureBlock& blk, uint32_t* pDropped, bool bPic
     }
     m_vecBlock.clear();
     m_vecIndex.clear();
+    const uint32_t dwCounted = m_head.dwValidIndexNum;
     if (!bPictureIndexOnly && !m_rw.ReadIndexInfo(BlockIndexOffset(), m_vecBlock, m_head.dwDataBlockNum, blk.Data(), blk.Size())) {
         DIAG_ERROR(kMethod, "Read Picture File Block Fail usHDDIndex=%d, dwIndex=%u", GetHDDIndex(), GetIndex());
         Close();
@@ -108,7 +109,10 @@ bool CPictureFile::LoadIndexes(CPictureBlock& blk, uint32_t* pDropped, bool bPic
     m_dwDirtyBlockLo = UINT32_MAX;
     m_dwDirtyBlockHi = 0;
     if (!m_vecBlock.empty()) ReclaimOrphanBlocks();
-    m_nDirtyIndexFrom = dwDropped != 0 ? 0 : SIZE_MAX;
+    // The slot after the last counted one may hold an entry whose head write never came;
+    // the next flush zeroes it with the rest of the tail.
+    m_nIndexOnDisk = std::min<size_t>(size_t(dwCounted) + 1, PictureIndexCapacity());
+    m_nDirtyIndexFrom = dwDropped != 0 ? 0 : m_vecIndex.size();
     m_bIndexLoaded = true;
     return true;
 }
@@ -161,6 +165,7 @@ bool CPictureFile::Format(const SectionHandle& section, uint64_t ullMaxLen, CPic
     m_dwDirtyBlockLo = UINT32_MAX;
     m_dwDirtyBlockHi = 0;
     m_nDirtyIndexFrom = SIZE_MAX;
+    m_nIndexOnDisk = 0;
     m_bIndexLoaded = true;
     return true;
 }
@@ -174,6 +179,7 @@ void CPictureFile::Close() {
     m_dwDirtyBlockLo = UINT32_MAX;
     m_dwDirtyBlockHi = 0;
     m_nDirtyIndexFrom = SIZE_MAX;
+    m_nIndexOnDisk = 0;
 }
 
 // ---------------------------------------------------------------- writing the indexes
@@ -230,16 +236,32 @@ bool CPictureFile::Flush(CPictureBlock& blk) {
             ok = false;
         }
     }
-    if (ok && !WriteHead(blk)) {
+    // The data and indexes are synced before the head counts them, and the head before
+    // the caller answers: a picture answered as stored survives a power cut.
+    if (ok && !m_rw.Flush()) {
+        DIAG_ERROR(kMethod, "the picture data and indexes could not be synced; the head is not written");
+        ok = false;
+    }
+    if (ok && (!WriteHead(blk) || !m_rw.Flush())) {
         DIAG_ASSERT(kMethod);
         ok = false;
     }
-    if (ok) {
-        m_dwDirtyBlockLo = UINT32_MAX;
-        m_dwDirtyBlockHi = 0;
-        m_nDirtyIndexFrom = SIZE_MAX;
+    if (!ok) return false;
+    // Once the head no longer counts them, slots past the last entry that held one on
+    // disk are zeroed (after removals, or an entry whose head write a cut prevented). A
+    // failure here leaves only bytes no head counts.
+    if (m_nIndexOnDisk > m_vecIndex.size() &&
+        !WriteIndexRange(PictureIndexOffset(), m_vecIndex.data(), m_vecIndex.size() * kPictureIndexItemLen,
+                         m_vecIndex.size() * kPictureIndexItemLen, m_nIndexOnDisk * kPictureIndexItemLen, blk)) {
+        DIAG_WARN(kMethod, "usHDDIndex=%d, dwIndex=%u: the picture index past its last entry could not be zeroed",
+                  GetHDDIndex(), GetIndex());
+    } else {
+        m_nIndexOnDisk = m_vecIndex.size();
     }
-    return ok;
+    m_dwDirtyBlockLo = UINT32_MAX;
+    m_dwDirtyBlockHi = 0;
+    m_nDirtyIndexFrom = SIZE_MAX;
+    return true;
 }
 
 // ---------------------------------------------------------------- the indexes in memory

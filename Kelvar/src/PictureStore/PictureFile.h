@@ -172,5 +172,11 @@ private:
     // What the next flush writes: block index entries [lo, hi], picture index from.
     uint32_t m_dwDirtyBlockLo = UINT32_MAX, m_dwDirtyBlockHi = 0;
     size_t m_nDirtyIndexFrom = SIZE_MAX;
+    size_t PictureIndexCapacity() const {
+        return size_t(m_head.byPictureIndexBlockNum) * kelvar::kPictureBlockLen / kelvar::kPictureIndexItemLen;
+    }
+    // Index slots from the start that may hold bytes on disk: a flush zeroes those past the
+    // last entry (after removals, or an entry written before a cut that its head never counted).
+    size_t m_nIndexOnDisk = 0;
     bool m_bDamaged = false;
 };
