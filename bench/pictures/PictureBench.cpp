@@ -4,6 +4,9 @@
 //                           head and the changed blocks of both indexes are written.
 //   BM_RawWritePictureBlocks      one unbuffered write of the same 4 blocks
 //   BM_RawWritePictureBlocksEach  four unbuffered writes of one block each
+//   BM_RawWritePictureBlocksSynced  one unbuffered write of the same 4 blocks, then one
+//                           sync: the least any store pays to answer a picture as durable
+//                           (an addition syncs twice: data and indexes, then the head)
 //   BM_AddPictureFullFile   KELVAR_AddPicture of a 1000-byte picture into a full 4 GiB
 //                           picture file: the oldest picture makes room, and the whole
 //                           picture index (4 MiB, ordered by time) moves up one entry
@@ -98,6 +101,21 @@ void BM_RawWritePictureBlocks(benchmark::State& state) {
     state.counters["bytes_written"] = 4.0 * kPictureBlockLen;
 }
 BENCHMARK(BM_RawWritePictureBlocks)->Iterations(kPictures)->Unit(benchmark::kMicrosecond);
+
+void BM_RawWritePictureBlocksSynced(benchmark::State& state) {
+    Store s;
+    auto f = OpenRaw(s.img->Path());
+    plat::PageBuffer buf(4 * kPictureBlockLen);
+    const std::vector<uint8_t> pic = Bytes(1, 4 * kPictureBlockLen);
+    std::memcpy(buf.Data(), pic.data(), pic.size());
+    uint64_t pos = s.img->SectionBase(0) + 81ULL * kPictureBlockLen;
+    for (auto _ : state) {
+        if (!f->WriteAt(pos, buf.Data(), 4 * kPictureBlockLen) || !f->Flush()) state.SkipWithError("write failed");
+        pos += 4 * kPictureBlockLen;
+    }
+    state.counters["bytes_written"] = 4.0 * kPictureBlockLen;
+}
+BENCHMARK(BM_RawWritePictureBlocksSynced)->Iterations(kPictures)->Unit(benchmark::kMicrosecond);
 
 void BM_RawWritePictureBlocksEach(benchmark::State& state) {
     Store s;
