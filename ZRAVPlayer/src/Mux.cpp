@@ -77,7 +77,10 @@ std::string UnusedName(const std::string& base) {
 
 }  // namespace
 
-Mux::~Mux() { Close(); }
+Mux::~Mux() {
+    Close();
+    av_packet_free(&m_pkt);
+}
 
 bool Mux::Fail(const std::string& what, int rc) {
     m_failed = true;
@@ -178,8 +181,8 @@ Mux::Result Mux::Add(const InputFrame& f) {
         p.key = HasKeyPicture(m_codec, f.data, f.len) || f.keyFlag;
     }
     p.timeUs = m_clock.Next(f, m_frameUs, audioLenUs);
+    if (m_started) return Write(Unit{p.audio, p.key, p.timeUs, f.data, f.len});  // no copy: written from the caller's buffer
     p.data.assign(f.data, f.data + f.len);
-    if (m_started) return Write(p);
 
     if (!p.audio) ++m_videoAfterKey;
     m_pendingBytes += p.data.size();
@@ -307,7 +310,7 @@ bool Mux::Start() {
     m_started = true;
     m_origin = first.timeUs;
     while (!m_pending.empty()) {
-        const Result r = Write(m_pending.front());
+        const Result r = Write(UnitOf(m_pending.front()));
         m_pending.pop_front();
         if (r == Result::Failed) {
             m_pending.clear();
@@ -319,7 +322,7 @@ bool Mux::Start() {
     return true;
 }
 
-Mux::Result Mux::Write(const Pending& p) {
+Mux::Result Mux::Write(const Unit& p) {
     int64_t fileUs = p.timeUs - m_origin;
     if (p.audio) {
         if (fileUs < 0) return Result::Taken;  // sound from before the first picture is not kept
@@ -339,11 +342,9 @@ Mux::Result Mux::Write(const Pending& p) {
 }
 
 bool Mux::WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts, int64_t duration, bool key) {
-    AVPacket* pkt = av_packet_alloc();
-    if (!pkt || av_new_packet(pkt, int(len)) < 0) {
-        av_packet_free(&pkt);
-        return Fail("out of memory");
-    }
+    if (!m_pkt) m_pkt = av_packet_alloc();
+    AVPacket* pkt = m_pkt;
+    if (!pkt || av_new_packet(pkt, int(len)) < 0) return Fail("out of memory");
     std::memcpy(pkt->data, data, len);
     pkt->stream_index = st->index;
     pkt->pts = pkt->dts = pts;
@@ -351,15 +352,15 @@ bool Mux::WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts
     if (key) pkt->flags |= AV_PKT_FLAG_KEY;
     const AVRational from = st == m_audio ? AVRational{1, AudioRate()} : AVRational{m_tbNum, m_tbDen};
     av_packet_rescale_ts(pkt, from, st->time_base);
-    const int rc = av_interleaved_write_frame(m_oc, pkt);
-    av_packet_free(&pkt);
+    const int rc = av_interleaved_write_frame(m_oc, pkt);  // takes the packet's data, leaves pkt blank
+    av_packet_unref(pkt);
     return rc >= 0 || Fail("writing " + m_path + " failed", rc);
 }
 
-bool Mux::WriteVideo(const Pending& p, int64_t fileUs) {
+bool Mux::WriteVideo(const Unit& p, int64_t fileUs) {
     int64_t pts = fileUs >= 0 ? (fileUs + m_frameUs / 2) / m_frameUs : 0;
     if (pts <= m_lastPts) pts = m_lastPts + 1;
-    if (!WritePacket(m_video, p.data.data(), p.data.size(), pts, 1, p.key)) return false;
+    if (!WritePacket(m_video, p.data, p.len, pts, 1, p.key)) return false;
     m_lastPts = pts;
     m_endUs = std::max(m_endUs, (pts + 1) * m_frameUs);
     ++m_videoWritten;
@@ -378,14 +379,14 @@ bool Mux::WriteSilence(int64_t samples) {
     return true;
 }
 
-bool Mux::WriteAudio(const Pending& p, int64_t fileUs) {
+bool Mux::WriteAudio(const Unit& p, int64_t fileUs) {
     if (m_audioCodec == AudioCodec::AAC) {
         // Placed by its frame time; frames close together are kept back to back.
         Adts adts;
-        if (!ParseAdts(p.data.data(), p.data.size(), &adts)) return true;  // checked when added
+        if (!ParseAdts(p.data, p.len, &adts)) return true;  // checked when added
         const int64_t target = fileUs * m_aacRate / 1000000;
         const int64_t pts = target - m_audioSamples > m_aacRate / 10 ? target : m_audioSamples;
-        if (!WritePacket(m_audio, p.data.data() + adts.headerLen, p.data.size() - adts.headerLen, pts,
+        if (!WritePacket(m_audio, p.data + adts.headerLen, p.len - adts.headerLen, pts,
                          kAacFrameSamples, true))
             return false;
         m_audioSamples = pts + kAacFrameSamples;
@@ -398,8 +399,8 @@ bool Mux::WriteAudio(const Pending& p, int64_t fileUs) {
     const int64_t target = fileUs * kSampleRate / 1000000;
     const int64_t gap = target - m_audioSamples;
     if (gap > (m_audioWritten == 0 ? 0 : kAudioGapSamples) && !WriteSilence(gap)) return false;
-    const int64_t n = int64_t(p.data.size());
-    if (!WritePacket(m_audio, p.data.data(), p.data.size(), m_audioSamples, n, false)) return false;
+    const int64_t n = int64_t(p.len);
+    if (!WritePacket(m_audio, p.data, p.len, m_audioSamples, n, false)) return false;
     m_audioSamples += n;
     m_endUs = std::max(m_endUs, m_audioSamples * 1000000 / kSampleRate);
     ++m_audioWritten;

@@ -30,6 +30,7 @@
 #include "StreamData.h"
 
 struct AVCodecParameters;
+struct AVPacket;
 struct AVFormatContext;
 struct AVStream;
 
@@ -76,6 +77,15 @@ private:
         int64_t timeUs = 0;
         std::vector<uint8_t> data;
     };
+    // One frame on its way into the file: held back (Pending) or the caller's buffer.
+    struct Unit {
+        bool audio = false;
+        bool key = false;
+        int64_t timeUs = 0;
+        const uint8_t* data = nullptr;
+        size_t len = 0;
+    };
+    static Unit UnitOf(const Pending& p) { return Unit{p.audio, p.key, p.timeUs, p.data.data(), p.data.size()}; }
     bool Fail(const std::string& what, int rc = 0);
     bool CreateOutput();
     bool AddVideoStream(const AVCodecParameters* from = nullptr);
@@ -83,15 +93,16 @@ private:
     bool ContainerTakesAudio() const;
     int AudioRate() const;
     bool Start();
-    Result Write(const Pending& p);
-    bool WriteVideo(const Pending& p, int64_t fileUs);
-    bool WriteAudio(const Pending& p, int64_t fileUs);
+    Result Write(const Unit& p);
+    bool WriteVideo(const Unit& p, int64_t fileUs);
+    bool WriteAudio(const Unit& p, int64_t fileUs);
     bool WriteSilence(int64_t samples);
     bool WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts, int64_t duration, bool key);
     bool RestartWithAudio(int64_t soundUs);
 
     std::string m_path, m_format, m_error;
     AVFormatContext* m_oc = nullptr;
+    AVPacket* m_pkt = nullptr;  // reused for every packet written
     AVStream* m_video = nullptr;
     AVStream* m_audio = nullptr;
     bool m_started = false;

@@ -14,14 +14,6 @@ uint32_t Get32(const uint8_t* p) {
 int H264Type(uint8_t b) { return b & 0x1F; }
 int H265Type(uint8_t b) { return (b >> 1) & 0x3F; }
 
-// Position of the first three-byte start code, or n.
-size_t FindStartCode(const uint8_t* p, size_t n) {
-    for (size_t i = 0; i + 3 < n; ++i) {
-        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1) return i;
-    }
-    return n;
-}
-
 }  // namespace
 
 bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, InputFrame* out) {
@@ -59,7 +51,7 @@ bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, I
     if (f.len > kMaxFrameLen) return false;
     if (!f.audio) {
         // Video starts at its first start code (a four-byte code stays whole).
-        size_t p = FindStartCode(f.data, f.len);
+        size_t p = NextStartCode(f.data, f.len, 0);
         if (p >= f.len) return false;
         if (p > 0 && f.data[p - 1] == 0) --p;
         f.data += p;
