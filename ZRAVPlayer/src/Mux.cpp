@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/frame.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
@@ -163,9 +164,12 @@ Mux::Result Mux::Add(const InputFrame& f) {
             return Result::Skipped;
         }
     } else {
-        VideoCodec c = DetectVideoCodec(f.data, f.len);
+        // Once the codec is known, one scan up to the picture's first slice tells both.
+        const bool known = m_codec != VideoCodec::Unknown;
+        const PictureScan scan = known ? ScanPicture(m_codec, f.data, f.len) : PictureScan{};
+        VideoCodec c = known ? scan.paramSetCodec : DetectVideoCodec(f.data, f.len);
         if (c == VideoCodec::Unknown) c = CodecFromEncodeType(f.encodeType);
-        if (m_codec == VideoCodec::Unknown) {
+        if (!known) {
             if (c == VideoCodec::Unknown) {
                 ++m_skipped;
                 return Result::Skipped;  // nothing says what it is
@@ -181,7 +185,7 @@ Mux::Result Mux::Add(const InputFrame& f) {
             ++m_skipped;
             return Result::Skipped;  // another codec in the middle of the file
         }
-        p.key = HasKeyPicture(m_codec, f.data, f.len) || f.keyFlag;
+        p.key = (known ? scan.key : HasKeyPicture(m_codec, f.data, f.len)) || f.keyFlag;
     }
     p.timeUs = m_clock.Next(f, m_frameUs, audioLenUs);
     if (m_started) return Write(Unit{p.audio, p.key, p.timeUs, f.data, f.len});  // no copy: written from the caller's buffer
@@ -458,7 +462,11 @@ bool Mux::OpenTranscoder() {
     // level quieter, so only warnings and errors reach the user.
     m_aacEnc->log_level_offset = AV_LOG_VERBOSE - AV_LOG_INFO;
     if (m_oc->oformat->flags & AVFMT_GLOBALHEADER) m_aacEnc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    rc = avcodec_open2(m_aacEnc, enc, nullptr);
+    // The fast coder: telephone sound gains nothing from the slower search.
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "aac_coder", "fast", 0);
+    rc = avcodec_open2(m_aacEnc, enc, &opts);
+    av_dict_free(&opts);
     if (rc < 0) return Fail("cannot open the AAC encoder", rc);
     m_pcm.clear();
     m_encodedSamples = 0;

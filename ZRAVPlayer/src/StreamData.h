@@ -64,6 +64,15 @@ void ForEachNal(const uint8_t* p, size_t n, Fn fn) {
 
 // The codec of an Annex B access unit from its parameter sets; Unknown when none.
 VideoCodec DetectVideoCodec(const uint8_t* p, size_t n);
+// One access unit of a stream whose codec is known, scanned up to its first slice (the
+// slices of a picture are all of one kind and parameter sets come before them), so the
+// slice data is not read: the codec of parameter sets found there (Unknown when none)
+// and whether the picture is a key picture.
+struct PictureScan {
+    VideoCodec paramSetCodec = VideoCodec::Unknown;
+    bool key = false;
+};
+PictureScan ScanPicture(VideoCodec codec, const uint8_t* p, size_t n);
 // The codec family of a head's encode type (0/4 H.264, 3/5 H.265).
 VideoCodec CodecFromEncodeType(int encodeType);
 // True when the unit holds a key picture (H.264 IDR, H.265 IRAP).
