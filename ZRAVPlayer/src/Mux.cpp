@@ -10,6 +10,9 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/frame.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
 
 namespace zr {
@@ -77,7 +80,11 @@ std::string UnusedName(const std::string& base) {
 
 }  // namespace
 
-Mux::~Mux() { Close(); }
+Mux::~Mux() {
+    Close();
+    FreeTranscoder();
+    av_packet_free(&m_pkt);
+}
 
 bool Mux::Fail(const std::string& what, int rc) {
     m_failed = true;
@@ -157,9 +164,12 @@ Mux::Result Mux::Add(const InputFrame& f) {
             return Result::Skipped;
         }
     } else {
-        VideoCodec c = DetectVideoCodec(f.data, f.len);
+        // Once the codec is known, one scan up to the picture's first slice tells both.
+        const bool known = m_codec != VideoCodec::Unknown;
+        const PictureScan scan = known ? ScanPicture(m_codec, f.data, f.len) : PictureScan{};
+        VideoCodec c = known ? scan.paramSetCodec : DetectVideoCodec(f.data, f.len);
         if (c == VideoCodec::Unknown) c = CodecFromEncodeType(f.encodeType);
-        if (m_codec == VideoCodec::Unknown) {
+        if (!known) {
             if (c == VideoCodec::Unknown) {
                 ++m_skipped;
                 return Result::Skipped;  // nothing says what it is
@@ -175,11 +185,11 @@ Mux::Result Mux::Add(const InputFrame& f) {
             ++m_skipped;
             return Result::Skipped;  // another codec in the middle of the file
         }
-        p.key = HasKeyPicture(m_codec, f.data, f.len) || f.keyFlag;
+        p.key = (known ? scan.key : HasKeyPicture(m_codec, f.data, f.len)) || f.keyFlag;
     }
     p.timeUs = m_clock.Next(f, m_frameUs, audioLenUs);
+    if (m_started) return Write(Unit{p.audio, p.key, p.timeUs, f.data, f.len});  // no copy: written from the caller's buffer
     p.data.assign(f.data, f.data + f.len);
-    if (m_started) return Write(p);
 
     if (!p.audio) ++m_videoAfterKey;
     m_pendingBytes += p.data.size();
@@ -200,8 +210,9 @@ int Mux::AudioRate() const { return m_audioCodec == AudioCodec::AAC ? m_aacRate 
 
 bool Mux::ContainerTakesAudio() const {
     if (m_audioCodec == AudioCodec::AAC) return m_oc && m_format != "avi";
-    // Matroska stores G.711 as ACM sound, though it does not list it as its own.
-    if (m_format == "matroska") return m_oc != nullptr;
+    // Matroska stores G.711 as ACM sound, though it does not list it as its own; MP4
+    // gets it encoded to AAC.
+    if (m_format == "matroska" || m_format == "mp4") return m_oc != nullptr;
     const AVCodecID id = m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW;
     return m_oc && avformat_query_codec(m_oc->oformat, id, FF_COMPLIANCE_NORMAL) == 1;
 }
@@ -251,6 +262,13 @@ bool Mux::AddAudioStream() {
         std::memcpy(ap->extradata, m_aacConfig, 2);
         ap->extradata_size = 2;
         m_audio->time_base = AVRational{1, m_aacRate};
+        return true;
+    }
+    if (m_format == "mp4") {
+        if (!OpenTranscoder()) return false;
+        const int rc = avcodec_parameters_from_context(ap, m_aacEnc);
+        if (rc < 0) return Fail("cannot set up the AAC sound", rc);
+        m_audio->time_base = AVRational{1, kSampleRate};
         return true;
     }
     ap->codec_id = m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW;
@@ -307,7 +325,7 @@ bool Mux::Start() {
     m_started = true;
     m_origin = first.timeUs;
     while (!m_pending.empty()) {
-        const Result r = Write(m_pending.front());
+        const Result r = Write(UnitOf(m_pending.front()));
         m_pending.pop_front();
         if (r == Result::Failed) {
             m_pending.clear();
@@ -319,7 +337,7 @@ bool Mux::Start() {
     return true;
 }
 
-Mux::Result Mux::Write(const Pending& p) {
+Mux::Result Mux::Write(const Unit& p) {
     int64_t fileUs = p.timeUs - m_origin;
     if (p.audio) {
         if (fileUs < 0) return Result::Taken;  // sound from before the first picture is not kept
@@ -339,11 +357,9 @@ Mux::Result Mux::Write(const Pending& p) {
 }
 
 bool Mux::WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts, int64_t duration, bool key) {
-    AVPacket* pkt = av_packet_alloc();
-    if (!pkt || av_new_packet(pkt, int(len)) < 0) {
-        av_packet_free(&pkt);
-        return Fail("out of memory");
-    }
+    if (!m_pkt) m_pkt = av_packet_alloc();
+    AVPacket* pkt = m_pkt;
+    if (!pkt || av_new_packet(pkt, int(len)) < 0) return Fail("out of memory");
     std::memcpy(pkt->data, data, len);
     pkt->stream_index = st->index;
     pkt->pts = pkt->dts = pts;
@@ -351,15 +367,15 @@ bool Mux::WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts
     if (key) pkt->flags |= AV_PKT_FLAG_KEY;
     const AVRational from = st == m_audio ? AVRational{1, AudioRate()} : AVRational{m_tbNum, m_tbDen};
     av_packet_rescale_ts(pkt, from, st->time_base);
-    const int rc = av_interleaved_write_frame(m_oc, pkt);
-    av_packet_free(&pkt);
+    const int rc = av_interleaved_write_frame(m_oc, pkt);  // takes the packet's data, leaves pkt blank
+    av_packet_unref(pkt);
     return rc >= 0 || Fail("writing " + m_path + " failed", rc);
 }
 
-bool Mux::WriteVideo(const Pending& p, int64_t fileUs) {
+bool Mux::WriteVideo(const Unit& p, int64_t fileUs) {
     int64_t pts = fileUs >= 0 ? (fileUs + m_frameUs / 2) / m_frameUs : 0;
     if (pts <= m_lastPts) pts = m_lastPts + 1;
-    if (!WritePacket(m_video, p.data.data(), p.data.size(), pts, 1, p.key)) return false;
+    if (!WritePacket(m_video, p.data, p.len, pts, 1, p.key)) return false;
     m_lastPts = pts;
     m_endUs = std::max(m_endUs, (pts + 1) * m_frameUs);
     ++m_videoWritten;
@@ -371,21 +387,21 @@ bool Mux::WriteSilence(int64_t samples) {
     const std::vector<uint8_t> chunk(size_t(std::min(samples, kSilenceChunk)), fill);
     while (samples > 0) {
         const int64_t n = std::min<int64_t>(samples, int64_t(chunk.size()));
-        if (!WritePacket(m_audio, chunk.data(), size_t(n), m_audioSamples, n, false)) return false;
+        if (!WriteG711(chunk.data(), size_t(n))) return false;
         m_audioSamples += n;
         samples -= n;
     }
     return true;
 }
 
-bool Mux::WriteAudio(const Pending& p, int64_t fileUs) {
+bool Mux::WriteAudio(const Unit& p, int64_t fileUs) {
     if (m_audioCodec == AudioCodec::AAC) {
         // Placed by its frame time; frames close together are kept back to back.
         Adts adts;
-        if (!ParseAdts(p.data.data(), p.data.size(), &adts)) return true;  // checked when added
+        if (!ParseAdts(p.data, p.len, &adts)) return true;  // checked when added
         const int64_t target = fileUs * m_aacRate / 1000000;
         const int64_t pts = target - m_audioSamples > m_aacRate / 10 ? target : m_audioSamples;
-        if (!WritePacket(m_audio, p.data.data() + adts.headerLen, p.data.size() - adts.headerLen, pts,
+        if (!WritePacket(m_audio, p.data + adts.headerLen, p.len - adts.headerLen, pts,
                          kAacFrameSamples, true))
             return false;
         m_audioSamples = pts + kAacFrameSamples;
@@ -398,12 +414,112 @@ bool Mux::WriteAudio(const Pending& p, int64_t fileUs) {
     const int64_t target = fileUs * kSampleRate / 1000000;
     const int64_t gap = target - m_audioSamples;
     if (gap > (m_audioWritten == 0 ? 0 : kAudioGapSamples) && !WriteSilence(gap)) return false;
-    const int64_t n = int64_t(p.data.size());
-    if (!WritePacket(m_audio, p.data.data(), p.data.size(), m_audioSamples, n, false)) return false;
+    const int64_t n = int64_t(p.len);
+    if (!WriteG711(p.data, p.len)) return false;
     m_audioSamples += n;
     m_endUs = std::max(m_endUs, m_audioSamples * 1000000 / kSampleRate);
     ++m_audioWritten;
     return true;
+}
+
+// G.711 samples at m_audioSamples: as they are, or through the AAC encoder.
+bool Mux::WriteG711(const uint8_t* data, size_t len) {
+    if (!m_aacEnc) return WritePacket(m_audio, data, len, m_audioSamples, int64_t(len), false);
+    if (av_new_packet(m_pkt, int(len)) < 0) return Fail("out of memory");
+    std::memcpy(m_pkt->data, data, len);
+    int rc = avcodec_send_packet(m_g711Dec, m_pkt);
+    av_packet_unref(m_pkt);
+    if (rc < 0) return Fail("cannot decode the G.711 sound", rc);
+    while ((rc = avcodec_receive_frame(m_g711Dec, m_frame)) >= 0) {
+        const auto* s16 = reinterpret_cast<const int16_t*>(m_frame->data[0]);
+        for (int i = 0; i < m_frame->nb_samples; ++i) m_pcm.push_back(float(s16[i]) / 32768.0f);
+        av_frame_unref(m_frame);
+    }
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) return Fail("cannot decode the G.711 sound", rc);
+    return EncodeAac(false);
+}
+
+bool Mux::OpenTranscoder() {
+    FreeTranscoder();
+    const AVCodec* dec = avcodec_find_decoder(m_audioCodec == AudioCodec::G711A ? AV_CODEC_ID_PCM_ALAW : AV_CODEC_ID_PCM_MULAW);
+    const AVCodec* enc = avcodec_find_encoder_by_name("aac");
+    if (!dec || !enc) return Fail("this FFmpeg has no G.711 decoder or AAC encoder");
+    m_g711Dec = avcodec_alloc_context3(dec);
+    m_aacEnc = avcodec_alloc_context3(enc);
+    m_frame = av_frame_alloc();
+    if (!m_pkt) m_pkt = av_packet_alloc();
+    if (!m_g711Dec || !m_aacEnc || !m_frame || !m_pkt) return Fail("out of memory");
+    m_g711Dec->sample_rate = kSampleRate;
+    av_channel_layout_default(&m_g711Dec->ch_layout, 1);
+    int rc = avcodec_open2(m_g711Dec, dec, nullptr);
+    if (rc < 0) return Fail("cannot open the G.711 decoder", rc);
+    m_aacEnc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m_aacEnc->sample_rate = kSampleRate;
+    av_channel_layout_default(&m_aacEnc->ch_layout, 1);
+    m_aacEnc->bit_rate = 24000;  // telephone sound: 8 kHz, one channel
+    m_aacEnc->time_base = AVRational{1, kSampleRate};
+    // The encoder reports its statistics at information level when it closes: one
+    // level quieter, so only warnings and errors reach the user.
+    m_aacEnc->log_level_offset = AV_LOG_VERBOSE - AV_LOG_INFO;
+    if (m_oc->oformat->flags & AVFMT_GLOBALHEADER) m_aacEnc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The fast coder: telephone sound gains nothing from the slower search.
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "aac_coder", "fast", 0);
+    rc = avcodec_open2(m_aacEnc, enc, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) return Fail("cannot open the AAC encoder", rc);
+    m_pcm.clear();
+    m_encodedSamples = 0;
+    return true;
+}
+
+// Encodes the whole frames of samples held (flush: the rest too, then drains the
+// encoder) and writes what comes out.
+bool Mux::EncodeAac(bool flush) {
+    const size_t frameSize = m_aacEnc->frame_size > 0 ? size_t(m_aacEnc->frame_size) : size_t(kAacFrameSamples);
+    size_t used = 0;
+    int rc = 0;
+    while (m_pcm.size() - used >= frameSize || (flush && used < m_pcm.size())) {
+        const size_t n = std::min(frameSize, m_pcm.size() - used);
+        m_frame->nb_samples = int(n);
+        m_frame->format = AV_SAMPLE_FMT_FLTP;
+        m_frame->sample_rate = kSampleRate;
+        if ((rc = av_channel_layout_copy(&m_frame->ch_layout, &m_aacEnc->ch_layout)) < 0 ||
+            (rc = av_frame_get_buffer(m_frame, 0)) < 0)
+            return Fail("out of memory", rc);
+        std::memcpy(m_frame->data[0], m_pcm.data() + used, n * sizeof(float));
+        m_frame->pts = m_encodedSamples;
+        m_encodedSamples += int64_t(n);
+        used += n;
+        rc = avcodec_send_frame(m_aacEnc, m_frame);
+        av_frame_unref(m_frame);
+        if (rc < 0) return Fail("cannot encode the sound to AAC", rc);
+        if (!DrainAac()) return false;
+    }
+    m_pcm.erase(m_pcm.begin(), m_pcm.begin() + std::ptrdiff_t(used));
+    if (!flush) return true;
+    if ((rc = avcodec_send_frame(m_aacEnc, nullptr)) < 0) return Fail("cannot encode the sound to AAC", rc);
+    return DrainAac();
+}
+
+// Writes the packets the encoder has ready.
+bool Mux::DrainAac() {
+    int rc;
+    while ((rc = avcodec_receive_packet(m_aacEnc, m_pkt)) >= 0) {
+        m_pkt->stream_index = m_audio->index;
+        av_packet_rescale_ts(m_pkt, m_aacEnc->time_base, m_audio->time_base);
+        rc = av_interleaved_write_frame(m_oc, m_pkt);
+        av_packet_unref(m_pkt);
+        if (rc < 0) return Fail("writing " + m_path + " failed", rc);
+    }
+    return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF || Fail("cannot encode the sound to AAC", rc);
+}
+
+void Mux::FreeTranscoder() {
+    avcodec_free_context(&m_g711Dec);
+    avcodec_free_context(&m_aacEnc);
+    av_frame_free(&m_frame);
+    m_pcm.clear();
 }
 
 // The header has no sound stream and sound has come: the file written so far is
@@ -479,6 +595,7 @@ bool Mux::Close() {
     if (!m_oc) return m_started && !m_failed;
     bool ok = !m_failed;
     if (!m_started && m_seenKey && !m_failed) ok = Start();
+    if (m_headerWritten && m_aacEnc && m_audio && ok && !EncodeAac(true)) ok = false;
     if (m_headerWritten) {
         const int rc = av_write_trailer(m_oc);
         if (rc < 0) ok = Fail("cannot complete " + m_path, rc);
@@ -490,6 +607,7 @@ bool Mux::Close() {
     m_headerWritten = false;
     m_pending.clear();
     m_pendingBytes = 0;
+    FreeTranscoder();
     if (!m_started) {
         std::remove(m_path.c_str());  // nothing decodable was given
         m_noPicture = !m_seenKey;

@@ -18,8 +18,10 @@
 //   makes the file be written again with one (its pictures copied, silence up to the
 //   sound), so no sound of the recording is lost to the header.
 // - AAC sound (ADTS frames) goes into MP4 and Matroska as raw AAC with its
-//   AudioSpecificConfig, placed by frame time without silence filling; AVI files and
-//   G.711 in MP4 leave the sound out (Skipped / AudioRefused).
+//   AudioSpecificConfig, placed by frame time without silence filling; AVI files leave
+//   it out (Skipped).
+// - MP4 has no place for G.711 that players know: there the sound (silence filling
+//   included) is encoded to AAC (libavcodec's own encoder), on the same time line.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,10 @@
 
 #include "StreamData.h"
 
+struct AVCodecContext;
 struct AVCodecParameters;
+struct AVFrame;
+struct AVPacket;
 struct AVFormatContext;
 struct AVStream;
 
@@ -76,6 +81,15 @@ private:
         int64_t timeUs = 0;
         std::vector<uint8_t> data;
     };
+    // One frame on its way into the file: held back (Pending) or the caller's buffer.
+    struct Unit {
+        bool audio = false;
+        bool key = false;
+        int64_t timeUs = 0;
+        const uint8_t* data = nullptr;
+        size_t len = 0;
+    };
+    static Unit UnitOf(const Pending& p) { return Unit{p.audio, p.key, p.timeUs, p.data.data(), p.data.size()}; }
     bool Fail(const std::string& what, int rc = 0);
     bool CreateOutput();
     bool AddVideoStream(const AVCodecParameters* from = nullptr);
@@ -83,15 +97,27 @@ private:
     bool ContainerTakesAudio() const;
     int AudioRate() const;
     bool Start();
-    Result Write(const Pending& p);
-    bool WriteVideo(const Pending& p, int64_t fileUs);
-    bool WriteAudio(const Pending& p, int64_t fileUs);
+    Result Write(const Unit& p);
+    bool WriteVideo(const Unit& p, int64_t fileUs);
+    bool WriteAudio(const Unit& p, int64_t fileUs);
     bool WriteSilence(int64_t samples);
+    bool WriteG711(const uint8_t* data, size_t len);
+    bool OpenTranscoder();
+    bool EncodeAac(bool flush);
+    bool DrainAac();
+    void FreeTranscoder();
     bool WritePacket(AVStream* st, const uint8_t* data, size_t len, int64_t pts, int64_t duration, bool key);
     bool RestartWithAudio(int64_t soundUs);
 
     std::string m_path, m_format, m_error;
     AVFormatContext* m_oc = nullptr;
+    AVPacket* m_pkt = nullptr;  // reused for every packet written
+    // G.711 to AAC (MP4): decoder, encoder, a frame and the decoded samples not yet encoded.
+    AVCodecContext* m_g711Dec = nullptr;
+    AVCodecContext* m_aacEnc = nullptr;
+    AVFrame* m_frame = nullptr;
+    std::vector<float> m_pcm;
+    int64_t m_encodedSamples = 0;
     AVStream* m_video = nullptr;
     AVStream* m_audio = nullptr;
     bool m_started = false;

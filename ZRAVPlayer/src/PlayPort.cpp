@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -22,6 +23,64 @@ namespace {
 constexpr int64_t kMaxPaceStepUs = 2000000;
 // How often the decoding thread looks for window changes while idle.
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
+
+// A converter from w x h pictures of format f to dw x dh of format df: cur when it is
+// that one, else a new one.
+SwsContext* ScalerFor(SwsContext* cur, int w, int h, int f, int dw, int dh, int df) {
+    return sws_getCachedContext(cur, w, h, AVPixelFormat(f), dw, dh, AVPixelFormat(df), SWS_FAST_BILINEAR, nullptr,
+                                nullptr, nullptr);
+}
+
+}  // namespace
+
+bool PictureConverter::Convert(const AVFrame* src, int width, int height, QImage* out) {
+    const AVFrame* from = src;
+    if ((src->width != width || src->height != height) &&
+        (src->format == AV_PIX_FMT_YUV420P || src->format == AV_PIX_FMT_YUVJ420P)) {
+        m_down = ScalerFor(m_down, src->width, src->height, src->format, width, height, src->format);
+        if (!m_down) return false;
+        if (!m_mid || m_mid->width != width || m_mid->height != height || m_mid->format != src->format) {
+            av_frame_free(&m_mid);
+            m_mid = av_frame_alloc();
+            if (!m_mid) return false;
+            m_mid->width = width;
+            m_mid->height = height;
+            m_mid->format = src->format;
+            if (av_frame_get_buffer(m_mid, 0) < 0) {
+                av_frame_free(&m_mid);
+                return false;
+            }
+        }
+        if (sws_scale(m_down, src->data, src->linesize, 0, src->height, m_mid->data, m_mid->linesize) <= 0) return false;
+        from = m_mid;
+    }
+    m_rgb = ScalerFor(m_rgb, from->width, from->height, from->format, width, height, AV_PIX_FMT_RGB32);
+    if (!m_rgb) return false;
+    // The converter without scaling writes whole blocks of 16 pixels: rows padded to
+    // them and one spare row, in memory the image frees when its last copy goes.
+    const int stride = (width * 4 + 63) & ~63;
+    auto* mem = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height + 1)));
+    if (!mem) return false;
+    QImage img(mem, width, height, stride, QImage::Format_RGB32, av_free, mem);
+    if (img.isNull()) {
+        av_free(mem);
+        return false;
+    }
+    uint8_t* dst[4] = {mem, nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
+    if (sws_scale(m_rgb, from->data, from->linesize, 0, from->height, dst, dstStride) <= 0) return false;
+    *out = std::move(img);
+    return true;
+}
+
+void PictureConverter::Reset() {
+    sws_freeContext(m_down);
+    sws_freeContext(m_rgb);
+    m_down = m_rgb = nullptr;
+    av_frame_free(&m_mid);
+}
+
+namespace {
 
 // Deleted by the GUI thread's event loop: the caller may be inside a paint event or a
 // callback of the object. Until then it is inert (no picture, no sound).
@@ -164,8 +223,7 @@ void PlayPort::CloseDecoders() {
     avcodec_free_context(&m_audioDec);
     m_videoCodec = VideoCodec::Unknown;
     m_audioCodec = AudioCodec::Unknown;
-    sws_freeContext(m_sws);
-    m_sws = nullptr;
+    m_converter.Reset();
     swr_free(&m_swr);
 }
 
@@ -316,7 +374,7 @@ bool PlayPort::Pace(int64_t t) {
     return !m_queueCv.wait_until(lock, target, [this]() { return m_stopRequested || m_resetPending; });
 }
 
-bool PlayPort::ToImage(AVFrame* frame, int width, int height, bool crop, SwsContext** sws, QImage* out) {
+bool PlayPort::ToImage(AVFrame* frame, int width, int height, bool crop, PictureConverter* conv, QImage* out) {
     if (!frame || frame->width <= 0 || frame->height <= 0 || width <= 0 || height <= 0) return false;
     AVFrame* src = av_frame_clone(frame);
     if (!src) return false;
@@ -337,18 +395,7 @@ bool PlayPort::ToImage(AVFrame* frame, int width, int height, bool crop, SwsCont
         av_frame_free(&src);
         return false;
     }
-    *sws = sws_getCachedContext(*sws, src->width, src->height, AVPixelFormat(src->format), width, height,
-                                AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    bool ok = false;
-    if (*sws) {
-        QImage img(width, height, QImage::Format_RGB32);
-        if (!img.isNull()) {
-            uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-            int dstStride[4] = {int(img.bytesPerLine()), 0, 0, 0};
-            ok = sws_scale(*sws, src->data, src->linesize, 0, src->height, dst, dstStride) > 0;
-            if (ok) *out = std::move(img);
-        }
-    }
+    const bool ok = conv->Convert(src, width, height, out);
     av_frame_free(&src);
     return ok;
 }
@@ -379,7 +426,7 @@ void PlayPort::Publish(AVFrame* frame) {
     else if (aspect > 0)
         th = std::max(1, int(tw / aspect + 0.5));
     QImage img;
-    if (!ToImage(frame, tw, th, true, &m_sws, &img)) return;
+    if (!ToImage(frame, tw, th, true, &m_converter, &img)) return;
     {
         std::lock_guard<std::mutex> lock(m_display->mutex);
         m_display->picture = std::move(img);
@@ -529,10 +576,9 @@ int32_t PlayPort::Snapshot(const char* path) {
         if (m_lastPicture) copy = av_frame_clone(m_lastPicture);
     }
     if (!copy) return ZR_ERR_FAIL;
-    SwsContext* sws = nullptr;
+    PictureConverter conv;
     QImage img;
-    const bool ok = ToImage(copy, copy->width, copy->height, false, &sws, &img);
-    sws_freeContext(sws);
+    const bool ok = ToImage(copy, copy->width, copy->height, false, &conv, &img);
     av_frame_free(&copy);
     if (!ok) return ZR_ERR_FAIL;
     // JPEG, or BMP for a path ending in ".bmp".

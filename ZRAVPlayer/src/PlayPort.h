@@ -23,6 +23,25 @@ struct SwrContext;
 
 namespace zr {
 
+// Turns decoded pictures into RGB32 images of a given size. A picture shown smaller is
+// scaled in YUV first (a quarter of the samples of RGB32) and then converted at the
+// shown size by the converter without scaling, which costs about half of converting
+// and scaling in one pass.
+class PictureConverter {
+public:
+    PictureConverter() = default;
+    ~PictureConverter() { Reset(); }
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+    bool Convert(const AVFrame* src, int width, int height, QImage* out);
+    void Reset();
+
+private:
+    SwsContext* m_down = nullptr;  // YUV to YUV at the shown size
+    SwsContext* m_rgb = nullptr;   // to RGB32
+    AVFrame* m_mid = nullptr;      // the picture scaled in YUV
+};
+
 class PlayPort {
 public:
     // Queue limits: ZR_InputData answers -8 beyond them.
@@ -80,7 +99,7 @@ private:
     void Publish(AVFrame* frame);
     void DropSurface();
     void CloseDecoders();
-    bool ToImage(AVFrame* frame, int width, int height, bool crop, SwsContext** sws, QImage* out);
+    bool ToImage(AVFrame* frame, int width, int height, bool crop, PictureConverter* conv, QImage* out);
 
     std::shared_ptr<DisplayState> m_display;
 
@@ -120,7 +139,7 @@ private:
     AudioCodec m_audioCodec = AudioCodec::Unknown;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
-    SwsContext* m_sws = nullptr;
+    PictureConverter m_converter;
     SwrContext* m_swr = nullptr;
     int m_swrInRate = 0, m_swrInFormat = -1, m_swrInChannels = 0, m_swrOutRate = 0, m_swrOutChannels = 0;
     bool m_anchored = false;

@@ -14,14 +14,6 @@ uint32_t Get32(const uint8_t* p) {
 int H264Type(uint8_t b) { return b & 0x1F; }
 int H265Type(uint8_t b) { return (b >> 1) & 0x3F; }
 
-// Position of the first three-byte start code, or n.
-size_t FindStartCode(const uint8_t* p, size_t n) {
-    for (size_t i = 0; i + 3 < n; ++i) {
-        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1) return i;
-    }
-    return n;
-}
-
 }  // namespace
 
 bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, InputFrame* out) {
@@ -59,7 +51,7 @@ bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, I
     if (f.len > kMaxFrameLen) return false;
     if (!f.audio) {
         // Video starts at its first start code (a four-byte code stays whole).
-        size_t p = FindStartCode(f.data, f.len);
+        size_t p = NextStartCode(f.data, f.len, 0);
         if (p >= f.len) return false;
         if (p > 0 && f.data[p - 1] == 0) --p;
         f.data += p;
@@ -69,19 +61,37 @@ bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, I
     return true;
 }
 
+// The codec whose parameter set the NAL header at h opens, or Unknown.
+VideoCodec ParameterSetCodec(const uint8_t* p, size_t n, size_t h) {
+    if (h + 1 >= n) return VideoCodec::Unknown;
+    const uint8_t b0 = p[h], b1 = p[h + 1];
+    // H.265 parameter sets: VPS 0x40 0x01, SPS 0x42 0x01, PPS 0x44 0x01 (layer 0).
+    if ((b0 == 0x40 || b0 == 0x42 || b0 == 0x44) && b1 == 0x01) return VideoCodec::H265;
+    if ((b0 & 0x80) == 0 && (b0 & 0x60) != 0 && H264Type(b0) == 7) return VideoCodec::H264;
+    return VideoCodec::Unknown;
+}
+
 VideoCodec DetectVideoCodec(const uint8_t* p, size_t n) {
     VideoCodec c = VideoCodec::Unknown;
     ForEachNal(p, n, [&](size_t h) {
-        if (c != VideoCodec::Unknown || h + 1 >= n) return;
-        const uint8_t b0 = p[h], b1 = p[h + 1];
-        // H.265 parameter sets: VPS 0x40 0x01, SPS 0x42 0x01, PPS 0x44 0x01 (layer 0).
-        if ((b0 == 0x40 || b0 == 0x42 || b0 == 0x44) && b1 == 0x01) {
-            c = VideoCodec::H265;
-        } else if ((b0 & 0x80) == 0 && (b0 & 0x60) != 0 && H264Type(b0) == 7) {
-            c = VideoCodec::H264;
-        }
+        if (c == VideoCodec::Unknown) c = ParameterSetCodec(p, n, h);
     });
     return c;
+}
+
+PictureScan ScanPicture(VideoCodec codec, const uint8_t* p, size_t n) {
+    PictureScan s;
+    for (size_t i = NextStartCode(p, n, 0); i < n; i = NextStartCode(p, n, i + 3)) {
+        const size_t h = i + 3;
+        if (s.paramSetCodec == VideoCodec::Unknown) s.paramSetCodec = ParameterSetCodec(p, n, h);
+        const int t = codec == VideoCodec::H264 ? H264Type(p[h]) : H265Type(p[h]);
+        const bool slice = codec == VideoCodec::H264 ? t >= 1 && t <= 5 : t <= 31;
+        if (slice) {
+            s.key = codec == VideoCodec::H264 ? t == 5 : t >= 16 && t <= 21;
+            break;
+        }
+    }
+    return s;
 }
 
 VideoCodec CodecFromEncodeType(int encodeType) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "KelvarFrame.h"
@@ -40,19 +41,38 @@ struct InputFrame {
 // usable payload (empty, oversized, video without any start code).
 bool ParseInput(const uint8_t* data, uint32_t len, const ZR_STREAM_INFO* info, InputFrame* out);
 
+// Offset of the first three-byte start code (00 00 01) at or after from whose NAL header
+// byte lies inside the buffer, or n. memchr finds the 01 bytes: a picture's slice data
+// is passed at memory speed rather than byte by byte.
+inline size_t NextStartCode(const uint8_t* p, size_t n, size_t from) {
+    size_t j = from + 2;  // where the 01 of the code would be
+    while (j + 1 < n) {
+        const void* hit = std::memchr(p + j, 1, n - 1 - j);
+        if (!hit) return n;
+        j = size_t(static_cast<const uint8_t*>(hit) - p);
+        if (p[j - 1] == 0 && p[j - 2] == 0) return j - 2;
+        ++j;
+    }
+    return n;
+}
+
 // Calls fn(offsetOfNalHeader) for every NAL unit of an Annex B buffer.
 template <typename Fn>
 void ForEachNal(const uint8_t* p, size_t n, Fn fn) {
-    for (size_t i = 0; i + 3 < n; ++i) {
-        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1) {
-            fn(i + 3);
-            i += 2;
-        }
-    }
+    for (size_t i = NextStartCode(p, n, 0); i < n; i = NextStartCode(p, n, i + 3)) fn(i + 3);
 }
 
 // The codec of an Annex B access unit from its parameter sets; Unknown when none.
 VideoCodec DetectVideoCodec(const uint8_t* p, size_t n);
+// One access unit of a stream whose codec is known, scanned up to its first slice (the
+// slices of a picture are all of one kind and parameter sets come before them), so the
+// slice data is not read: the codec of parameter sets found there (Unknown when none)
+// and whether the picture is a key picture.
+struct PictureScan {
+    VideoCodec paramSetCodec = VideoCodec::Unknown;
+    bool key = false;
+};
+PictureScan ScanPicture(VideoCodec codec, const uint8_t* p, size_t n);
 // The codec family of a head's encode type (0/4 H.264, 3/5 H.265).
 VideoCodec CodecFromEncodeType(int encodeType);
 // True when the unit holds a key picture (H.264 IDR, H.265 IRAP).

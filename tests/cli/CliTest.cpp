@@ -201,7 +201,8 @@ struct FileStreams {
     std::vector<std::string> codecs;          // per stream
     std::vector<std::vector<uint8_t>> video;  // packets of the first video stream
     size_t audioPackets = 0;
-    double durationSec = 0;
+    double durationSec = 0;       // of the video: the end of its last picture
+    double audioDurationSec = 0;  // the end of the last sound packet
 };
 
 FileStreams ReadFile(const std::string& path) {
@@ -218,7 +219,7 @@ FileStreams ReadFile(const std::string& path) {
         if (video < 0 && ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = int(i);
     }
     AVPacket* pkt = av_packet_alloc();
-    int64_t lastEnd = 0;
+    int64_t lastEnd = 0, audioEnd = 0;
     while (av_read_frame(ic, pkt) >= 0) {
         if (pkt->stream_index == video) {
             fsr.video.emplace_back(pkt->data, pkt->data + pkt->size);
@@ -230,10 +231,15 @@ FileStreams ReadFile(const std::string& path) {
             if (ts != AV_NOPTS_VALUE) lastEnd = std::max<int64_t>(lastEnd, av_rescale_q(ts, tb, AVRational{1, 1000000}) + dur);
         } else {
             ++fsr.audioPackets;
+            const AVRational tb = ic->streams[pkt->stream_index]->time_base;
+            const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            if (ts != AV_NOPTS_VALUE)
+                audioEnd = std::max<int64_t>(audioEnd, av_rescale_q(ts + pkt->duration, tb, AVRational{1, 1000000}));
         }
         av_packet_unref(pkt);
     }
     fsr.durationSec = lastEnd / 1e6;
+    fsr.audioDurationSec = audioEnd / 1e6;
     av_packet_free(&pkt);
     avformat_close_input(&ic);
     return fsr;
@@ -437,8 +443,8 @@ TEST_F(CliTest, ExportAviHoldsTheRecordedFramesAndClosesThePause) {
     EXPECT_EQ(ImageHash(s_image), before);
 }
 
-// G.711 sound goes where a player can play it: AVI and Matroska; MP4 has no tag for
-// it, so that export holds the video and says why.
+// G.711 sound goes where a player can play it: as it is into AVI and Matroska; MP4 has
+// no tag for it that players know, so there it is encoded to AAC beside the video.
 TEST_F(CliTest, ExportG711SoundWhereTheContainerTakesIt) {
     // Sound frames the disk holds from the first stream head on: the file starts there.
     std::string err;
@@ -453,9 +459,9 @@ TEST_F(CliTest, ExportG711SoundWhereTheContainerTakesIt) {
     ASSERT_GT(recorded, 100u);
     struct Case {
         const char* ext;
-        const char* audio;  // "" for none
+        const char* audio;
     };
-    for (const Case& c : {Case{"avi", "pcm_mulaw"}, Case{"mkv", "pcm_mulaw"}, Case{"mp4", ""}}) {
+    for (const Case& c : {Case{"avi", "pcm_mulaw"}, Case{"mkv", "pcm_mulaw"}, Case{"mp4", "aac"}}) {
         SCOPED_TRACE(c.ext);
         const std::string out = s_dir + "/g711." + c.ext;
         const Result r = Kelvar("export " + Quote(s_image) + " --channel 1 --from " + T(0) + " --to " + T(60) +
@@ -463,17 +469,17 @@ TEST_F(CliTest, ExportG711SoundWhereTheContainerTakesIt) {
         ASSERT_EQ(r.rc, 0) << r.err;
         const FileStreams f = ReadFile(out);
         ASSERT_EQ(f.error, "");
-        if (*c.audio) {
-            EXPECT_EQ(f.codecs, (std::vector<std::string>{"h264", c.audio}));
+        EXPECT_EQ(f.codecs, (std::vector<std::string>{"h264", c.audio}));
+        EXPECT_EQ(r.err, "");
+        if (std::string(c.audio) == "pcm_mulaw") {
             // Silence is written where the sound starts after the pictures or has a
             // gap; here at the start and across the closed pause.
             EXPECT_GE(f.audioPackets, recorded);
             EXPECT_LE(f.audioPackets, recorded + 2);
-            EXPECT_EQ(r.err, "");
-        } else {
-            EXPECT_EQ(f.codecs, std::vector<std::string>{"h264"});
-            EXPECT_NE(r.err.find("does not take G.711 sound"), std::string::npos) << r.err;
         }
+        // The sound, silence included, runs beside the whole video (an AAC frame at
+        // 8 kHz is 128 ms).
+        EXPECT_NEAR(f.audioDurationSec, f.durationSec, 0.3) << "video " << f.durationSec;
         const Result dec = Shell("ffmpeg -nostdin -v error -i " + Quote(out) + " -f null -", s_dir);
         EXPECT_EQ(dec.rc, 0);
         EXPECT_EQ(dec.err, "");

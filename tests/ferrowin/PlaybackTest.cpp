@@ -988,7 +988,7 @@ void PlaybackTest::exportedAndRawFilesPlayWithTheSameControls_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("sound");
     QTest::newRow("avi with G.711") << int(Export::Format::Avi) << true;
-    QTest::newRow("mp4") << int(Export::Format::Mp4) << false;
+    QTest::newRow("mp4 with G.711 made AAC") << int(Export::Format::Mp4) << true;
     QTest::newRow("raw h264") << -1 << false;
     QTest::newRow("mp4 with AAC") << -2 << true;
     QTest::newRow("mkv with PCM") << -3 << true;

@@ -54,19 +54,26 @@ TEST(StreamData, InputIsReadAsRecordOrPayload) {
 }
 
 TEST(StreamData, CodecFromParameterSets) {
-    struct Case { std::vector<uint8_t> au; zr::VideoCodec codec; bool key; };
+    // stream: the codec of the stream the unit belongs to.
+    struct Case { std::vector<uint8_t> au; zr::VideoCodec codec; bool key; zr::VideoCodec stream; };
     const Case cases[] = {
-        {{0, 0, 0, 1, 0x67, 0x64, 0, 0, 0, 1, 0x68, 0xEE, 0, 0, 1, 0x65, 0x88}, zr::VideoCodec::H264, true},
-        {{0, 0, 0, 1, 0x41, 0x9A, 0x10}, zr::VideoCodec::Unknown, false},
-        {{0, 0, 0, 1, 0x40, 0x01, 0x0C, 0, 0, 0, 1, 0x42, 0x01, 1, 0, 0, 1, 0x26, 0x01, 0xAF}, zr::VideoCodec::H265, true},
-        {{0, 0, 0, 1, 0x02, 0x01, 0xD0}, zr::VideoCodec::Unknown, false},
+        {{0, 0, 0, 1, 0x67, 0x64, 0, 0, 0, 1, 0x68, 0xEE, 0, 0, 1, 0x65, 0x88}, zr::VideoCodec::H264, true, zr::VideoCodec::H264},
+        {{0, 0, 0, 1, 0x41, 0x9A, 0x10}, zr::VideoCodec::Unknown, false, zr::VideoCodec::H264},
+        // An SEI before the slice, a second slice after it.
+        {{0, 0, 1, 0x06, 0x05, 0x01, 0, 0, 1, 0x41, 0x9A, 0, 0, 1, 0x41, 0x9B}, zr::VideoCodec::Unknown, false, zr::VideoCodec::H264},
+        {{0, 0, 0, 1, 0x40, 0x01, 0x0C, 0, 0, 0, 1, 0x42, 0x01, 1, 0, 0, 1, 0x26, 0x01, 0xAF}, zr::VideoCodec::H265, true, zr::VideoCodec::H265},
+        {{0, 0, 0, 1, 0x02, 0x01, 0xD0}, zr::VideoCodec::Unknown, false, zr::VideoCodec::H265},
+        // H.265 parameter sets in an H.264 stream are seen as such.
+        {{0, 0, 0, 1, 0x40, 0x01, 0x0C, 0, 0, 0, 1, 0x42, 0x01, 1}, zr::VideoCodec::H265, false, zr::VideoCodec::H264},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(zr::DetectVideoCodec(c.au.data(), c.au.size()), c.codec);
-        if (c.codec != zr::VideoCodec::Unknown) {
-            EXPECT_EQ(zr::HasKeyPicture(c.codec, c.au.data(), c.au.size()), c.key);
-            EXPECT_TRUE(zr::HasParameterSets(c.codec, c.au.data(), c.au.size()));
-        }
+        // The one scan of a known stream's unit agrees with the whole-unit scans.
+        const zr::PictureScan scan = zr::ScanPicture(c.stream, c.au.data(), c.au.size());
+        EXPECT_EQ(scan.paramSetCodec, c.codec);
+        EXPECT_EQ(scan.key, c.key);
+        if (c.codec == c.stream) EXPECT_EQ(zr::HasKeyPicture(c.codec, c.au.data(), c.au.size()), c.key);
+        if (c.codec != zr::VideoCodec::Unknown) EXPECT_TRUE(zr::HasParameterSets(c.codec, c.au.data(), c.au.size()));
     }
     // Only the parameter sets, each with a four-byte start code.
     const auto& h264 = cases[0].au;

@@ -2,7 +2,7 @@
 // file by stream copy, through the muxing core shared with the player library
 // (ZRAVPlayer/src/Mux.h says what the files hold: the start at the first stream head,
 // the time base, pauses closed up, G.711 sound placed by its times with silence where
-// it is missing). G.711 sound goes where the container takes it (AVI).
+// it is missing). G.711 sound goes into AVI and Matroska as it is and into MP4 as AAC.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,7 @@ public:
     // Play length of the written video in microseconds.
     int64_t DurationUs() const { return m_mux.DurationUs(); }
     bool HasAudio() const { return m_mux.HasAudio(); }
-    // AVI files carry G.711 sound only; MP4 and Matroska take AAC too.
+    // AVI files carry G.711 sound only; MP4 and Matroska take AAC too (MP4 gets G.711 as AAC).
     bool TakesAac() const { return m_format != "avi"; }
     bool IsHevc() const { return m_mux.Codec() == zr::VideoCodec::H265; }
 
