@@ -72,8 +72,12 @@ TEST(StreamData, CodecFromParameterSets) {
         const zr::PictureScan scan = zr::ScanPicture(c.stream, c.au.data(), c.au.size());
         EXPECT_EQ(scan.paramSetCodec, c.codec);
         EXPECT_EQ(scan.key, c.key);
-        if (c.codec == c.stream) EXPECT_EQ(zr::HasKeyPicture(c.codec, c.au.data(), c.au.size()), c.key);
-        if (c.codec != zr::VideoCodec::Unknown) EXPECT_TRUE(zr::HasParameterSets(c.codec, c.au.data(), c.au.size()));
+        if (c.codec == c.stream) {
+            EXPECT_EQ(zr::HasKeyPicture(c.codec, c.au.data(), c.au.size()), c.key);
+        }
+        if (c.codec != zr::VideoCodec::Unknown) {
+            EXPECT_TRUE(zr::HasParameterSets(c.codec, c.au.data(), c.au.size()));
+        }
     }
     // Only the parameter sets, each with a four-byte start code.
     const auto& h264 = cases[0].au;
