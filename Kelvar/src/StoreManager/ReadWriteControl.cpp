@@ -372,7 +372,8 @@ bool CReadWriteControl::WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTas
             bWritten = true;
             if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
         } else if (r == WRITE_BLOCK_SKIPPED) {
-            pBlock->m_dwDirtyTick = dwNow | 1;  // the whole block is written once it is full
+            // A bad sector: what is not on the disk yet goes into the next data block on
+            // the next pass (the data already there stays there).
         } else if (r == WRITE_FILE_FULL) {
             // The block goes into the next section, on the next pass.
             CloseTaskFile(pTask, kelvar::CloseReason::Normal);
@@ -548,6 +549,8 @@ void CReadWriteControl::OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWri
     if (err.cls == plat::ErrClass::None || err.cls == plat::ErrClass::BadSector) err.cls = plat::ErrClass::DeviceGone;
     const uint16_t usHDD = pTask->GetHDDIndex();
     const uint32_t dwIndex = pTask->GetIndex();
+    // Frames of the block that this file holds already are not written again elsewhere.
+    if (pBlock->m_ullFileId != 0 && pBlock->m_ullFileId == pTask->GetFile()->GetFileId()) DropWrittenPart(pBlock);
     // What the file holds stays readable: the close writes its head where the device
     // still takes it, else the section stays "being written" and is repaired when the
     // disk is added again.
@@ -591,8 +594,8 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
     const uint32_t dwIndex = pTask->GetIndex();
     {
         // Blocks written early into this file are finished there, as partly filled
-        // blocks, and their channels go on in new blocks; a block that cannot be
-        // finished there goes whole into the next file.
+        // blocks, and their channels go on in new blocks; of a block that cannot be
+        // finished there, only the frames not yet there go into the next file.
         kelvar::LockGuard taskMap(m_taskMapLock);
         CFrameWrite* pFile = pTask->GetFile();
         for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(pFile ? pFile->GetFileId() : 0)) {
@@ -600,9 +603,8 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
                 pTask->ForgetChlBlock(pBlock);
                 m_pool.ReturnBlock(pBlock, false);
             } else {
-                pBlock->m_ullFileId = 0;
-                pBlock->m_dwWrittenLen = 0;
-                pBlock->m_dwKeyFramesWritten = 0;
+                // What is there stays there; the rest goes into the next file.
+                DropWrittenPart(pBlock);
                 pBlock->m_dwDirtyTick = plat::TickCount() | 1;
             }
         }
