@@ -155,9 +155,19 @@ std::string WriteRow(const char* kind, const Errno& e) {
         Feed(s, kBefore, kBefore + kAfter, fed, [] { return false; });
         uint32_t told = 0;
         for (const auto& ch : s.notify.TakeChanges()) told |= ch.dwStatusType;
-        status = StatusNames(s.notify.GetDiskStatus());
+        const uint32_t fedStatus = s.notify.GetDiskStatus();
+        status = StatusNames(fedStatus);
         if (StatusNames(told) != status) status += " (callback: " + StatusNames(told) + ")";
         s.Stop(kT0 + (kBefore + kAfter) / kFps);
+        // What the stop (which writes the last blocks, heads and log items) reports on top.
+        uint32_t toldAtStop = 0;
+        for (const auto& ch : s.notify.TakeChanges()) toldAtStop |= ch.dwStatusType;
+        const uint32_t stopStatus = s.notify.GetDiskStatus();
+        if (stopStatus != fedStatus) {
+            status += "; at the stop: " + StatusNames(stopStatus);
+            if (StatusNames(toldAtStop) != StatusNames(stopStatus & ~fedStatus))
+                status += " (callback: " + StatusNames(toldAtStop) + ")";
+        }
         status += plat::test::FaultHits(id) == 0 ? "; no such write came" : "; writes failed: " + std::to_string(plat::test::FaultHits(id));
     }
     plat::test::ClearFaults();
@@ -330,7 +340,9 @@ TEST_F(FaultMatrixTest, ObservedFaultsMatchTheCommittedTable) {
         "tool's deep check. \"Kept\" counts each channel's frames that the disk holds, byte for\n"
         "byte and in order: first those it held (synced) when the fault began, then those fed\n"
         "later. Where the channels differ, \"1:\" and \"2:\" tell them apart. \"Listed\" is what the\n"
-        "record log lists afterwards (seconds from the first frame; the fault began at 2 s).\n\n"
+        "record log lists afterwards (seconds from the first frame; the fault began at 2 s).\n"
+        "\"At the stop\" is the status after the stop, where the stop's own writes (the last\n"
+        "blocks, heads and log items) met the fault.\n\n"
         "| Write of | Error | Status the host sees | Kept | Disk afterwards |\n"
         "|---|---|---|---|---|\n";
     for (const char* k : kWrites) {
