@@ -377,3 +377,45 @@ TEST_F(FaultMatrixTest, ObservedFaultsMatchTheCommittedTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A log write that fails as a fault of the device while the channels record stops the
+// disk like a data write's fault: status and callback, the open file closed with its
+// frames, nothing more written there.
+TEST_F(FaultMatrixTest, LogDeviceFaultWhileRecordingStopsTheDiskAndKeepsItsFrames) {
+    TestDisk disk;
+    ASSERT_TRUE(disk.Ok());
+    plat::test::SetFakeNow(kT0);
+    plat::test::SetFakeTick(1000);
+    std::map<uint16_t, Frames> fed;
+    size_t durable = 0;
+    uint32_t told = 0;
+    {
+        Store s;
+        ASSERT_TRUE(s.Attach());
+        Feed(s, 0, kBefore, fed, [] { return false; });
+        durable = SamePrefix(fed[1], FramesOnDisk(disk, 1));
+        s.notify.TakeChanges();
+        ASSERT_NE(Inject(plat::test::Op::Write, disk.Path(), "log slot", 28), 0);
+        s.log.StartRecordLog(3, 1, plat::Now());  // a main log item to write now
+        Feed(s, kBefore, kBefore + kAfter, fed, [] { return false; });
+        for (const auto& ch : s.notify.TakeChanges()) told |= ch.dwStatusType;
+        EXPECT_EQ(StatusNames(s.notify.GetDiskStatus()), "disk full");
+        s.Stop(kT0 + (kBefore + kAfter) / kFps);
+    }
+    plat::test::ClearFaults();
+    EXPECT_EQ(StatusNames(told), "disk full");
+    const size_t kept = SamePrefix(fed[1], FramesOnDisk(disk, 1));
+    EXPECT_GE(kept, durable);
+    EXPECT_LT(kept, fed[1].size()) << "the disk took no more frames after the fault";
+    {
+        // Its items could not be closed on the disk: adding it again cuts them.
+        CHDDManager hdd{CRecordSectionType::Types()};
+        ASSERT_EQ(hdd.AddHDD(kHDD), 1);
+        hdd.Quit();
+    }
+    EXPECT_EQ(Check(disk.Path()), "clean");
+}
+
+}  // namespace
