@@ -155,9 +155,19 @@ std::string WriteRow(const char* kind, const Errno& e) {
         Feed(s, kBefore, kBefore + kAfter, fed, [] { return false; });
         uint32_t told = 0;
         for (const auto& ch : s.notify.TakeChanges()) told |= ch.dwStatusType;
-        status = StatusNames(s.notify.GetDiskStatus());
+        const uint32_t fedStatus = s.notify.GetDiskStatus();
+        status = StatusNames(fedStatus);
         if (StatusNames(told) != status) status += " (callback: " + StatusNames(told) + ")";
         s.Stop(kT0 + (kBefore + kAfter) / kFps);
+        // What the stop (which writes the last blocks, heads and log items) reports on top.
+        uint32_t toldAtStop = 0;
+        for (const auto& ch : s.notify.TakeChanges()) toldAtStop |= ch.dwStatusType;
+        const uint32_t stopStatus = s.notify.GetDiskStatus();
+        if (stopStatus != fedStatus) {
+            status += "; at the stop: " + StatusNames(stopStatus);
+            if (StatusNames(toldAtStop) != StatusNames(stopStatus & ~fedStatus))
+                status += " (callback: " + StatusNames(toldAtStop) + ")";
+        }
         status += plat::test::FaultHits(id) == 0 ? "; no such write came" : "; writes failed: " + std::to_string(plat::test::FaultHits(id));
     }
     plat::test::ClearFaults();
@@ -330,7 +340,9 @@ TEST_F(FaultMatrixTest, ObservedFaultsMatchTheCommittedTable) {
         "tool's deep check. \"Kept\" counts each channel's frames that the disk holds, byte for\n"
         "byte and in order: first those it held (synced) when the fault began, then those fed\n"
         "later. Where the channels differ, \"1:\" and \"2:\" tell them apart. \"Listed\" is what the\n"
-        "record log lists afterwards (seconds from the first frame; the fault began at 2 s).\n\n"
+        "record log lists afterwards (seconds from the first frame; the fault began at 2 s).\n"
+        "\"At the stop\" is the status after the stop, where the stop's own writes (the last\n"
+        "blocks, heads and log items) met the fault.\n\n"
         "| Write of | Error | Status the host sees | Kept | Disk afterwards |\n"
         "|---|---|---|---|---|\n";
     for (const char* k : kWrites) {
@@ -362,6 +374,48 @@ TEST_F(FaultMatrixTest, ObservedFaultsMatchTheCommittedTable) {
     EXPECT_EQ(Slurp(KELVAR_FAULTS_DOC), doc)
         << "docs/FAULTS.md is not what the store does now; if the change is meant, write it again with "
            "KELVAR_WRITE_FAULTS_DOC=1";
+}
+
+}  // namespace
+
+namespace {
+
+// A log write that fails as a fault of the device while the channels record stops the
+// disk like a data write's fault: status and callback, the open file closed with its
+// frames, nothing more written there.
+TEST_F(FaultMatrixTest, LogDeviceFaultWhileRecordingStopsTheDiskAndKeepsItsFrames) {
+    TestDisk disk;
+    ASSERT_TRUE(disk.Ok());
+    plat::test::SetFakeNow(kT0);
+    plat::test::SetFakeTick(1000);
+    std::map<uint16_t, Frames> fed;
+    size_t durable = 0;
+    uint32_t told = 0;
+    {
+        Store s;
+        ASSERT_TRUE(s.Attach());
+        Feed(s, 0, kBefore, fed, [] { return false; });
+        durable = SamePrefix(fed[1], FramesOnDisk(disk, 1));
+        s.notify.TakeChanges();
+        ASSERT_NE(Inject(plat::test::Op::Write, disk.Path(), "log slot", 28), 0);
+        s.log.StartRecordLog(3, 1, plat::Now());  // a main log item to write now
+        Feed(s, kBefore, kBefore + kAfter, fed, [] { return false; });
+        for (const auto& ch : s.notify.TakeChanges()) told |= ch.dwStatusType;
+        EXPECT_EQ(StatusNames(s.notify.GetDiskStatus()), "disk full");
+        s.Stop(kT0 + (kBefore + kAfter) / kFps);
+    }
+    plat::test::ClearFaults();
+    EXPECT_EQ(StatusNames(told), "disk full");
+    const size_t kept = SamePrefix(fed[1], FramesOnDisk(disk, 1));
+    EXPECT_GE(kept, durable);
+    EXPECT_LT(kept, fed[1].size()) << "the disk took no more frames after the fault";
+    {
+        // Its items could not be closed on the disk: adding it again cuts them.
+        CHDDManager hdd{CRecordSectionType::Types()};
+        ASSERT_EQ(hdd.AddHDD(kHDD), 1);
+        hdd.Quit();
+    }
+    EXPECT_EQ(Check(disk.Path()), "clean");
 }
 
 }  // namespace

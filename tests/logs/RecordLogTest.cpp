@@ -233,6 +233,35 @@ TEST_F(RecordLogTest, CutAfterRepairUsesEachChannelsTimeAndDropsOpenRecords) {
     EXPECT_EQ(Detail(), wantDetail);
 }
 
+// At the addition of a disk: a record that claims more than its closed file holds (left
+// open by a log write that failed, or ending later) ends with the second of the file's
+// last frame; records of other sections and of the other stream stay.
+TEST_F(RecordLogTest, AdditionCutsRecordsToWhatTheirClosedFilesHold) {
+    FileSectionEntry e = disk_.ReadEntry(0);
+    e.usFileType = 1;
+    e.usStatus = 2;
+    e.dwStartTime = At(9, 0);
+    e.dwEndTime = At(10, 0);
+    disk_.WriteEntry(e, 0);
+    ASSERT_TRUE(MainLog().AddLog(Rec(3, 0, At(9, 0), 0)));
+    ASSERT_TRUE(MainLog().AddLog(Rec(4, 0, At(9, 10), At(11, 0))));
+    ASSERT_TRUE(MainLog().AddLog(Rec(5, 0, At(10, 20), 0)));
+    ASSERT_TRUE(MainLog().AddLog(Rec(6, 0, At(9, 0), At(9, 59))));
+    ASSERT_TRUE(MainLog().AddLog(Rec(7, 2, At(9, 0), 0)));                // section 2 holds no closed file
+    ASSERT_TRUE(mgr_.GetSubLog().AddLog(Rec(3, 0, At(9, 0), At(11, 0))));  // section 0 is a main file
+    mgr_.CutRecordLogsToSections();
+    const std::vector<Span> want = {{3, 0, At(9, 0), At(10, 0, 1)},
+                                    {4, 0, At(9, 10), At(10, 0, 1)},
+                                    {6, 0, At(9, 0), At(9, 59)},
+                                    {7, 2, At(9, 0), 0}};
+    const std::vector<Span> wantSub = {{3, 0, At(9, 0), At(11, 0)}};
+    EXPECT_EQ(Main(), want);
+    EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
+    Reload();
+    EXPECT_EQ(Main(), want);
+    EXPECT_EQ(Spans(mgr_.GetSubLog().Snapshot()), wantSub);
+}
+
 // A covered main section takes its own records only; a channel's events stay while its
 // sub stream still holds records from before them.
 TEST_F(RecordLogTest, CoveredSectionTakesOnlyItsOwnRecordsAndEvents) {

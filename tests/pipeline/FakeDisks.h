@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Platform.h"
 #include "StoreManager/StoreDiskAccess.h"
 
 namespace pipetest {
@@ -18,6 +19,14 @@ public:
         std::vector<std::string> v;
         v.swap(m_logCalls);
         return v;
+    }
+
+    // The next n log writes to disk hdd fail with cls (n < 0: all); noted as "fail ...".
+    void FailLogWrites(uint16_t hdd, plat::ErrClass cls, int n) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_failHdd = hdd;
+        m_failCls = cls;
+        m_failLeft = n;
     }
 
     uint32_t AddHDD(uint16_t) override { return 1; }
@@ -46,11 +55,20 @@ private:
         char buf[160];
         std::snprintf(buf, sizeof(buf), "%s %s hdd=%u chl=%u %s=%u %u-%u", op, log, hdd, chl, what, v, s, e);
         std::lock_guard<std::mutex> g(m_mutex);
+        if (hdd == m_failHdd && m_failLeft != 0) {
+            if (m_failLeft > 0) --m_failLeft;
+            m_logCalls.push_back(std::string("fail ") + buf);
+            plat::SetLastError(m_failCls, 0);
+            return false;
+        }
         m_logCalls.push_back(buf);
         return true;
     }
     std::mutex m_mutex;
     std::vector<std::string> m_logCalls;
+    uint16_t m_failHdd = 0;
+    plat::ErrClass m_failCls = plat::ErrClass::None;
+    int m_failLeft = 0;
 };
 
 }  // namespace pipetest

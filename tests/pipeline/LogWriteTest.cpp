@@ -6,6 +6,7 @@
 #include "FakeDisks.h"
 #include "StoreManager/LogWriteManager.h"
 #include "PipelineTestUtil.h"
+#include "PrintCapture.h"
 
 using Calls = std::vector<std::string>;
 
@@ -101,5 +102,61 @@ TEST(LogWriteTest, DetailSpanWaitsForTheSubSectionAndReachesEveryDisk) {
         // The next main section, on disk 1, gets the span's pending part.
         rig.log.OpenWriteFileSection(1, 1, 12);
         EXPECT_EQ(rig.Flush(), (Calls{"add detail hdd=1 chl=7 type=2 2050-2100"}));
+    }
+}
+
+// A log write that fails because of the device: a bad sector keeps the disk's items, in
+// order, for the next flush and counts as a failing device when it keeps failing; a
+// full, gone or write-protected device is a fault of the disk at once. Other disks go on.
+TEST(LogWriteTest, FailedLogWritesAreRetriedOrReportedAsFaultsOfTheDisk) {
+    struct Case {
+        plat::ErrClass cls;
+        int failures;                // writes to disk 1 that fail
+        plat::ErrClass reported;     // None: no fault of the disk
+        size_t flushesUntilWritten;  // 0: the items of disk 1 are never written
+    };
+    const Case cases[] = {
+        {plat::ErrClass::BadSector, 2, plat::ErrClass::None, 3},
+        {plat::ErrClass::BadSector, -1, plat::ErrClass::DeviceGone, 0},
+        {plat::ErrClass::DiskFull, -1, plat::ErrClass::DiskFull, 0},
+        {plat::ErrClass::DeviceGone, -1, plat::ErrClass::DeviceGone, 0},
+        {plat::ErrClass::ReadOnly, -1, plat::ErrClass::ReadOnly, 0},
+    };
+    const Calls kDisk1 = {"add main hdd=1 chl=4 idx=10 100-0", "mod main hdd=1 chl=4 idx=10 100-200"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::ErrClassName(c.cls));
+        LogRig rig;
+        PrintCapture prints;
+        rig.log.OpenWriteFileSection(1, 1, 10);
+        rig.log.OpenWriteFileSection(2, 2, 20);
+        rig.log.StartRecordLog(4, 1, 100);
+        rig.log.StartRecordLog(4, 2, 100);
+        rig.log.StopRecordLog(4, 1, 200);
+        rig.disks.FailLogWrites(1, c.cls, c.failures);
+        std::vector<CLogWriteManager::DiskFault> faults;
+        Calls written;
+        size_t writtenAt = 0;
+        for (size_t n = 1; n <= CLogWriteManager::kLogBadInRow + 1; ++n) {
+            for (const std::string& call : rig.Flush()) {
+                if (call.rfind("fail", 0) != 0) written.push_back(call);
+                if (call == kDisk1.back()) writtenAt = n;
+            }
+            for (const auto& f : rig.log.TakeDiskFaults()) faults.push_back(f);
+        }
+        EXPECT_EQ(writtenAt, c.flushesUntilWritten);
+        if (c.flushesUntilWritten != 0) {
+            EXPECT_EQ(written, (Calls{"add sub hdd=2 chl=4 idx=20 100-0", kDisk1[0], kDisk1[1]}));
+        } else {
+            EXPECT_EQ(written, (Calls{"add sub hdd=2 chl=4 idx=20 100-0"}));
+            EXPECT_TRUE(rig.log.PeekRequests().empty()) << "a stopped disk keeps nothing queued";
+        }
+        if (c.reported == plat::ErrClass::None) {
+            EXPECT_TRUE(faults.empty());
+        } else {
+            ASSERT_EQ(faults.size(), 1u);
+            EXPECT_EQ(faults[0].usHDDIndex, 1);
+            EXPECT_EQ(faults[0].err.cls, c.reported);
+        }
+        EXPECT_EQ(prints.Count("it is written again with the next items"), c.cls == plat::ErrClass::BadSector ? 1u : 0u);
     }
 }

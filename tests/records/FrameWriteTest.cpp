@@ -284,6 +284,59 @@ TEST_F(FrameWriteTest, BadSectorSkipsTheBlockAndTheSameBytesGoToTheNext) {
     fw.Close(nullptr);
 }
 
+// A bad sector while a block written early (partly filled, synced) is extended: the
+// frames already on the disk stay in their data block, indexed; only the rest moves on.
+TEST_F(FrameWriteTest, BadSectorWhileExtendingKeepsWhatWasWrittenEarly) {
+    constexpr uint32_t kFirst = 100000;  // written early, then the fault
+    constexpr uint32_t kMore = 200000;   // the early extension that fails
+    for (const bool bFull : {false, true}) {
+        SCOPED_TRACE(bFull ? "extended by the full block" : "extended early");
+        plat::test::ClearFaults();
+        CFrameWrite fw;
+        ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 1));
+        CWriteBlock* b = MakeBlock(3, 40, 41, 1);
+        for (uint32_t i = 0; i < kBlockDataCapacity; ++i) b->m_pBuf[i] = uint8_t(i % 251);
+        const std::vector<uint8_t> bytes(b->m_pBuf, b->m_pBuf + kBlockDataCapacity);
+        b->m_pTrailer->dwValidDataLen = kFirst;
+        ASSERT_EQ(fw.WritePartialBlock(b), WRITE_BLOCK_OK);
+        ASSERT_TRUE(fw.Flush());
+
+        _key_frame_index_item_ key = b->m_vecKeyFrameIndex.front();
+        key.dwFrameOffset = 150000;
+        key.dwTimeSec = 42;
+        b->m_vecKeyFrameIndex.push_back(key);
+        b->m_pTrailer->dwValidDataLen = bFull ? kBlockDataCapacity : kMore;
+        const uint32_t dwLen = b->GetValidDataLen();
+        InjectWriteFault(kSmall, 0, EIO, -1);
+        ASSERT_EQ(bFull ? Write(fw, b) : fw.WritePartialBlock(b), WRITE_BLOCK_SKIPPED);
+        ASSERT_EQ(bFull ? Write(fw, b) : fw.WritePartialBlock(b), WRITE_BLOCK_OK);
+        ASSERT_TRUE(fw.Flush());
+
+        const _record_file_head_ h = disk.ReadRecordHead(kSmall);
+        EXPECT_EQ(h.usUsedDataBlockNum, 2);
+        EXPECT_EQ(h.usBadBlockNum, 0);
+        const std::vector<uint8_t> bi = disk.ReadFileBlock(kSmall, 1);
+        EXPECT_EQ(At<uint16_t>(bi, 0), 3);  // the synced part stays a block of channel 3
+        EXPECT_EQ(At<uint16_t>(bi, 4), 3);
+        ASSERT_EQ(h.dwValidKeyFrameIndexNum, 2u);
+        const std::vector<uint8_t> kf = disk.ReadFileBlock(kSmall, 2);
+        EXPECT_EQ(At<uint16_t>(kf, 4), 0);
+        EXPECT_EQ(At<uint32_t>(kf, 8), 0u);
+        EXPECT_EQ(At<uint16_t>(kf, 16 + 4), 1);  // the second key frame moved with its frame
+        EXPECT_EQ(At<uint32_t>(kf, 16 + 8), 150000u - kFirst);
+
+        const std::vector<uint8_t> d0 = disk.ReadDataBlock(kSmall, 0);
+        const std::vector<uint8_t> d1 = disk.ReadDataBlock(kSmall, 1);
+        ASSERT_EQ(d0.size(), size_t(kRecordBlockLen));
+        ASSERT_EQ(d1.size(), size_t(kRecordBlockLen));
+        EXPECT_EQ(At<uint32_t>(d0, kBlockDataCapacity + 4), kFirst);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + kFirst, d0.begin()));
+        EXPECT_EQ(At<uint32_t>(d1, kBlockDataCapacity + 4), dwLen - kFirst);
+        EXPECT_TRUE(std::equal(bytes.begin() + kFirst, bytes.begin() + dwLen, d1.begin()));
+        fw.Close(nullptr);
+    }
+}
+
 TEST_F(FrameWriteTest, WriteErrorsByKind) {
     struct Case {
         int err;

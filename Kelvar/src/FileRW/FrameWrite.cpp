@@ -21,6 +21,22 @@ std::atomic<uint64_t> g_ullNextFileId{1};
 uint32_t RoundUp(uint32_t n, uint32_t unit) { return (n + unit - 1) / unit * unit; }
 }  // namespace
 
+void DropWrittenPart(CWriteBlock* pBlock) {
+    if (pBlock->m_ullFileId == 0) return;
+    const uint32_t dwDone = std::min(pBlock->m_dwWrittenLen, pBlock->GetValidDataLen());
+    const uint32_t dwRest = pBlock->GetValidDataLen() - dwDone;
+    if (dwRest > 0 && dwDone > 0) std::memmove(pBlock->m_pBuf, pBlock->m_pBuf + dwDone, dwRest);
+    pBlock->m_pTrailer->dwValidDataLen = dwRest;
+    // The key frames already indexed lie in the written part (it ends where a frame ends);
+    // the others move with their frames.
+    auto& keys = pBlock->m_vecKeyFrameIndex;
+    keys.erase(keys.begin(), keys.begin() + std::min<size_t>(pBlock->m_dwKeyFramesWritten, keys.size()));
+    for (_key_frame_index_item_& k : keys) k.dwFrameOffset = k.dwFrameOffset >= dwDone ? k.dwFrameOffset - dwDone : 0;
+    pBlock->m_ullFileId = 0;
+    pBlock->m_dwWrittenLen = 0;
+    pBlock->m_dwKeyFramesWritten = 0;
+}
+
 CFrameWrite::CFrameWrite() = default;
 
 CFrameWrite::~CFrameWrite() {
@@ -266,38 +282,35 @@ int CFrameWrite::WriteBlockDataToFile(CWriteBlock* pBlock) {
         return WRITE_BLOCK_OK;
     }
 
-    if (plat::GetLastError().cls == plat::ErrClass::BadSector && ++m_dwBadInRow < kMaxBadInRow) {
-        DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
-                   "Bad Secto: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u",
-                   m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum,
-                   unsigned(plat::GetLastError().sysErrno));
-        m_vecBlockIndex[usBlockNo].usChlNo = kBadBlockMark;
-        m_vecBlockIndex[usBlockNo].usReserved = 0;
-        ++head.usBadBlockNum;
-        if (bPlaced) {
-            // What was written early into this data block is given up with it, key
-            // frame entries included; the whole block goes into the next data block.
-            m_dwBlockIndexFrom = std::min<uint32_t>(m_dwBlockIndexFrom, usBlockNo);
-            const auto it = std::find_if(m_vecKeyFrameIndex.begin(), m_vecKeyFrameIndex.end(),
-                                         [&](const _key_frame_index_item_& k) { return k.usBlockNo == usBlockNo; });
-            m_dwFlushedKeyFrameNum =
-                std::min<uint32_t>(m_dwFlushedKeyFrameNum, uint32_t(it - m_vecKeyFrameIndex.begin()));
-            m_vecKeyFrameIndex.erase(std::remove_if(m_vecKeyFrameIndex.begin(), m_vecKeyFrameIndex.end(),
-                                                    [&](const _key_frame_index_item_& k) {
-                                                        return k.usBlockNo == usBlockNo;
-                                                    }),
-                                     m_vecKeyFrameIndex.end());
-            head.dwValidKeyFrameIndexNum = uint32_t(m_vecKeyFrameIndex.size());
-            pBlock->m_ullFileId = 0;
-            pBlock->m_dwWrittenLen = 0;
-            pBlock->m_dwKeyFramesWritten = 0;
-        } else {
-            ++head.usUsedDataBlockNum;
-        }
+    if (plat::GetLastError().cls == plat::ErrClass::BadSector) {
+        const int r = BadSector(pBlock, usBlockNo, bPlaced);
+        // Every frame of the block was on the disk already: it is done with.
+        if (r == WRITE_BLOCK_SKIPPED && bPlaced && pBlock->GetValidDataLen() == 0) return WRITE_BLOCK_OK;
+        return r;
+    }
+    return WriteFailure("block");
+}
+
+int CFrameWrite::BadSector(CWriteBlock* pBlock, uint16_t usBlockNo, bool bPlaced) {
+    _record_file_head_& head = m_file.m_head;
+    // Too many bad sectors in a row: the device is failing.
+    if (++m_dwBadInRow >= kMaxBadInRow) return WriteFailure("block");
+    DIAG_ERROR("CFrameWrite::WriteBlockDataToFile",
+               "Bad Secto: usHDDIndex=%d, dwIndex=%u, RecordType=%u, usUsedDataBlockNum = %d, dwErrorCode = %u",
+               m_usHDDIndex, m_dwIndex, head.usFileType, head.usUsedDataBlockNum, unsigned(plat::GetLastError().sysErrno));
+    if (bPlaced) {
+        // The data block already holds the block's first frames, synced with a trailer
+        // that counts them, its index entry and their key frame entries: that part stays
+        // as it is, readable and repairable, and the data block is never written again.
+        // Only the frames not yet there go on, into the next data block.
+        DropWrittenPart(pBlock);
         return WRITE_BLOCK_SKIPPED;
     }
-    // Too many bad sectors in a row: the device is failing.
-    return WriteFailure("block");
+    m_vecBlockIndex[usBlockNo].usChlNo = kBadBlockMark;
+    m_vecBlockIndex[usBlockNo].usReserved = 0;
+    ++head.usBadBlockNum;
+    ++head.usUsedDataBlockNum;
+    return WRITE_BLOCK_SKIPPED;
 }
 
 int CFrameWrite::WritePartialBlock(CWriteBlock* pBlock) {
@@ -328,9 +341,10 @@ int CFrameWrite::WritePartialBlock(CWriteBlock* pBlock) {
     // The frames are durable before a trailer that counts them.
     if (bOk && dwB <= dwTail) bOk = m_file.Flush() && m_file.WriteAt(ullBase + dwTail, pBlock->m_pBuf + dwTail, kSector);
     if (!bOk) {
-        if (plat::GetLastError().cls == plat::ErrClass::BadSector) return WRITE_BLOCK_SKIPPED;
+        if (plat::GetLastError().cls == plat::ErrClass::BadSector) return BadSector(pBlock, usBlockNo, bPlaced);
         return WriteFailure("early block");
     }
+    m_dwBadInRow = 0;
     AddKeyFrameItems(pBlock, usBlockNo, dwKeyFrom);
     if (!bPlaced) {
         m_vecBlockIndex[usBlockNo].usChlNo = uint16_t(pBlock->m_pTrailer->dwChlNo & 0xFFFF);

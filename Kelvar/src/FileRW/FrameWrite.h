@@ -19,8 +19,14 @@ enum WriteBlockResult : int {
     WRITE_DEVICE_FAIL = 2,     // the device failed or vanished
     WRITE_FILE_FULL = 3,       // the file takes no more (data blocks or key frame index)
     WRITE_BLOCK_SKIPPED = 4,   // bad sector: the data block was skipped, write the block again
+                               // (a block written early keeps only its frames not yet on the disk)
     WRITE_DISK_FAULT = 5,      // the device is full or write-protected: see GetLastFault
 };
+
+// A block written early into a file leaves it (the file cannot take the rest, or it is
+// closed): the frames already there stay there; the block keeps only those not yet
+// written, moved to its start with their key frame items, and belongs to no file.
+void DropWrittenPart(CWriteBlock* pBlock);
 
 class CFrameWrite {
 public:
@@ -32,14 +38,18 @@ public:
     // Starts a record file of usFileType in the opened section.
     bool Open(const kelvar::SectionHandle& section, uint16_t usFileType) EXCLUDES(m_lock);
     // Writes a full block as the next data block, or over the data block that holds it
-    // since an early write (WritePartialBlock); WriteBlockResult.
+    // since an early write (WritePartialBlock); WriteBlockResult. A bad sector while a
+    // block written early is completed leaves the frames already there in place
+    // (DropWrittenPart): SKIPPED, the rest goes into the next data block (OK when
+    // nothing is left).
     int WriteBlockDataToFile(CWriteBlock* pBlock) EXCLUDES(m_lock);
     // Writes a channel's partly filled block early, as a valid block of this file: the
     // sectors filled since its last write here and the sector with its trailer (valid
     // length, GUID). The first such write gives it the next data block, its block index
     // entry and its key frame entries; later ones extend it in place. Not durable until
-    // Flush. WRITE_BLOCK_SKIPPED: a bad sector, nothing changed (the whole block is
-    // written once it is full).
+    // Flush. WRITE_BLOCK_SKIPPED: a bad sector; a fresh data block is marked bad, a data
+    // block that already holds the block's first frames keeps them and is not written
+    // again (DropWrittenPart); the next write goes into the next data block.
     int WritePartialBlock(CWriteBlock* pBlock) EXCLUDES(m_lock);
     // Block index, key frame index, then the head, each made durable before the next.
     [[nodiscard]] bool Flush() EXCLUDES(m_lock);
@@ -80,6 +90,10 @@ private:
     void AddKeyFrameItems(CWriteBlock* pBlock, uint16_t usBlockNo, uint32_t dwFrom) REQUIRES(m_lock);
     // Next free data block not marked bad, or false when the file is full.
     bool NextDataBlock(uint16_t* pusBlockNo) REQUIRES(m_lock);
+    // A data write into usBlockNo hit a bad sector: a fresh data block is marked bad, a
+    // block written early there before keeps its written part (DropWrittenPart).
+    // WRITE_BLOCK_SKIPPED, or a device failure after too many in a row.
+    int BadSector(CWriteBlock* pBlock, uint16_t usBlockNo, bool bPlaced) REQUIRES(m_lock);
     // Result of a failed data write, from the last error (prints once per failure).
     int WriteFailure(const char* pszWhat) REQUIRES(m_lock);
     // The block's times widen the file's span.

@@ -57,6 +57,7 @@ bool CHDDRecord::Initial(uint16_t usHDDIndex, const CSectionTypes& types, bool b
     if (!m_bReadOnly) {
         RepairRecord(usHDDIndex);
         RebuildRecordLogs(usHDDIndex);
+        m_pRecordInfoManager->CutRecordLogsToSections();
     }
 
     if (!m_vecFileSection.empty()) DIAG_ASSERT(kMethod);

@@ -1,5 +1,7 @@
 #include "StoreManager/LogWriteManager.h"
 
+#include <algorithm>
+
 #include "Diag.h"
 
 static const char* const kModule = "src/StoreManager/LogWriteManager";
@@ -231,45 +233,92 @@ void CLogWriteManager::RemoveChl(uint16_t usChlNo) {
         if (p.usChlNo == usChlNo && p.dwEndTime == 0) p.dwEndTime = now;
 }
 
+bool CLogWriteManager::WriteRequest(const _log_write_request_& r) {
+    switch (r.dwWriteLogType) {
+        case 1:
+        case 2: {
+            if (r.dwFileType != kelvar::ValueOf(kelvar::FileType::Main) && r.dwFileType != kelvar::ValueOf(kelvar::FileType::Sub)) {
+                DIAG_ASSERT("CLogWriteManager::Flush");
+                return false;
+            }
+            kelvar::_record_log_item_ item{r.usChlNo, 0, r.dwValue, r.dwStartTime, r.dwEndTime};
+            if (r.dwWriteLogType == 2) return m_pDisks->ModifyRecordLog(r.usHDDIndex, r.dwFileType, item);
+            return (r.dwEndTime != 0 && r.dwStartTime >= r.dwEndTime) || m_pDisks->AddRecordLog(r.usHDDIndex, r.dwFileType, item);
+        }
+        case 3:
+        case 4: {
+            kelvar::_detail_log_item_ item{r.usChlNo, 0, r.dwValue, r.dwStartTime, r.dwEndTime};
+            if (r.dwWriteLogType == 4) return m_pDisks->ModifyDetailLog(r.usHDDIndex, item);
+            return (r.dwEndTime != 0 && r.dwStartTime >= r.dwEndTime) || m_pDisks->AddDetailLog(r.usHDDIndex, item);
+        }
+        default:
+            DIAG_ERROR("CLogWriteManager::Flush", "WriteLogType=%d", static_cast<int>(r.dwWriteLogType));
+            return false;
+    }
+}
+
 void CLogWriteManager::Flush() {
     std::deque<_log_write_request_> reqs;
+    std::map<uint16_t, uint32_t> badInRow;
     {
         kelvar::LockGuard lock(m_lock);
         reqs.swap(m_queRequest);
+        badInRow = m_mapBadInRow;
     }
     if (!m_pDisks) return;
+    std::deque<_log_write_request_> held;  // a bad sector: tried again at the next flush
+    std::set<uint16_t> setHeld;
+    std::set<uint16_t> setGood;            // disks that took a write
+    std::vector<DiskFault> faults;
     for (const auto& r : reqs) {
-        switch (r.dwWriteLogType) {
-            case 1:
-            case 2: {
-                if (r.dwFileType != kelvar::ValueOf(kelvar::FileType::Main) && r.dwFileType != kelvar::ValueOf(kelvar::FileType::Sub)) {
-                    DIAG_ASSERT("CLogWriteManager::Flush");
-                    break;
-                }
-                kelvar::_record_log_item_ item{r.usChlNo, 0, r.dwValue, r.dwStartTime, r.dwEndTime};
-                if (r.dwWriteLogType == 1) {
-                    if (r.dwEndTime == 0 || r.dwStartTime < r.dwEndTime)
-                        m_pDisks->AddRecordLog(r.usHDDIndex, r.dwFileType, item);
-                } else {
-                    m_pDisks->ModifyRecordLog(r.usHDDIndex, r.dwFileType, item);
-                }
-                break;
-            }
-            case 3:
-            case 4: {
-                kelvar::_detail_log_item_ item{r.usChlNo, 0, r.dwValue, r.dwStartTime, r.dwEndTime};
-                if (r.dwWriteLogType == 3) {
-                    if (r.dwEndTime == 0 || r.dwStartTime < r.dwEndTime) m_pDisks->AddDetailLog(r.usHDDIndex, item);
-                } else {
-                    m_pDisks->ModifyDetailLog(r.usHDDIndex, item);
-                }
-                break;
-            }
-            default:
-                DIAG_ERROR("CLogWriteManager::Flush", "WriteLogType=%d", static_cast<int>(r.dwWriteLogType));
-                break;
+        const uint16_t usHDD = r.usHDDIndex;
+        if (setHeld.count(usHDD)) {
+            held.push_back(r);  // after the one that failed, in order
+            continue;
         }
+        if (std::any_of(faults.begin(), faults.end(), [&](const DiskFault& f) { return f.usHDDIndex == usHDD; }))
+            continue;  // the disk stops: nothing more is written to it
+        plat::SetLastError(plat::ErrClass::None, 0);
+        if (WriteRequest(r)) {
+            setGood.insert(usHDD);
+            continue;
+        }
+        plat::LastError err = plat::GetLastError();
+        if (err.cls == plat::ErrClass::None) continue;  // refused, not a fault of the device
+        if (err.cls == plat::ErrClass::BadSector) {
+            const uint32_t n = setGood.count(usHDD) ? 1 : badInRow[usHDD] + 1;
+            badInRow[usHDD] = n;
+            if (n < kLogBadInRow) {
+                if (n == 1) {
+                    DIAG_ERROR("CLogWriteManager::Flush",
+                               "usHDDIndex=%d: a log item could not be written (errno %d, WriteLogType=%u, usChlNo=%u); "
+                               "it is written again with the next items",
+                               usHDD, err.sysErrno, r.dwWriteLogType, r.usChlNo);
+                }
+                setHeld.insert(usHDD);
+                held.push_back(r);
+                continue;
+            }
+            err.cls = plat::ErrClass::DeviceGone;  // keeps failing: the device is failing
+        }
+        DIAG_ERROR("CLogWriteManager::Flush", "usHDDIndex=%d: the log write failed as a fault of the device (errno %d, %s)",
+                   usHDD, err.sysErrno, plat::ErrClassName(err.cls));
+        faults.push_back({usHDD, err});
     }
+    for (uint16_t usHDD : setGood)
+        if (!setHeld.count(usHDD)) badInRow.erase(usHDD);
+    for (const DiskFault& f : faults) badInRow.erase(f.usHDDIndex);
+    kelvar::LockGuard lock(m_lock);
+    m_queRequest.insert(m_queRequest.begin(), held.begin(), held.end());
+    m_mapBadInRow = std::move(badInRow);
+    m_vecFault.insert(m_vecFault.end(), faults.begin(), faults.end());
+}
+
+std::vector<CLogWriteManager::DiskFault> CLogWriteManager::TakeDiskFaults() {
+    kelvar::LockGuard lock(m_lock);
+    std::vector<DiskFault> out;
+    out.swap(m_vecFault);
+    return out;
 }
 
 std::vector<_log_write_request_> CLogWriteManager::PeekRequests() {

@@ -41,7 +41,22 @@ public:
     void CloseWriteFileSection(uint16_t usHDDIndex, uint32_t dwFileType, uint32_t dwIndex, uint32_t dwEndTime);
     void RestartRecordSpans(uint32_t dwFileType, uint32_t dwTime);
     void RemoveChl(uint16_t usChlNo);
+    // Writes the queued items. A write that fails because of the device is not given
+    // up silently: a bad sector keeps the disk's item and those after it queued, in
+    // order, for the next flush (an error is printed once); the device full, gone or
+    // write-protected, or a bad sector kLogBadInRow flushes in a row, is a fault of the
+    // disk, which TakeDiskFaults hands out. Items refused for other reasons (no such disk,
+    // item or section) are dropped.
     void Flush();
+    // Flushes in a row whose writes to a disk hit a bad sector before the device counts
+    // as failing.
+    static constexpr uint32_t kLogBadInRow = 4;
+    struct DiskFault {
+        uint16_t usHDDIndex;
+        plat::LastError err;  // DeviceGone for bad sectors that kept failing
+    };
+    // The faults met by the flushes since the last call, one per disk and flush.
+    std::vector<DiskFault> TakeDiskFaults();
 
     // For tests and diagnostics.
     std::vector<_log_write_request_> PeekRequests();
@@ -74,6 +89,8 @@ private:
                      uint32_t dwStart, uint32_t dwEnd) REQUIRES(m_lock);
     void QueueDetail(uint32_t dwType, uint16_t usHDDIndex, uint16_t usChlNo, uint32_t dwRecordType, uint32_t dwStart,
                      uint32_t dwEnd) REQUIRES(m_lock);
+    // Writes one request to its disk's log; false when the write did not happen.
+    bool WriteRequest(const _log_write_request_& r);
 
     IStoreDiskAccess* m_pDisks;
     CChlRecordInfo* m_pChlInfo;
@@ -84,4 +101,6 @@ private:
     std::list<PendingDetail> m_lstPendingDetail GUARDED_BY(m_lock);
     std::map<uint16_t, std::set<std::pair<uint32_t, uint32_t>>> m_mapOpenSection GUARDED_BY(m_lock);  // disk -> (file type, index)
     std::deque<_log_write_request_> m_queRequest GUARDED_BY(m_lock);
+    std::vector<DiskFault> m_vecFault GUARDED_BY(m_lock);
+    std::map<uint16_t, uint32_t> m_mapBadInRow GUARDED_BY(m_lock);  // disk -> flushes in a row that met a bad sector
 };

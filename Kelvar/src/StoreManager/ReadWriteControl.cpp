@@ -1,5 +1,6 @@
 #include "StoreManager/ReadWriteControl.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,7 @@ void CReadWriteControl::Stop() {
     }
     {
         kelvar::LockGuard write(m_writeLock);
-        if (m_pLog) m_pLog->Flush();
+        FlushLogs();
         {
             kelvar::LockGuard taskMap(m_taskMapLock);
             for (auto& kv : m_mapTask) {
@@ -86,7 +87,7 @@ void CReadWriteControl::Stop() {
         }
         // Sections closed by the teardown reach the logs now, and those that recording
         // asked to keep are marked before the lists go.
-        if (m_pLog) m_pLog->Flush();
+        FlushLogs();
         KeepPreRecordSections();
     }
     {
@@ -118,7 +119,7 @@ bool CReadWriteControl::RemoveHDD(uint16_t usHDDIndex) {
         kelvar::LockGuard taskMap(m_taskMapLock);
         for (auto& kv : m_mapTask)
             if (kv.second->HasFile() && kv.second->GetHDDIndex() == usHDDIndex) CloseTaskFile(kv.second.get(), kelvar::CloseReason::Normal);
-        if (m_pLog) m_pLog->Flush();
+        FlushLogs();
         KeepPreRecordSections();
         bNone = m_pDisks ? m_pDisks->RemoveHDD(usHDDIndex) : true;
     }
@@ -271,7 +272,7 @@ void CReadWriteControl::ThreadPass() {
         const bool w = FaceProc(WriteProc(p));
         {
             kelvar::LockGuard write(m_writeLock);
-            if (m_pLog) m_pLog->Flush();
+            FlushLogs();
             KeepPreRecordSections();
         }
         if (plat::TickCount() - t0 >= kPassLimitMs) break;
@@ -333,6 +334,7 @@ int CReadWriteControl::BlocksToWrite(int nLevel, uint32_t p) {
 
 bool CReadWriteControl::WriteProc(uint32_t p) {
     kelvar::LockGuard write(m_writeLock);
+    TakeLogFaults();
     uint32_t dwTotal, dwQueued;
     m_pool.GetCounts(&dwTotal, &dwQueued);
     const int nLevel = WriteLevel(dwTotal, dwQueued);
@@ -372,7 +374,8 @@ bool CReadWriteControl::WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTas
             bWritten = true;
             if (pBlock->m_bRecorded) KeepRecordedSection(pTask->GetHDDIndex(), pTask->GetIndex());
         } else if (r == WRITE_BLOCK_SKIPPED) {
-            pBlock->m_dwDirtyTick = dwNow | 1;  // the whole block is written once it is full
+            // A bad sector: what is not on the disk yet goes into the next data block on
+            // the next pass (the data already there stays there).
         } else if (r == WRITE_FILE_FULL) {
             // The block goes into the next section, on the next pass.
             CloseTaskFile(pTask, kelvar::CloseReason::Normal);
@@ -543,16 +546,30 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
     return false;
 }
 
-void CReadWriteControl::OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
-    plat::LastError err = pTask->GetFile()->GetLastFault();
+void CReadWriteControl::FlushLogs() {
+    if (!m_pLog) return;
+    m_pLog->Flush();
+    TakeLogFaults();
+}
+
+void CReadWriteControl::TakeLogFaults() {
+    if (!m_pLog) return;
+    for (const CLogWriteManager::DiskFault& f : m_pLog->TakeDiskFaults()) {
+        // The files on the disk hold their data whole (only the log failed): they are
+        // closed as usual, and the disk stops like after a fault of a data write.
+        {
+            kelvar::LockGuard taskMap(m_taskMapLock);
+            for (auto& kv : m_mapTask) {
+                if (kv.second->HasFile() && kv.second->GetHDDIndex() == f.usHDDIndex)
+                    CloseTaskFile(kv.second.get(), kelvar::CloseReason::Normal);
+            }
+        }
+        StopDisk(f.usHDDIndex, f.err, "writing its record and detail logs");
+    }
+}
+
+void CReadWriteControl::StopDisk(uint16_t usHDD, plat::LastError err, const char* pszWhile) {
     if (err.cls == plat::ErrClass::None || err.cls == plat::ErrClass::BadSector) err.cls = plat::ErrClass::DeviceGone;
-    const uint16_t usHDD = pTask->GetHDDIndex();
-    const uint32_t dwIndex = pTask->GetIndex();
-    // What the file holds stays readable: the close writes its head where the device
-    // still takes it, else the section stays "being written" and is repaired when the
-    // disk is added again.
-    CloseTaskFile(pTask, err.cls == plat::ErrClass::DiskFull ? kelvar::CloseReason::Normal
-                                                             : kelvar::CloseReason::DeviceFail);
     bool bNew;
     {
         kelvar::LockGuard lock(m_faultLock);
@@ -564,11 +581,27 @@ void CReadWriteControl::OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWri
                            : err.cls == plat::ErrClass::ReadOnly ? "the device is write-protected"
                                                                  : "the device failed or is gone";
         DIAG_ERROR("CReadWriteControl::WriteBlockToFile",
-                   "usHDDIndex=%d: %s (errno %d, writing section %u, RecordType=%u); no more is written to this disk "
-                   "until it is added again, everything on it is kept",
-                   usHDD, what, err.sysErrno, dwIndex, dwFileType);
+                   "usHDDIndex=%d: %s (errno %d, %s); no more is written to this disk until it is added again, "
+                   "everything on it is kept",
+                   usHDD, what, err.sysErrno, pszWhile);
     }
     UpdateFaultStatus();
+}
+
+void CReadWriteControl::OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock) {
+    plat::LastError err = pTask->GetFile()->GetLastFault();
+    if (err.cls == plat::ErrClass::None || err.cls == plat::ErrClass::BadSector) err.cls = plat::ErrClass::DeviceGone;
+    const uint16_t usHDD = pTask->GetHDDIndex();
+    const uint32_t dwIndex = pTask->GetIndex();
+    // Frames of the block that this file holds already are not written again elsewhere.
+    if (pBlock->m_ullFileId != 0 && pBlock->m_ullFileId == pTask->GetFile()->GetFileId()) DropWrittenPart(pBlock);
+    // What the file holds stays readable: the close writes its head where the device
+    // still takes it, else the section stays "being written" and is repaired when the
+    // disk is added again.
+    CloseTaskFile(pTask, err.cls == plat::ErrClass::DiskFull ? kelvar::CloseReason::Normal
+                                                             : kelvar::CloseReason::DeviceFail);
+    const std::string strWhile = "writing section " + std::to_string(dwIndex) + ", RecordType=" + std::to_string(dwFileType);
+    StopDisk(usHDD, err, strWhile.c_str());
     RestartRecordSpans(dwFileType, pTask, pBlock);
 }
 
@@ -591,8 +624,8 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
     const uint32_t dwIndex = pTask->GetIndex();
     {
         // Blocks written early into this file are finished there, as partly filled
-        // blocks, and their channels go on in new blocks; a block that cannot be
-        // finished there goes whole into the next file.
+        // blocks, and their channels go on in new blocks; of a block that cannot be
+        // finished there, only the frames not yet there go into the next file.
         kelvar::LockGuard taskMap(m_taskMapLock);
         CFrameWrite* pFile = pTask->GetFile();
         for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(pFile ? pFile->GetFileId() : 0)) {
@@ -600,9 +633,8 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
                 pTask->ForgetChlBlock(pBlock);
                 m_pool.ReturnBlock(pBlock, false);
             } else {
-                pBlock->m_ullFileId = 0;
-                pBlock->m_dwWrittenLen = 0;
-                pBlock->m_dwKeyFramesWritten = 0;
+                // What is there stays there; the rest goes into the next file.
+                DropWrittenPart(pBlock);
                 pBlock->m_dwDirtyTick = plat::TickCount() | 1;
             }
         }

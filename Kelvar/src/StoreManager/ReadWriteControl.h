@@ -129,6 +129,14 @@ private:
     void OnDiskFault(uint32_t dwFileType, CWriteTask* pTask, CWriteBlock* pBlock);
     // The status bits of the faults of the disks still added.
     void UpdateFaultStatus();
+    // Stops the disk after a fault of the device met pszWhile: it takes no new section
+    // until it is added again; the status says why (printed once).
+    void StopDisk(uint16_t usHDD, plat::LastError err, const char* pszWhile);
+    // Writes the queued log items, then TakeLogFaults.
+    void FlushLogs() REQUIRES(m_writeLock);
+    // A log write failed as a fault of the device: the disk's files are closed and the
+    // disk stops (StopDisk).
+    void TakeLogFaults() REQUIRES(m_writeLock);
 
     IStoreDiskAccess* m_pDisks;
     CStatusNotifyManager* m_pNotify;

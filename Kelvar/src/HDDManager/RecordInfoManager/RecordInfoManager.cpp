@@ -63,6 +63,19 @@ bool CRecordInfoManager::InitialHDDInfo(const std::string& strPath, uint64_t ull
     return true;
 }
 
+void CRecordInfoManager::CutRecordLogsToSections() {
+    static const char* const kMethod = "CRecordInfoManager::CutRecordLogsToSections";
+    // A record the store could not close (its log write failed, or the disk went away
+    // before the log was written) would list the time up to now, or up to an end the
+    // data does not reach; the record files closed cleanly, so no repair cuts it.
+    std::vector<FileSectionInfo> vecSections;
+    if (!QueryFileSessionList(vecSections, 0)) return;
+    bool okMain = true, okSub = true;
+    const uint32_t n = m_mainLog.CutToSections(vecSections, &okMain) + m_subLog.CutToSections(vecSections, &okSub);
+    if (n != 0) DIAG_WARN(kMethod, "%u record log items claimed more than their sections hold: cut", n);
+    if (!okMain || !okSub) DIAG_ERROR(kMethod, "a record log item could not be cut");
+}
+
 void CRecordInfoManager::Close() {
     m_mainLog.ClearLog();
     m_subLog.ClearLog();

@@ -60,6 +60,11 @@ public:
     bool CutRecordAfterRepair(const std::map<uint16_t, uint32_t>& mapMainEnd, const std::map<uint16_t, uint32_t>& mapSubEnd,
                               bool bDeleteOpen = true);
 
+    // At a read-write addition, after the repair, when nothing records on the disk: no
+    // record of either record log claims more than its file section holds
+    // (CRecordLogInfo::CutToSections).
+    void CutRecordLogsToSections();
+
     // Whether the record log of dwFileType (1 main, 2 sub) was found damaged at a
     // read-write attach and made afresh: its records are to be rebuilt from the files.
     bool IsRecordLogRebuilt(uint32_t dwFileType) const {

@@ -24,6 +24,15 @@ public:
 
     const CRecordLogInfoMem& GetMem() const { return m_mem; }
 
+    // At the addition of the disk, when nothing records on it: no record may claim more
+    // than its file section holds. vecSections: the section table (entries carry their
+    // dwIndex). A record in a closed file of this log's stream that is still open or
+    // ends after the second of the file's last frame ends with that second (deleted when
+    // it starts later). Records of other sections are left as they are (those being
+    // written are the repair's). Returns how many records changed; *pbOk false when a
+    // write failed (that record stays).
+    uint32_t CutToSections(const std::vector<FileSectionInfo>& vecSections, bool* pbOk);
+
 protected:
     bool GetArea(uint64_t* pBase, uint64_t* pLen) override;
 
