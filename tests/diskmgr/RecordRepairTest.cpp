@@ -326,7 +326,7 @@ TEST_F(ClearAheadTest, TheCurrentSecondIsKeptWhenTheDiskIsAdded) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].dwEndTime, Day(9, 30));
     EXPECT_EQ(log[1].dwStartTime, Day(9, 30)) << "the span begun in the current second stays";
-    EXPECT_EQ(log[1].dwEndTime, Day(9, 30));
+    EXPECT_EQ(log[1].dwEndTime, Day(9, 30, 1)) << "with that second: an item never ends when it starts";
 }
 
 TEST_F(ClearAheadTest, AClearThatFailsKeepsTheSectionAndIsTriedAgain) {

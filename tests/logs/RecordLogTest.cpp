@@ -196,12 +196,13 @@ TEST_F(RecordLogTest, CutAfterEndsTheLastRecordAtTheTimeAndDeletesLaterOnes) {
     ASSERT_TRUE(MainLog().AddLog(Rec(2, 0, At(10, 0), At(10, 20))));
     ASSERT_TRUE(MainLog().AddLog(Rec(3, 0, At(10, 7), 0)));
     ASSERT_TRUE(mgr_.CutRecordAfter(At(10, 7)));
-    // Channel 3's record began in the second of the cut itself: it is kept.
+    // Channel 3's record began in the second of the cut itself: it is kept with that
+    // second (an item that ended when it began would be one that lasted no time).
     const std::vector<Span> want = {
         {1, 0, At(9, 0), At(9, 30)},
         {1, 0, At(10, 0), At(10, 7)},
         {2, 0, At(10, 0), At(10, 7)},
-        {3, 0, At(10, 7), At(10, 7)},
+        {3, 0, At(10, 7), At(10, 7) + 1},
     };
     EXPECT_EQ(Main(), want);
     Reload();

@@ -178,7 +178,8 @@ public:
     }
 
     // Cuts at t: spans that start after second t are deleted and the last one left, when
-    // open or ending after t, ends at t (a span that starts in second t itself is kept).
+    // open or ending after t, ends at t (a span that starts in second t itself is kept,
+    // ending at t + 1).
     bool CutAfter(uint32_t t) {
         kelvar::LockGuard lock(m_lock);
         bool ok = true;
@@ -189,8 +190,11 @@ public:
             ok &= RemoveIf(l, k, l.size(), [](const Rec&) { return true; });
             if (k > 0) {
                 Rec r = l[k - 1];
-                if (r.dwEndTime == 0 || r.dwEndTime > t) {
-                    r.dwEndTime = t;
+                // A span that starts in second t keeps that second (an item never ends
+                // when it starts: such an item would be one that lasted no time).
+                const uint32_t dwEnd = r.dwStartTime >= t && t != UINT32_MAX ? t + 1 : t;
+                if (r.dwEndTime == 0 || r.dwEndTime > dwEnd) {
+                    r.dwEndTime = dwEnd;
                     if (RewriteSlot(kv->first, r)) {
                         l[k - 1] = r;
                     } else {
