@@ -479,35 +479,42 @@ TEST(WriterTest, FramesAreDurableWithinOneSecondAtAnyBitRate) {
     }
 }
 
-// A channel's block written early into a file fills up and waits in the queue behind a
-// block of another channel; that block finds the file full, so the file is closed and
-// the next one opened. The waiting block is finished where it was started, not written
-// again whole into the next file (which would repeat its first frames there).
+// A channel's block written early into a file fills up and waits in the queue, behind a
+// block of another channel. Then the file closes: that block finds it full, or the disk
+// is removed. The waiting block is finished where it was started, not written again
+// whole into the next file (which would repeat its first frames there) or dropped.
 TEST(WriterTest, BlockWrittenEarlyIsFinishedInItsFileWhenTheFileCloses) {
-    Store s(2);
-    Writer wr(s, 20);
-    const uint32_t t = 1700000000;
-    plat::test::SetFakeNow(t);
-    plat::test::SetFakeTick(1000);
-    std::vector<uint8_t> fed;
-    auto feed = [&](uint16_t chl, Kind kind, uint32_t len) {
-        const auto f = MakeFrame(kind, len, t);
-        RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
-        ASSERT_TRUE(wr.w->WriteFrame(chl, 1, d.get(), true));
-        if (chl == 1) fed.insert(fed.end(), f.begin(), f.end());
-    };
-    feed(1, Kind::H264Head, 10000);
-    plat::test::AdvanceFakeTick(CReadWriteControl::kPartialBlockAgeMs + 1);
-    wr.w->WriteProc(0);  // channel 1's block goes early into section 0
-    ASSERT_EQ(DurableData(s.disk, 1).size(), fed.size());
-    wr.QueueBlocks(2, 1, t);                                    // queued first
-    feed(1, Kind::Video, kelvar::kBlockDataCapacity - uint32_t(fed.size()));  // fills the early block
-    wr.FillOpenSection();
-    wr.w->WriteProc(0);
-    wr.w->Stop();
-    std::vector<uint8_t> got = DurableData(s.disk, 1, 0);
-    const std::vector<uint8_t> next = DurableData(s.disk, 1, 1);
-    got.insert(got.end(), next.begin(), next.end());
-    EXPECT_EQ(got.size(), fed.size());
-    EXPECT_TRUE(got == fed) << "channel 1's frames, once each and in order";
+    for (const bool bRemoveDisk : {false, true}) {
+        SCOPED_TRACE(bRemoveDisk ? "disk removed" : "file full");
+        Store s(2);
+        Writer wr(s, 20);
+        const uint32_t t = 1700000000;
+        plat::test::SetFakeNow(t);
+        plat::test::SetFakeTick(1000);
+        std::vector<uint8_t> fed;
+        auto feed = [&](uint16_t chl, Kind kind, uint32_t len) {
+            const auto f = MakeFrame(kind, len, t);
+            RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
+            ASSERT_TRUE(wr.w->WriteFrame(chl, 1, d.get(), true));
+            if (chl == 1) fed.insert(fed.end(), f.begin(), f.end());
+        };
+        feed(1, Kind::H264Head, 10000);
+        plat::test::AdvanceFakeTick(CReadWriteControl::kPartialBlockAgeMs + 1);
+        wr.w->WriteProc(0);  // channel 1's block goes early into section 0
+        ASSERT_EQ(DurableData(s.disk, 1).size(), fed.size());
+        wr.QueueBlocks(2, 1, t);                                                  // queued first
+        feed(1, Kind::Video, kelvar::kBlockDataCapacity - uint32_t(fed.size()));  // fills the early block
+        if (bRemoveDisk) {
+            wr.w->RemoveHDD(kHDD);
+        } else {
+            wr.FillOpenSection();
+            wr.w->WriteProc(0);
+        }
+        wr.w->Stop();
+        std::vector<uint8_t> got = DurableData(s.disk, 1, 0);
+        const std::vector<uint8_t> next = DurableData(s.disk, 1, 1);
+        got.insert(got.end(), next.begin(), next.end());
+        EXPECT_EQ(got.size(), fed.size());
+        EXPECT_TRUE(got == fed) << "channel 1's frames, once each and in order";
+    }
 }
