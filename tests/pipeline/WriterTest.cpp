@@ -398,29 +398,30 @@ TEST(WriterTest, RecordedDataKeepsItsSection) {
 
 namespace {
 
-// Frame bytes of the channel that the file in section 0 holds durably: what its head
+// Frame bytes of the channel that the file in a section holds durably: what its head
 // counts, each block up to its trailer's valid length, read from the image.
-uint64_t DurableBytes(const TestDisk& disk, uint16_t chl) {
-    const kelvar::_record_file_head_ h = disk.ReadRecordHead(0);
-    if (!kelvar::IsConsistentRecordHead(h, disk.SectionLen(0))) return 0;
-    const uint64_t base = disk.SectionBase(0);
+std::vector<uint8_t> DurableData(const TestDisk& disk, uint16_t chl, uint32_t section = 0) {
+    std::vector<uint8_t> out;
+    const kelvar::_record_file_head_ h = disk.ReadRecordHead(section);
+    if (!kelvar::IsConsistentRecordHead(h, disk.SectionLen(section))) return out;
+    const uint64_t base = disk.SectionBase(section);
     const std::vector<uint8_t> index =
         disk.Read(base + kelvar::BlockIndexOffset(h), size_t(h.usUsedDataBlockNum) * kelvar::kBlockIndexItemLen);
-    uint64_t n = 0;
     for (uint32_t k = 0; k < h.usUsedDataBlockNum; ++k) {
         kelvar::_block_index_item_ item;
         std::memcpy(&item, index.data() + k * kelvar::kBlockIndexItemLen, sizeof(item));
         if (item.usChlNo != chl) continue;
+        const std::vector<uint8_t> raw = disk.Read(base + kelvar::DataBlockOffset(h, k), kelvar::kRecordBlockLen);
         kelvar::_block_trailer_ tr;
-        const std::vector<uint8_t> raw =
-            disk.Read(base + kelvar::DataBlockOffset(h, k) + kelvar::kRecordBlockLen - kelvar::kBlockTrailerLen,
-                      kelvar::kBlockTrailerLen);
-        std::memcpy(&tr, raw.data(), sizeof(tr));
+        std::memcpy(&tr, raw.data() + kelvar::kRecordBlockLen - kelvar::kBlockTrailerLen, sizeof(tr));
         if (std::memcmp(tr.abyFileGuid, h.abyFileGuid, sizeof(tr.abyFileGuid)) != 0) continue;
-        n += tr.dwValidDataLen;
+        if (tr.dwValidDataLen > kelvar::kBlockDataCapacity) break;
+        out.insert(out.end(), raw.begin(), raw.begin() + tr.dwValidDataLen);
     }
-    return n;
+    return out;
 }
+
+uint64_t DurableBytes(const TestDisk& disk, uint16_t chl) { return DurableData(disk, chl).size(); }
 
 }  // namespace
 
@@ -475,5 +476,45 @@ TEST(WriterTest, FramesAreDurableWithinOneSecondAtAnyBitRate) {
         // The stop writes the rest; the file stays whole.
         wr.w->Stop();
         EXPECT_EQ(DurableBytes(s.disk, 1), fed);
+    }
+}
+
+// A channel's block written early into a file fills up and waits in the queue, behind a
+// block of another channel. Then the file closes: that block finds it full, or the disk
+// is removed. The waiting block is finished where it was started, not written again
+// whole into the next file (which would repeat its first frames there) or dropped.
+TEST(WriterTest, BlockWrittenEarlyIsFinishedInItsFileWhenTheFileCloses) {
+    for (const bool bRemoveDisk : {false, true}) {
+        SCOPED_TRACE(bRemoveDisk ? "disk removed" : "file full");
+        Store s(2);
+        Writer wr(s, 20);
+        const uint32_t t = 1700000000;
+        plat::test::SetFakeNow(t);
+        plat::test::SetFakeTick(1000);
+        std::vector<uint8_t> fed;
+        auto feed = [&](uint16_t chl, Kind kind, uint32_t len) {
+            const auto f = MakeFrame(kind, len, t);
+            RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
+            ASSERT_TRUE(wr.w->WriteFrame(chl, 1, d.get(), true));
+            if (chl == 1) fed.insert(fed.end(), f.begin(), f.end());
+        };
+        feed(1, Kind::H264Head, 10000);
+        plat::test::AdvanceFakeTick(CReadWriteControl::kPartialBlockAgeMs + 1);
+        wr.w->WriteProc(0);  // channel 1's block goes early into section 0
+        ASSERT_EQ(DurableData(s.disk, 1).size(), fed.size());
+        wr.QueueBlocks(2, 1, t);                                                  // queued first
+        feed(1, Kind::Video, kelvar::kBlockDataCapacity - uint32_t(fed.size()));  // fills the early block
+        if (bRemoveDisk) {
+            wr.w->RemoveHDD(kHDD);
+        } else {
+            wr.FillOpenSection();
+            wr.w->WriteProc(0);
+        }
+        wr.w->Stop();
+        std::vector<uint8_t> got = DurableData(s.disk, 1, 0);
+        const std::vector<uint8_t> next = DurableData(s.disk, 1, 1);
+        got.insert(got.end(), next.begin(), next.end());
+        EXPECT_EQ(got.size(), fed.size());
+        EXPECT_TRUE(got == fed) << "channel 1's frames, once each and in order";
     }
 }

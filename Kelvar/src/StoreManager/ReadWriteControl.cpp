@@ -628,7 +628,20 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
         // finished there, only the frames not yet there go into the next file.
         kelvar::LockGuard taskMap(m_taskMapLock);
         CFrameWrite* pFile = pTask->GetFile();
-        for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(pFile ? pFile->GetFileId() : 0)) {
+        const uint64_t ullFileId = pFile ? pFile->GetFileId() : 0;
+        // So are those that filled up since and wait in the queue: written whole into
+        // the next file they would repeat there what this file already holds.
+        for (CWriteBlock* pBlock : pTask->GetQueuedBlocksIn(ullFileId)) {
+            if (pFile->WriteBlockDataToFile(pBlock) == WRITE_BLOCK_OK) {
+                if (pBlock->m_bRecorded) KeepRecordedSection(usHDD, dwIndex);
+                if (pTask->RemoveQueuedBlock(pBlock)) m_pool.ReturnBlock(pBlock, true);
+            } else {
+                pBlock->m_ullFileId = 0;
+                pBlock->m_dwWrittenLen = 0;
+                pBlock->m_dwKeyFramesWritten = 0;
+            }
+        }
+        for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(ullFileId)) {
             if (pFile->WritePartialBlock(pBlock) == WRITE_BLOCK_OK) {
                 pTask->ForgetChlBlock(pBlock);
                 m_pool.ReturnBlock(pBlock, false);

@@ -207,6 +207,24 @@ void CWriteTask::ForgetChlBlock(CWriteBlock* pBlock) {
     }
 }
 
+std::vector<CWriteBlock*> CWriteTask::GetQueuedBlocksIn(uint64_t ullFileId) {
+    std::vector<CWriteBlock*> vec;
+    if (ullFileId == 0) return vec;
+    kelvar::LockGuard lock(m_lock);
+    for (CWriteBlock* pBlock : m_queWrite)
+        if (pBlock->m_ullFileId == ullFileId) vec.push_back(pBlock);
+    return vec;
+}
+
+bool CWriteTask::RemoveQueuedBlock(CWriteBlock* pBlock) {
+    kelvar::LockGuard lock(m_lock);
+    const auto it = std::find(m_queWrite.begin(), m_queWrite.end(), pBlock);
+    if (it == m_queWrite.end()) return false;
+    m_queWrite.erase(it);
+    --m_dwQueuedCount;
+    return true;
+}
+
 void CWriteTask::FlushAllChl() {
     for (auto& kv : m_mapChlBlock) QueueFullBlock(kv.second);
     m_mapChlBlock.clear();

@@ -69,6 +69,10 @@ public:
     std::vector<CWriteBlock*> GetChlBlocksIn(uint64_t ullFileId) const;
     // The channel's current block is done with: the channel starts a new one.
     void ForgetChlBlock(CWriteBlock* pBlock);
+    // Queued (full) blocks written early into the file with this id, in queue order.
+    std::vector<CWriteBlock*> GetQueuedBlocksIn(uint64_t ullFileId);
+    // Takes a queued block out of the queue (it was written); false when not queued.
+    bool RemoveQueuedBlock(CWriteBlock* pBlock);
 
 private:
     CWriteBlockPool* m_pPool;
