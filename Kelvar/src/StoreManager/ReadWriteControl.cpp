@@ -636,9 +636,8 @@ void CReadWriteControl::CloseTaskFile(CWriteTask* pTask, kelvar::CloseReason rea
                 if (pBlock->m_bRecorded) KeepRecordedSection(usHDD, dwIndex);
                 if (pTask->RemoveQueuedBlock(pBlock)) m_pool.ReturnBlock(pBlock, true);
             } else {
-                pBlock->m_ullFileId = 0;
-                pBlock->m_dwWrittenLen = 0;
-                pBlock->m_dwKeyFramesWritten = 0;
+                // What is there stays there; the rest goes into the next file.
+                DropWrittenPart(pBlock);
             }
         }
         for (CWriteBlock* pBlock : pTask->GetChlBlocksIn(ullFileId)) {
