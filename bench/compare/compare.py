@@ -51,7 +51,7 @@ def run(cmd, **kw):
 # ---------------------------------------------------------------- measuring
 
 def proc_io_and_cpu(pid):
-    """write_bytes and CPU seconds of an exited, not yet reaped process (whole thread group)."""
+    """write_bytes and CPU seconds (/proc) of an exited, not yet reaped process (whole thread group)."""
     io = {}
     with open(f"/proc/{pid}/io") as f:
         for line in f:
@@ -65,14 +65,15 @@ def proc_io_and_cpu(pid):
 
 
 def wait_measured(procs):
-    """Waits for each process without reaping it, reads its counters, then reaps it."""
+    """Waits for each process without reaping it, reads its write_bytes, then reaps it (CPU from its rusage)."""
     wb = cpu = 0.0
     for p in procs:
         os.waitid(os.P_PID, p.pid, os.WEXITED | os.WNOWAIT)
         w, c = proc_io_and_cpu(p.pid)
+        _, status, ru = os.wait4(p.pid, 0)  # rusage of the whole process, all its threads
+        p.returncode = os.waitstatus_to_exitcode(status)
         wb += w
-        cpu += c
-        p.wait()
+        cpu += ru.ru_utime + ru.ru_stime
     return wb, cpu
 
 
