@@ -182,21 +182,20 @@ def count_files(path):
 def record_store(args, src, rate, n, work):
     img = os.path.join(work, "store.img")
     format_image(args.kelvar, img, n, args.seconds, rate)
-    files_before = count_files(work)
     os.sync()
     dev = device_of(work)
     d0 = disk_written(dev)
     t0 = time.monotonic()
     p = subprocess.Popen(store_cmd(args.kelvar, img, src, n, args.seconds),
-                         stdout=open(os.path.join(work, f"store{n}.log"), "w"), stderr=subprocess.STDOUT)
+                         stdout=open(os.path.join(work, "..", f"store{n}.log"), "w"), stderr=subprocess.STDOUT)
     wb, cpu = wait_measured([p])
     wall = time.monotonic() - t0
     os.sync()
     d1 = disk_written(dev)
     if p.returncode != 0:
-        raise SystemExit(f"compare: kelvar record failed, see {work}/store{n}.log")
+        raise SystemExit(f"compare: kelvar record failed, see {os.path.dirname(work)}/store{n}.log")
     return dict(cpu=cpu, write=wb, disk=None if d0 is None else d1 - d0, wall=wall,
-                files=1 + count_files(work) - files_before, img=img)
+                files=count_files(work), img=img)
 
 
 def record_segments(args, src, n, work):
