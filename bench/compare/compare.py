@@ -275,12 +275,14 @@ def kill_run(args, src, rate, n, seconds, work):
     sp = subprocess.Popen(store_cmd(args.kelvar, img, src, n, seconds * 4),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     at = random.uniform(0.4, 0.8) * seconds
-    time.sleep(at)
-    kill_time = time.time()
-    for p in procs + [sp]:
-        os.kill(p.pid, signal.SIGKILL)
-    for p in procs + [sp]:
-        p.wait()
+    try:
+        time.sleep(at)
+    finally:  # also on Ctrl-C: leave no recorder running
+        kill_time = time.time()
+        for p in procs + [sp]:
+            p.send_signal(signal.SIGKILL)
+        for p in procs + [sp]:
+            p.wait()
     rep = subprocess.run([args.kelvar, "repair", img], capture_output=True, text=True)
     listed = json.loads(subprocess.run([args.kelvar, "list", img, "--json"], capture_output=True, text=True,
                                        check=True).stdout or "[]")
