@@ -8,7 +8,7 @@
 //   BM_RawDirect/MiB   sequential 512 KiB O_DIRECT writes of that many MiB, synced
 // The default set is the scale series, paced in real time: 1, 64 and 512 channels at
 // 4 Mbit/s and 1024 at 2 Mbit/s, bytes and handles, in rounds. Options (environment):
-//   PIPELINE_BENCH_SECONDS  feeding time of a run, warm-up included (default 12)
+//   PIPELINE_BENCH_SECONDS  feeding time of a run, warm-up included (default 10)
 //   PIPELINE_BENCH_ROUNDS   rounds of the series (default 3; take medians over them)
 //   PIPELINE_BENCH_FULL=1   add the full-speed runs (64 and 512 channels) and the raw writes
 // Counters: MBps (accepted bytes over the whole run, stop included), disk_MBps (bytes
@@ -57,7 +57,7 @@ namespace {
 
 double RunSeconds() {
     const char* v = std::getenv("PIPELINE_BENCH_SECONDS");
-    const double s = v ? std::atof(v) : 12.0;
+    const double s = v ? std::atof(v) : 10.0;
     return s >= 4 ? s : 4;
 }
 // A channel's first block fills after about a second at 4 Mbit/s; nothing reaches the
@@ -337,13 +337,20 @@ void PrintSummary() {
                     point, st.med, st.lo, st.hi, mc.med > 0 ? st.med / mc.med : 0, fe.med, fe.lo, fe.hi, mc.med,
                     mc.lo, mc.hi, dk.med, rf.hi, pk.med, gr.med, "", bm.med, bf.med);
     }
+    // 64 channels carry an eighth of the bytes of 512 or 1024, so fixed costs per second
+    // weigh more there; 512 against 1024 compares the same total rate.
     for (int h = 0; h <= 1; ++h) {
-        const auto a = all.find({64, 4, h}), b = all.find({1024, 2, h});
-        if (a == all.end() || b == all.end()) continue;
-        const double x = Of(a->second, &Sample::storeCpu).med, y = Of(b->second, &Sample::storeCpu).med;
-        if (x <= 0) continue;
-        std::printf("%s: store CPU per GB at 1024 channels / at 64 = %.2f (%+.0f %%), %s the 20 %% limit\n",
-                    h ? "handles" : "bytes", y / x, (y / x - 1) * 100, y / x > 1.2 ? "OVER" : "within");
+        const auto b = all.find({1024, 2, h});
+        if (b == all.end()) continue;
+        const double y = Of(b->second, &Sample::storeCpu).med;
+        for (const int from : {64, 512}) {
+            const auto a = all.find({from, 4, h});
+            if (a == all.end()) continue;
+            const double x = Of(a->second, &Sample::storeCpu).med;
+            if (x <= 0) continue;
+            std::printf("%s: store CPU per GB at 1024 channels / at %d = %.2f (%+.0f %%), %s the 20 %% limit\n",
+                        h ? "handles" : "bytes", from, y / x, (y / x - 1) * 100, y / x > 1.2 ? "OVER" : "within");
+        }
     }
 }
 
