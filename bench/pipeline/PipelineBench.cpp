@@ -21,8 +21,9 @@
 // thread, the pacing loop and, for handles, the producer's buffer), memcpy_s_per_GB (one
 // memcpy of the same frames into a 64 MiB destination, on this thread right after the
 // run) and x_memcpy (store CPU per GB over that floor), peak RSS of the run in MiB (the
-// high-water mark is reset before each run) and its growth over the RSS at the start.
-// A summary per point (median and range over the rounds) follows the table.
+// high-water mark is reset before each run; each point of the scale series runs in a
+// fresh process, so its peak is its own) and its growth over the RSS at the start.
+// A summary per point (median and range over the rounds) follows the tables.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <time.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -301,7 +303,6 @@ void BM_RawDirect(benchmark::State& state) {
     plat::RemoveFile(path);
 }
 
-}  // namespace
 
 struct Spread {
     double med, lo, hi;
@@ -354,42 +355,96 @@ void PrintSummary() {
     }
 }
 
-// Rounds of the scale series (and, with PIPELINE_BENCH_FULL=1, of raw writes interleaved
-// with full-speed runs: the file system is shared, so each store run is compared with the
-// baselines next to it). Take medians over the rounds.
+// One point of the scale series in this process: its samples go to `out` as a line of
+// numbers, for the process that runs the series.
+int RunPoint(const char* point, const char* out, int argc, char** argv) {
+    int c = 0, m = 0, h = 0;
+    if (std::sscanf(point, "%d,%d,%d", &c, &m, &h) != 3 || c <= 0 || c > 0xFFFE) {
+        std::fprintf(stderr, "bad point %s\n", point);
+        return 1;
+    }
+    benchmark::RegisterBenchmark("BM_Record", BM_Record)
+        ->Args({c, m, h})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::ofstream f(out, std::ios::app);
+    for (const auto& [key, v] : Samples())
+        for (const Sample& x : v)
+            f << std::get<0>(key) << ' ' << std::get<1>(key) << ' ' << std::get<2>(key) << ' ' << x.storeCpu << ' '
+              << x.feedCpu << ' ' << x.memcpyCpu << ' ' << x.diskMBps << ' ' << x.refused << ' ' << x.peakMiB << ' '
+              << x.growthMiB << ' ' << x.backlogMB << ' ' << x.backlogFrames << '\n';
+    return f ? 0 : 1;
+}
+
+// Runs one point in a fresh process (so its peak RSS is its own) and collects its samples.
+bool RunPointProcess(const std::string& exe, int c, int m, int h, const std::string& out, int argc, char** argv) {
+    std::string cmd = "PIPELINE_BENCH_POINT=" + std::to_string(c) + "," + std::to_string(m) + "," + std::to_string(h) +
+                      " PIPELINE_BENCH_OUT='" + out + "' '" + exe + "'";
+    for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
+    std::fflush(stdout);
+    if (std::system(cmd.c_str()) != 0) return false;
+    std::ifstream f(out);
+    Sample x{};
+    int kc, km, kh;
+    while (f >> kc >> km >> kh >> x.storeCpu >> x.feedCpu >> x.memcpyCpu >> x.diskMBps >> x.refused >> x.peakMiB >>
+           x.growthMiB >> x.backlogMB >> x.backlogFrames)
+        Samples()[{kc, km, kh}].push_back(x);
+    std::filesystem::remove(out);
+    return true;
+}
+
+}  // namespace
+
+// Rounds of the scale series, each point in a fresh process; then, with
+// PIPELINE_BENCH_FULL=1, raw writes interleaved with full-speed runs in this process (the
+// file system is shared, so each store run is compared with the baselines next to it).
+// Take medians over the rounds.
 int main(int argc, char** argv) {
-    const int rounds = std::getenv("PIPELINE_BENCH_ROUNDS") ? std::atoi(std::getenv("PIPELINE_BENCH_ROUNDS")) : 3;
-    const bool full = std::getenv("PIPELINE_BENCH_FULL") && std::atoi(std::getenv("PIPELINE_BENCH_FULL")) != 0;
     if (TAMSEL_Initial() != 0) {
         std::fprintf(stderr, "buffer pool not initialised\n");
         return 1;
     }
-    auto raw = [] {
-        benchmark::RegisterBenchmark("BM_RawDirect", BM_RawDirect)
-            ->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-    };
-    auto rec = [](int64_t c, int64_t m, int64_t h) {
-        benchmark::RegisterBenchmark("BM_Record", BM_Record)
-            ->Args({c, m, h})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-    };
-    if (full) raw();
-    for (int r = 0; r < rounds; ++r) {
-        for (int h = 0; h <= 1; ++h) {
-            rec(1, 4, h);
-            rec(64, 4, h);
-            rec(512, 4, h);
-            rec(1024, 2, h);
-        }
-        if (full) {
-            rec(64, 0, 0);
-            raw();
-            rec(512, 0, 0);
-            raw();
-        }
+    const char* point = std::getenv("PIPELINE_BENCH_POINT");
+    const char* out = std::getenv("PIPELINE_BENCH_OUT");
+    if (point && out) {
+        const int rc = RunPoint(point, out, argc, argv);
+        TAMSEL_Quit();
+        return rc;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rounds = std::getenv("PIPELINE_BENCH_ROUNDS") ? std::atoi(std::getenv("PIPELINE_BENCH_ROUNDS")) : 3;
+    const bool full = std::getenv("PIPELINE_BENCH_FULL") && std::atoi(std::getenv("PIPELINE_BENCH_FULL")) != 0;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string samples =
+        (std::filesystem::temp_directory_path() / ("pipeline_bench." + std::to_string(getpid()) + ".txt")).string();
+    for (int r = 0; r < rounds; ++r)
+        for (int h = 0; h <= 1; ++h)
+            for (const auto& [c, m] : {std::pair{1, 4}, std::pair{64, 4}, std::pair{512, 4}, std::pair{1024, 2}})
+                if (!RunPointProcess(exe, c, m, h, samples, argc, argv))
+                    std::fprintf(stderr, "point %d x %d Mbit/s %s failed\n", c, m, h ? "handles" : "bytes");
+    const auto scale = Samples();
+    if (full) {
+        Samples().clear();
+        auto raw = [] {
+            benchmark::RegisterBenchmark("BM_RawDirect", BM_RawDirect)
+                ->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+        };
+        auto rec = [](int64_t c) {
+            benchmark::RegisterBenchmark("BM_Record", BM_Record)
+                ->Args({c, 0, 0})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+        };
+        raw();
+        for (int r = 0; r < rounds; ++r) {
+            rec(64);
+            raw();
+            rec(512);
+            raw();
+        }
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        Samples().insert(scale.begin(), scale.end());
+    }
     PrintSummary();
     TAMSEL_Quit();
     return 0;
