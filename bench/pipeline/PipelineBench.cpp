@@ -17,8 +17,9 @@
 // not yet written when feeding ends; the bytes include the channels' partly filled
 // blocks, the frames are those still queued for the writer), refused frames, CPU of the
 // store's own threads per GB and in cores (process CPU time less the feeding thread's),
-// the feeding thread's CPU per GB and in cores (KELVAR_InputStream's work on the caller's
-// thread, the pacing loop and, for handles, the producer's buffer), memcpy_s_per_GB (one
+// the disk writes per GB (stop included), the feeding thread's CPU per GB and in cores
+// (KELVAR_InputStream's work on the caller's thread, the pacing loop and, for handles,
+// the producer's buffer), memcpy_s_per_GB (one
 // memcpy of the same frames into a 64 MiB destination, on this thread right after the
 // run) and x_memcpy (store CPU per GB over that floor), peak RSS of the run in MiB (the
 // high-water mark is reset before each run; each point of the scale series runs in a
@@ -182,6 +183,7 @@ void BM_Record(benchmark::State& state) {
         uint64_t accepted = 0, refused = 0, fed = 0;
         const double bytesPerSec = channels * mbps * 1e6 / 8;
         const uint64_t written0 = plat::test::GetIoStats().bytesWritten;
+        const uint64_t writes0 = plat::test::GetIoStats().writes;
         uint64_t writtenWarm = 0;
         bool warm = false;
         double feedSecs = 0;
@@ -246,6 +248,7 @@ void BM_Record(benchmark::State& state) {
         const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - proc0 - feedCpu;
         state.SetIterationTime(secs);
         const double gb = double(accepted) / 1e9;
+        state.counters["writes_per_GB"] = gb > 0 ? double(plat::test::GetIoStats().writes - writes0) / gb : 0;
         const double floor = MemcpySecsPerGB(frames, accepted);
         const double peak = StatusMiB("VmHWM:");
         const Sample x{gb > 0 ? cpu / gb : 0,
