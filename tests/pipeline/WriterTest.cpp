@@ -199,6 +199,27 @@ TEST(StreamInputTest, QueueCapRefusesUntilTheNextStreamHead) {
     s.rw.CloseStream(1, 0);
 }
 
+TEST(StreamInputTest, AllStreamsTogetherHaveACap) {
+    Store s;
+    s.rw.SetMaxTotalQueuedBytes(24ull << 20);
+    const uint32_t t = 1700000000;
+    const auto head = MakeFrame(Kind::H264Head, 1 << 20, t);
+    const auto frame = MakeFrame(Kind::Video, 1 << 20, t);
+    for (uint16_t chl = 1; chl <= 2; ++chl) s.rw.OpenStream(chl, 0, 1);
+    ASSERT_TRUE(s.rw.AddHDD(kHDD));
+    int accepted = 0;
+    for (uint16_t chl = 1; chl <= 2; ++chl) {
+        ASSERT_EQ(s.rw.InputStream(chl, 0, head.data(), int32_t(head.size())), 0);
+        ++accepted;
+        while (s.rw.InputStream(chl, 0, frame.data(), int32_t(frame.size())) == 0) ++accepted;
+    }
+    EXPECT_EQ(accepted, 24) << "16 MiB on the first stream, the 8 MiB left of the cap on the second";
+    // The queues move on: both streams take frames again from their next stream head.
+    s.rw.WriteFrameProc();
+    EXPECT_EQ(s.rw.InputStream(2, 0, head.data(), int32_t(head.size())), 0);
+    for (uint16_t chl = 1; chl <= 2; ++chl) s.rw.CloseStream(chl, 0);
+}
+
 TEST(WriterTest, PreRecordedSectionKeptWithinThirtySecondsOnly) {
     for (uint32_t after : {29u, 31u}) {
         SCOPED_TRACE(after);

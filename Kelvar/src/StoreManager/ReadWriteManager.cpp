@@ -165,6 +165,7 @@ void CReadWriteManager::DropAllFrames(const char* method) {
         kv.second.queFrame.clear();
         kv.second.ullQueuedBytes = 0;
     }
+    m_ullTotalQueuedBytes = 0;
     kelvar::LockGuard ho(m_handOverLock);
     for (auto& kv : m_mapHandOver) {
         ++nFrames;
@@ -214,6 +215,7 @@ bool CReadWriteManager::RemoveChl(uint16_t usChlNo) {
             for (const QueuedFrame& q : s.queFrame)
                 if (q.pFrame) frames.push_back(q);
             s.queFrame.clear();
+            m_ullTotalQueuedBytes -= s.ullQueuedBytes;
             s.ullQueuedBytes = 0;
             remaining.emplace_back(s.dwFileType, std::move(frames));
         }
@@ -302,6 +304,7 @@ void CReadWriteManager::CloseStream(uint16_t usChlNo, uint16_t usStreamType) {
         for (const QueuedFrame& q : s.queFrame)
             if (q.pFrame) frames.push_back(q);
         if (!w && s.pWriter) w = RefPtr<CReadWriteControl>(s.pWriter);
+        m_ullTotalQueuedBytes -= s.ullQueuedBytes;
         m_mapSlot.erase(it);
     }
     // Accepted frames still go to disk; a normal close loses nothing.
@@ -417,15 +420,20 @@ int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, 
         if (!f->IsStreamHead()) return -1;
         s.bWaitStreamHead = false;
     }
-    if (s.ullQueuedBytes + f->m_dwLen > kMaxQueuedBytes) {
+    if (s.ullQueuedBytes + f->m_dwLen > kMaxQueuedBytes ||
+        m_ullTotalQueuedBytes + f->m_dwLen > m_ullMaxTotalQueuedBytes) {
         // The writer cannot keep up (or cannot write at all): refuse, and resume cleanly
         // with the next stream head once the queue has drained.
-        DIAG_WARN(method, "usChlNo=%d, usStreamType=%d: %llu bytes queued; frames refused until the next stream head",
-                  usChlNo, usStreamType, static_cast<unsigned long long>(s.ullQueuedBytes));
+        DIAG_WARN(method,
+                  "usChlNo=%d, usStreamType=%d: %llu bytes queued (%llu by all streams); frames refused until the next "
+                  "stream head",
+                  usChlNo, usStreamType, static_cast<unsigned long long>(s.ullQueuedBytes),
+                  static_cast<unsigned long long>(m_ullTotalQueuedBytes));
         s.bWaitStreamHead = true;
         return -1;
     }
     s.ullQueuedBytes += f->m_dwLen;
+    m_ullTotalQueuedBytes += f->m_dwLen;
     s.dwLastFrameTime = f->GetTimeSec();
     s.queFrame.push_back({std::move(f), m_setRecordingChl.count(usChlNo) != 0});
     if (s.bLogClosed) {
@@ -456,6 +464,7 @@ void CReadWriteManager::WriteFrameProc() {
                 QueuedFrame q = std::move(s.queFrame.front());
                 s.queFrame.pop_front();
                 s.ullQueuedBytes -= q.pFrame->m_dwLen;
+                m_ullTotalQueuedBytes -= q.pFrame->m_dwLen;
                 m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, RefPtr<CReadWriteControl>(s.pWriter),
                                                          std::move(q.pFrame), q.bRecorded});
             }

@@ -29,8 +29,10 @@ public:
     // code and one NAL header byte; larger frames than 2 MiB are refused.
     static constexpr uint32_t kMinFrameLen = KELVAR_FRAME_MIN_LEN;
     static constexpr uint32_t kMaxFrameLen = KELVAR_FRAME_MAX_LEN;
-    // Bytes a stream may have queued while its frames cannot be written.
+    // Bytes a stream may have queued while its frames cannot be written, and all streams
+    // together (so that many channels cannot queue without bound).
     static constexpr uint64_t kMaxQueuedBytes = 16ull << 20;
+    static constexpr uint64_t kMaxTotalQueuedBytes = 1ull << 30;
     static constexpr uint16_t kInvalidChl = 0xFFFF;
 
     CReadWriteManager(CLogWriteManager* pLog, IStoreDiskAccess* pDisks, CStatusNotifyManager* pNotify,
@@ -44,6 +46,11 @@ public:
     // The face store whose blocks the writer's thread writes (set once by the manager).
     void SetFaceStore(CFaceInfoStore* pFaceStore) { m_pFaceStore = pFaceStore; }
     void SetDiskAccess(IStoreDiskAccess* pDisks) { m_pDisks = pDisks; }
+    // The cap of all streams' queued bytes (kMaxTotalQueuedBytes unless set; for tests).
+    void SetMaxTotalQueuedBytes(uint64_t ullMax) {
+        kelvar::LockGuard slot(m_slotLock);
+        m_ullMaxTotalQueuedBytes = ullMax;
+    }
 
     bool Start();
     bool Stop();
@@ -122,6 +129,8 @@ private:
     kelvar::Mutex m_hddLock ACQUIRED_BEFORE(m_slotLock);  // disks come and go one at a time
     kelvar::Mutex m_slotLock ACQUIRED_BEFORE(m_handOverLock);
     std::map<Key, StreamSlot> m_mapSlot GUARDED_BY(m_slotLock);
+    uint64_t m_ullTotalQueuedBytes GUARDED_BY(m_slotLock) = 0;  // sum of the slots' ullQueuedBytes
+    uint64_t m_ullMaxTotalQueuedBytes GUARDED_BY(m_slotLock) = kMaxTotalQueuedBytes;
     kelvar::Mutex m_handOverLock;
     std::map<Key, HandOver> m_mapHandOver GUARDED_BY(m_handOverLock);
     RefPtr<CReadWriteControl> m_pWriter GUARDED_BY(m_slotLock);
