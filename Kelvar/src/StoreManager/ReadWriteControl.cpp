@@ -515,6 +515,10 @@ bool CReadWriteControl::WriteBlockToFile(uint32_t dwFileType, CWriteTask* pTask,
                 OnDiskFault(dwFileType, pTask, pBlock);
                 return false;
             case WRITE_FILE_FULL: {
+                // A block written early into this file keeps that part there (its key
+                // frames did not fit); only the rest goes into the next file.
+                if (pBlock->m_ullFileId != 0 && pBlock->m_ullFileId == pTask->GetFile()->GetFileId())
+                    DropWrittenPart(pBlock);
                 const bool bFresh = pTask->GetBlocksWritten() == 0;
                 const uint16_t usHDD = pTask->GetHDDIndex();
                 const uint32_t dwIndex = pTask->GetIndex();
