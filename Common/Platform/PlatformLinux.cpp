@@ -595,6 +595,10 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& o) noexcept {
     return *this;
 }
 
+namespace {
+constexpr size_t kMappedPageBuffer = 128u << 10;
+}  // namespace
+
 bool PageBuffer::Allocate(size_t len) {
     Free();
     if (len == 0) return false;
@@ -605,18 +609,35 @@ bool PageBuffer::Allocate(size_t len) {
     }
     size_t rounded = (len + page - 1) / page * page;
     void* p = nullptr;
-    if (::posix_memalign(&p, page, rounded) != 0 || !p) {
-        SetLastError(ErrClass::Other, ENOMEM);
-        return false;
+    if (rounded >= kMappedPageBuffer) {
+        // Large buffers (write and read blocks) are mapped: zero already, and a page costs
+        // memory only once it is used.
+        p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            SetLastError(ErrClass::Other, ENOMEM);
+            return false;
+        }
+    } else {
+        if (::posix_memalign(&p, page, rounded) != 0 || !p) {
+            SetLastError(ErrClass::Other, ENOMEM);
+            return false;
+        }
+        std::memset(p, 0, rounded);
     }
-    std::memset(p, 0, rounded);
     m_data = static_cast<uint8_t*>(p);
     m_len = len;
     return true;
 }
 
 void PageBuffer::Free() {
-    std::free(m_data);
+    if (m_data) {
+        const size_t page = PageSize();
+        const size_t rounded = (m_len + page - 1) / page * page;
+        if (rounded >= kMappedPageBuffer)
+            ::munmap(m_data, rounded);
+        else
+            std::free(m_data);
+    }
     m_data = nullptr;
     m_len = 0;
 }
@@ -698,10 +719,17 @@ uint32_t Now() {
     time_t t = ::time(nullptr);
     struct tm tmv;
     std::lock_guard<std::mutex> g(TimeZoneMutex());
+    // The conversion reads the zone file each time: once per second is enough (a change of
+    // the machine's zone shows from the next second on).
+    static time_t s_lastUtc = static_cast<time_t>(-1);
+    static uint32_t s_lastNow = 0;
+    if (t == s_lastUtc) return s_lastNow;
     if (!::localtime_r(&t, &tmv)) return static_cast<uint32_t>(t);
     tmv.tm_isdst = -1;
     time_t back = ::mktime(&tmv);
-    return static_cast<uint32_t>(back == static_cast<time_t>(-1) ? t : back);
+    s_lastUtc = t;
+    s_lastNow = static_cast<uint32_t>(back == static_cast<time_t>(-1) ? t : back);
+    return s_lastNow;
 }
 
 uint32_t TickCount() {

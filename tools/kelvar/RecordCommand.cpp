@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -223,38 +225,94 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     const uint32_t first = plat::Now();
     uint32_t base = first;
     for (int i = 0; i < 250 && (base = plat::Now()) == first; ++i) plat::SleepMs(4);
-    const auto t0 = std::chrono::steady_clock::now();
-    auto clock = [&](uint32_t* sec, uint32_t* usec) {
-        const int64_t us =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    const int64_t t0 = Source::SteadyNowUs();
+    auto timeAt = [&](int64_t steadyUs, uint32_t* sec, uint32_t* usec) {
+        const int64_t us = std::max<int64_t>(0, steadyUs - t0);
         *sec = base + uint32_t(us / 1000000);
         *usec = uint32_t(us % 1000000);
     };
+    auto clock = [&](uint32_t* sec, uint32_t* usec) { timeAt(Source::SteadyNowUs(), sec, usec); };
     std::atomic<bool> stop{false};
     auto stopped = [&] { return stop.load() || g_interrupted.load(); };
     for (auto& in : inputs) in->source->SetStop(stopped);
     std::unique_ptr<Snapshotter> snapshots;
     if (snapshotEvery > 0) snapshots = std::make_unique<Snapshotter>(snapshotEvery);
+    auto deliver = [&snapshots](Input* in, std::vector<uint8_t>& rec) {
+        const bool audio = rec[offsetof(_stream_frame_head_, byMediaType)] != KELVAR_MEDIA_VIDEO;
+        if (!StreamWanted(in->chl, in->stream, audio)) {
+            ++in->waiting;
+            return;
+        }
+        if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0) {
+            ++(audio ? in->audio : in->accepted);
+            if (snapshots && in->stream == 0 && !audio) snapshots->Offer(in->chl, rec);
+        } else {
+            ++in->refused;
+        }
+    };
     std::vector<std::thread> threads;
+    // A live source is read by a thread of its own, as its frames come.
+    std::vector<Input*> files;
     for (auto& inp : inputs) {
         Input* in = inp.get();
-        Snapshotter* snap = in->stream == 0 ? snapshots.get() : nullptr;
-        threads.emplace_back([in, snap, &clock, &stopped] {
+        if (!in->source->IsLive()) {
+            files.push_back(in);
+            continue;
+        }
+        threads.emplace_back([in, &deliver, &clock, &stopped] {
             std::vector<uint8_t> rec;
             std::string err;
-            while (in->source->Next(&rec, clock, stopped, &err)) {
-                const bool audio = rec[offsetof(_stream_frame_head_, byMediaType)] != KELVAR_MEDIA_VIDEO;
-                if (!StreamWanted(in->chl, in->stream, audio)) {
-                    ++in->waiting;
-                    continue;
-                }
-                if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0) {
-                    ++(audio ? in->audio : in->accepted);
-                    if (snap && !audio) snap->Offer(in->chl, rec);
-                } else
-                    ++in->refused;
-            }
+            while (in->source->Next(&rec, clock, stopped, &err)) deliver(in, rec);
             in->error = err;
+        });
+    }
+    // Files are paced by one thread for all of them: it wakes at most every 10 ms and hands
+    // over every frame then due, each timed when it was due (one wake-up per tick for all
+    // channels instead of one per frame and channel).
+    if (!files.empty()) {
+        threads.emplace_back([files, &deliver, &timeAt, &stopped] {
+            constexpr int64_t kTickUs = 10000;
+            struct Pending {
+                std::vector<uint8_t> rec;
+                int64_t due = 0;
+                bool have = false, done = false;
+            };
+            std::vector<Pending> pending(files.size());
+            size_t open = files.size();
+            int64_t lastWake = Source::SteadyNowUs();
+            while (open > 0 && !stopped()) {
+                const int64_t now = Source::SteadyNowUs();
+                int64_t next = INT64_MAX;
+                for (size_t i = 0; i < files.size(); ++i) {
+                    Pending& p = pending[i];
+                    while (!p.done) {
+                        if (!p.have) {
+                            std::string err;
+                            if (!files[i]->source->Pull(&p.rec, &p.due, stopped, &err)) {
+                                files[i]->error = err;
+                                p.done = true;
+                                --open;
+                                break;
+                            }
+                            p.have = true;
+                        }
+                        if (p.due > now) {
+                            next = std::min(next, p.due);
+                            break;
+                        }
+                        uint32_t sec = 0, usec = 0;
+                        timeAt(p.due, &sec, &usec);
+                        Source::Stamp(&p.rec, sec, usec);
+                        deliver(files[i], p.rec);
+                        p.have = false;
+                    }
+                }
+                if (open == 0) break;
+                const int64_t wake = std::max(next, lastWake + kTickUs);
+                for (int64_t t = Source::SteadyNowUs(); t < wake && !stopped(); t = Source::SteadyNowUs())
+                    std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(wake - t, 100000)));
+                lastWake = Source::SteadyNowUs();
+            }
         });
     }
     CatchInterrupt(true);
@@ -265,7 +323,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     uint32_t faults = 0, faultSince = 0;  // write faults seen while recording
     for (;;) {
         plat::SleepMs(100);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double elapsed = double(Source::SteadyNowUs() - t0) / 1e6;
         if (g_interrupted || (duration > 0 && elapsed >= duration)) break;
         bool running = false;
         for (const auto& in : inputs) running |= in->error.empty();

@@ -39,35 +39,50 @@ void Put16(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 
-// NAL units of an Annex B buffer as (offset of the header byte, length).
-std::vector<std::pair<size_t, size_t>> NalUnits(const uint8_t* p, size_t n) {
-    std::vector<std::pair<size_t, size_t>> units;
-    size_t i = 0, start = SIZE_MAX;
-    while (i + 3 <= n) {
-        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1) {
-            if (start != SIZE_MAX) {
-                size_t end = i;
-                while (end > start && p[end - 1] == 0) --end;
-                units.emplace_back(start, end - start);
-            }
-            i += 3;
-            start = i;
-        } else {
-            ++i;
-        }
+int NalType(bool hevc, uint8_t b) { return hevc ? (b >> 1) & 0x3F : b & 0x1F; }
+bool IsSlice(bool hevc, int t) { return hevc ? t < 32 : (t >= 1 && t <= 5); }
+
+// The next three-byte start code at or after `from`, or n.
+size_t NextStartCode(const uint8_t* p, size_t n, size_t from) {
+    while (from + 3 <= n) {
+        const void* z = std::memchr(p + from, 0, n - from - 2);
+        if (!z) return n;
+        const size_t i = size_t(static_cast<const uint8_t*>(z) - p);
+        if (p[i + 1] == 0 && p[i + 2] == 1) return i;
+        from = i + 1;
     }
-    if (start != SIZE_MAX && start < n) units.emplace_back(start, n - start);
+    return n;
+}
+
+// NAL units of an Annex B buffer as (offset of the header byte, length). With
+// `toFirstSlice`, the scan ends at the first slice, whose unit then runs to the end of
+// the buffer (the picture's other slices with it): parameter sets and delimiters come
+// before the slices of an access unit, so the slice data need not be read.
+std::vector<std::pair<size_t, size_t>> NalUnits(const uint8_t* p, size_t n, bool hevc = false, bool toFirstSlice = false) {
+    std::vector<std::pair<size_t, size_t>> units;
+    size_t i = NextStartCode(p, n, 0);
+    while (i < n) {
+        const size_t start = i + 3;
+        if (start >= n) break;
+        if (toFirstSlice && IsSlice(hevc, NalType(hevc, p[start]))) {
+            units.emplace_back(start, n - start);
+            break;
+        }
+        i = NextStartCode(p, n, start);
+        size_t end = i;
+        while (end > start && p[end - 1] == 0) --end;
+        units.emplace_back(start, end - start);
+    }
     return units;
 }
 
-int NalType(bool hevc, uint8_t b) { return hevc ? (b >> 1) & 0x3F : b & 0x1F; }
 bool IsParamSet(bool hevc, int t) { return hevc ? (t >= 32 && t <= 34) : (t == 7 || t == 8); }
 bool IsAud(bool hevc, int t) { return hevc ? t == 35 : t == 9; }
 bool IsStreamOpener(bool hevc, int t) { return hevc ? t == 32 : t == 7; }
 
 std::vector<uint8_t> ParamSetsOf(bool hevc, const uint8_t* p, size_t n) {
     std::vector<std::pair<int, std::pair<size_t, size_t>>> sets;
-    for (const auto& u : NalUnits(p, n)) {
+    for (const auto& u : NalUnits(p, n, hevc, true)) {
         const int t = NalType(hevc, p[u.first]);
         if (IsParamSet(hevc, t)) sets.push_back({t, u});
     }
@@ -78,6 +93,31 @@ std::vector<uint8_t> ParamSetsOf(bool hevc, const uint8_t* p, size_t n) {
         out.insert(out.end(), p + s.second.first, p + s.second.first + s.second.second);
     }
     return out;
+}
+
+// True when a file's header already says all the reading needs (codec, picture size,
+// frame rate and parameter sets of the video; codec and rate of the sound), as Matroska
+// and MP4 headers do: probing the streams would decode pictures of every input for nothing.
+bool HeaderSuffices(const AVFormatContext* ic) {
+    if (!ic->iformat || (std::strstr(ic->iformat->name, "matroska") == nullptr && std::strstr(ic->iformat->name, "mp4") == nullptr))
+        return false;
+    bool video = false;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        const AVStream* st = ic->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (par->codec_id == AV_CODEC_ID_NONE) return false;
+            if (par->codec_id == AV_CODEC_ID_H264 || par->codec_id == AV_CODEC_ID_HEVC) {
+                if (par->width <= 0 || par->height <= 0 || par->extradata_size <= 0 || st->avg_frame_rate.num <= 0 ||
+                    st->avg_frame_rate.den <= 0)
+                    return false;
+                video = true;
+            }
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            if (par->codec_id == AV_CODEC_ID_NONE || par->sample_rate <= 0) return false;
+        }
+    }
+    return video;
 }
 
 }  // namespace
@@ -148,7 +188,7 @@ bool Source::Open(const std::string& url, bool loop, const Options& options, std
     }
     AVFormatContext* ic = static_cast<AVFormatContext*>(opened);
     m_ic = ic;
-    if ((rc = avformat_find_stream_info(ic, nullptr)) < 0) {
+    if (!HeaderSuffices(ic) && (rc = avformat_find_stream_info(ic, nullptr)) < 0) {
         *err = "cannot read " + url + ": " + AvError(rc);
         return false;
     }
@@ -234,7 +274,7 @@ bool Source::Rewind(std::string* err) {
 }
 
 void Source::FixKeyFrame(std::vector<uint8_t>* au) const {
-    const auto units = NalUnits(au->data(), au->size());
+    const auto units = NalUnits(au->data(), au->size(), m_hevc, true);
     if (!units.empty() && IsStreamOpener(m_hevc, NalType(m_hevc, (*au)[units[0].first]))) return;
     std::vector<uint8_t> out = ParamSetsOf(m_hevc, au->data(), au->size());
     if (out.empty()) out = m_paramSets;
@@ -248,8 +288,26 @@ void Source::FixKeyFrame(std::vector<uint8_t>* au) const {
     au->swap(out);
 }
 
+void Source::Stamp(std::vector<uint8_t>* rec, uint32_t sec, uint32_t usec) {
+    Put32(rec->data() + offsetof(_stream_frame_head_, dwTimeSec), sec);
+    Put32(rec->data() + offsetof(_stream_frame_head_, dwTimeUsec), usec);
+}
+
 bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*, uint32_t*)>& clock,
                   const std::function<bool()>& stop, std::string* err) {
+    int64_t due = 0;
+    if (!Pull(rec, &due, stop, err)) return false;
+    while (SteadyUs() < due) {
+        if (stop()) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(due - SteadyUs(), 20000)));
+    }
+    uint32_t sec = 0, usec = 0;
+    clock(&sec, &usec);
+    Stamp(rec, sec, usec);
+    return true;
+}
+
+bool Source::Pull(std::vector<uint8_t>* rec, int64_t* dueUs, const std::function<bool()>& stop, std::string* err) {
     err->clear();
     AVFormatContext* ic = static_cast<AVFormatContext*>(m_ic);
     AVBSFContext* bsf = static_cast<AVBSFContext*>(m_bsf);
@@ -283,39 +341,30 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
             m_startSteadyUs = SteadyUs();
         }
         if (index == m_videoIndex) m_lastPtsUs = std::max(m_lastPtsUs, ptsUs);
-        if (!m_live) {
-            // Keep a file in real time.
-            const int64_t due = m_startSteadyUs + (ptsUs - m_firstPtsUs) + m_loopOffsetUs;
-            while (SteadyUs() < due) {
-                if (stop()) {
-                    av_packet_unref(pkt);
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(due - SteadyUs(), 20000)));
-            }
-        }
-        uint32_t sec = 0, usec = 0;
-        clock(&sec, &usec);
+        // A file keeps its own pace (real time); a live source is due as it comes.
+        const int64_t due = m_live ? SteadyUs() : m_startSteadyUs + (ptsUs - m_firstPtsUs) + m_loopOffsetUs;
         if (index == m_audioIndex) {
-            std::vector<uint8_t> r(kHeadLen);
+            const bool adts = pkt->size >= 7 && pkt->data[0] == 0xFF && (pkt->data[1] & 0xF6) == 0xF0;
+            const bool addAdts = m_audioKind == KELVAR_AUDIO_AAC_ADTS && !adts;
+            if (pkt->size <= 0) {
+                av_packet_unref(pkt);
+                continue;
+            }
+            std::vector<uint8_t> r(kHeadLen + (addAdts ? 7 : 0) + size_t(pkt->size));
             r[offsetof(_stream_frame_head_, byMediaType)] = 1;  // sound
             r[offsetof(_stream_frame_head_, byEncodeType)] = uint8_t(m_audioKind);
-            const bool adts = pkt->size >= 7 && pkt->data[0] == 0xFF && (pkt->data[1] & 0xF6) == 0xF0;
-            if (m_audioKind == KELVAR_AUDIO_AAC_ADTS && !adts) {
+            if (addAdts) {
                 // ADTS header of a raw AAC frame (MPEG-TS and ADTS inputs have theirs already).
                 const size_t len = size_t(pkt->size) + 7;
-                const uint8_t adts[7] = {0xFF, 0xF1, uint8_t(((m_aacProfile & 3) << 6) | (m_aacRateIndex << 2) | (m_aacChannels >> 2)),
+                const uint8_t head[7] = {0xFF, 0xF1, uint8_t(((m_aacProfile & 3) << 6) | (m_aacRateIndex << 2) | (m_aacChannels >> 2)),
                                          uint8_t(((m_aacChannels & 3) << 6) | (len >> 11)), uint8_t((len >> 3) & 0xFF),
                                          uint8_t(((len & 7) << 5) | 0x1F), 0xFC};
-                r.insert(r.end(), adts, adts + 7);
+                std::memcpy(r.data() + kHeadLen, head, 7);
             }
-            r.insert(r.end(), pkt->data, pkt->data + pkt->size);
+            std::memcpy(r.data() + r.size() - size_t(pkt->size), pkt->data, size_t(pkt->size));
             av_packet_unref(pkt);
-            if (r.size() == kHeadLen) continue;
-            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeSec), sec);
-            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeUsec), usec);
             Put32(r.data() + offsetof(_stream_frame_head_, dwDataLen), uint32_t(r.size() - kHeadLen));
-            m_queue.push_back(std::move(r));
+            m_queue.push_back({std::move(r), due});
             break;
         }
         if ((rc = av_bsf_send_packet(bsf, pkt)) < 0) {
@@ -324,31 +373,44 @@ bool Source::Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*,
             return false;
         }
         while (av_bsf_receive_packet(bsf, pkt) == 0) {
-            std::vector<uint8_t> au(pkt->data, pkt->data + pkt->size);
             const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-            av_packet_unref(pkt);
-            if (au.size() < 4) continue;
-            const std::vector<uint8_t> ps = ParamSetsOf(m_hevc, au.data(), au.size());
-            if (!ps.empty()) m_paramSets = ps;
-            if (key) FixKeyFrame(&au);
-            if (!(au[0] == 0 && au[1] == 0 && au[2] == 0 && au[3] == 1)) au.insert(au.begin(), 0);  // four-byte start code
-            std::vector<uint8_t> r(kHeadLen);
+            if (pkt->size < 4) {
+                av_packet_unref(pkt);
+                continue;
+            }
+            const uint8_t* data = pkt->data;
+            size_t len = size_t(pkt->size);
+            std::vector<uint8_t> ps = ParamSetsOf(m_hevc, data, len);
+            if (!ps.empty()) m_paramSets = std::move(ps);
+            std::vector<uint8_t> fixed;
+            if (key) {
+                // A key picture opens the stream: its parameter sets first.
+                fixed.assign(data, data + len);
+                FixKeyFrame(&fixed);
+                data = fixed.data();
+                len = fixed.size();
+            }
+            const bool fourByteStart = len >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1;
+            const size_t pad = fourByteStart ? 0 : 1;  // a leading zero makes a four-byte start code
+            std::vector<uint8_t> r(kHeadLen + pad + len);
             r[offsetof(_stream_frame_head_, byMediaType)] = KELVAR_MEDIA_VIDEO;
-            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeSec), sec);
-            Put32(r.data() + offsetof(_stream_frame_head_, dwTimeUsec), usec);
             r[offsetof(_stream_frame_head_, byFrameType)] = key ? KELVAR_FRAME_KEY : 0;
             r[offsetof(_stream_frame_head_, byEncodeType)] = m_hevc ? KELVAR_ENCODE_H265 : KELVAR_ENCODE_H264;
             Put16(r.data() + offsetof(_stream_frame_head_, wWidth), uint16_t(m_width));
             Put16(r.data() + offsetof(_stream_frame_head_, wHeight), uint16_t(m_height));
             r[offsetof(_stream_frame_head_, byFrameRate)] = uint8_t(m_fps);
-            Put32(r.data() + offsetof(_stream_frame_head_, dwDataLen), uint32_t(au.size()));
-            r.insert(r.end(), au.begin(), au.end());
-            m_queue.push_back(std::move(r));
+            Put32(r.data() + offsetof(_stream_frame_head_, dwDataLen), uint32_t(pad + len));
+            std::memcpy(r.data() + kHeadLen + pad, data, len);
+            av_packet_unref(pkt);
+            m_queue.push_back({std::move(r), due});
         }
     }
-    *rec = std::move(m_queue.front());
+    *rec = std::move(m_queue.front().first);
+    *dueUs = m_queue.front().second;
     m_queue.erase(m_queue.begin());
     return true;
 }
+
+int64_t Source::SteadyNowUs() { return SteadyUs(); }
 
 }  // namespace kcli

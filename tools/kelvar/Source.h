@@ -40,6 +40,13 @@ public:
     // (with err empty) or on a read error.
     bool Next(std::vector<uint8_t>* rec, const std::function<void(uint32_t*, uint32_t*)>& clock,
               const std::function<bool()>& stop, std::string* err);
+    // Reads the next frame record without waiting: *dueUs is the steady time (SteadyNowUs)
+    // at which a file's frame is due to keep real time, or when a live source's frame was
+    // read. Its time fields are left for Stamp.
+    bool Pull(std::vector<uint8_t>* rec, int64_t* dueUs, const std::function<bool()>& stop, std::string* err);
+    static void Stamp(std::vector<uint8_t>* rec, uint32_t sec, uint32_t usec);
+    static int64_t SteadyNowUs();
+    bool IsLive() const { return m_live; }
     bool IsHevc() const { return m_hevc; }
     bool HasAudio() const { return m_audioIndex >= 0; }
     std::string Describe() const;
@@ -70,7 +77,7 @@ private:
     int64_t m_startSteadyUs = 0;
     int64_t m_loopOffsetUs = 0;
     int64_t m_lastPtsUs = 0;
-    std::vector<std::vector<uint8_t>> m_queue;  // records ready (video and audio of one packet)
+    std::vector<std::pair<std::vector<uint8_t>, int64_t>> m_queue;  // records ready and when each is due
 };
 
 }  // namespace kcli

@@ -94,6 +94,7 @@ uint32_t CFaceManager::InputStream(uint16_t usChlNo, const void* pFrame, int32_t
     chlBytes += dwLen;
     m_ullQueuedBytes += dwLen;
     q.push_back(std::move(frame));
+    m_inputEvent.Set();
     return 1;
 }
 
@@ -129,7 +130,12 @@ bool CFaceManager::PackPass() {
     }
 }
 
-void CFaceManager::WriteThreadProc(void* pContext) { static_cast<CFaceManager*>(pContext)->PackPass(); }
+void CFaceManager::WriteThreadProc(void* pContext) {
+    CFaceManager* self = static_cast<CFaceManager*>(pContext);
+    // With nothing queued the thread sleeps until a frame comes (or the store stops)
+    // instead of waking every pass: most recorders feed no faces at all.
+    if (!self->PackPass() && self->m_bRunning.load() && self->QueuedFrames() == 0) self->m_inputEvent.Wait(kIdleWaitMs);
+}
 
 size_t CFaceManager::QueuedFrames() {
     kelvar::LockGuard q(m_queueLock);
@@ -155,6 +161,7 @@ void CFaceManager::Stop() {
     {
         kelvar::LockGuard lock(m_threadLock);
         m_bRunning.store(false);
+        m_inputEvent.Set();  // the thread may be waiting for input
         if (m_hThread) {
             GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CFaceManager::Stop");
             m_hThread = 0;

@@ -49,6 +49,8 @@ private:
     uint64_t ArrivalTime(uint16_t usChlNo) REQUIRES(m_queueLock);
 
     std::atomic<bool> m_bRunning{false};
+    plat::Event m_inputEvent;  // set when a frame is queued and at stop
+    static constexpr uint32_t kIdleWaitMs = 500;
     kelvar::Mutex m_threadLock;
     uint32_t m_hThread GUARDED_BY(m_threadLock) = 0;
 

@@ -15,7 +15,7 @@ static const char* const kModule = "src/StoreManager/ReadWriteControl";
 namespace {
 constexpr uint32_t kPassLimitMs = 16000;
 constexpr uint32_t kHeadFlushMs = 6000;
-constexpr uint32_t kIdleWaitMs = 8;
+constexpr uint32_t kIdleWaitMs = 16;  // the same pace as a wait and a thread interval of 8 ms each
 constexpr uint32_t kMaxTriesPerBlock = 64;  // bad block slots skipped in a row, new sections
 }  // namespace
 
@@ -276,9 +276,10 @@ void CReadWriteControl::ThreadPass() {
             KeepPreRecordSections();
         }
         if (plat::TickCount() - t0 >= kPassLimitMs) break;
-        // Nothing to do: wait a moment for the next full block rather than a whole
-        // thread interval, so the disk does not idle between passes.
-        if (!w && !m_wake.Wait(kIdleWaitMs)) break;
+        // Nothing to do: wait for the next full block or reader (or the next look at
+        // partly filled blocks and flushes) here rather than going back to the thread's
+        // interval, so an idle pass costs one wake-up, not two.
+        if (!w) (void)m_wake.Wait(kIdleWaitMs);
     }
 }
 

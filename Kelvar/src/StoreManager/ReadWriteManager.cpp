@@ -64,6 +64,7 @@ bool CReadWriteManager::Start() {
         if (m_pWriter && !m_pWriter->IsRunning()) m_pWriter->Start();
     }
     if (!m_hThread) {
+        m_bThreadRunning.store(true);
         m_hThread = GRINDEL_CreateThread(&CReadWriteManager::ThreadProc, this, 8, kModule, __LINE__,
                                          "CReadWriteManager::Start", "Write Frame Thread");
     }
@@ -72,6 +73,8 @@ bool CReadWriteManager::Start() {
 
 bool CReadWriteManager::Stop() {
     if (m_hThread) {
+        m_bThreadRunning.store(false);
+        m_frameEvent.Set();  // the thread may be waiting for frames
         GRINDEL_DestroyThread(m_hThread, kModule, __LINE__, "CReadWriteManager::Stop");
         m_hThread = 0;
     }
@@ -354,6 +357,7 @@ void CReadWriteManager::AbnormalCloseStream(uint16_t usChlNo, uint16_t usStreamT
                     // Frames accepted before the break still wait: the blocks go out
                     // once they are packed (Write Frame Thread), in stream order.
                     s.queFrame.push_back({nullptr, false});
+                    m_frameEvent.Set();
                 } else {
                     w = m_pWriter;
                 }
@@ -436,6 +440,7 @@ int32_t CReadWriteManager::InputStream(uint16_t usChlNo, uint16_t usStreamType, 
     m_ullTotalQueuedBytes += f->m_dwLen;
     s.dwLastFrameTime = f->GetTimeSec();
     s.queFrame.push_back({std::move(f), m_setRecordingChl.count(usChlNo) != 0});
+    m_frameEvent.Set();
     if (s.bLogClosed) {
         s.bLogClosed = false;
         if (m_pNotify) m_pNotify->UpdateChlRecordStatus(usChlNo, s.dwFileType, true);
@@ -449,6 +454,7 @@ void CReadWriteManager::ThreadProc(void* pContext) { static_cast<CReadWriteManag
 
 void CReadWriteManager::WriteFrameProc() {
     for (;;) {
+        bool bPending = false;  // frames queued or handed over after this pass's hand-over
         {
             kelvar::LockGuard slot(m_slotLock);
             kelvar::LockGuard ho(m_handOverLock);
@@ -468,6 +474,7 @@ void CReadWriteManager::WriteFrameProc() {
                 m_mapHandOver.emplace(kv.first, HandOver{s.dwFileType, RefPtr<CReadWriteControl>(s.pWriter),
                                                          std::move(q.pFrame), q.bRecorded});
             }
+            for (const auto& kv : m_mapSlot) bPending = bPending || !kv.second.queFrame.empty();
         }
         bool bErased = false;
         {
@@ -482,6 +489,15 @@ void CReadWriteManager::WriteFrameProc() {
                 }
             }
         }
-        if (!bErased) return;
+        if (!bErased) {
+            {
+                kelvar::LockGuard ho(m_handOverLock);
+                bPending = bPending || !m_mapHandOver.empty();
+            }
+            // Nothing left to hand over: sleep until a frame comes (or the store stops)
+            // instead of waking every pass.
+            if (!bPending && m_bThreadRunning.load()) m_frameEvent.Wait(kIdleWaitMs);
+            return;
+        }
     }
 }

@@ -126,6 +126,9 @@ private:
     CFaceInfoStore* m_pFaceStore = nullptr;
 
     uint32_t m_hThread = 0;
+    std::atomic<bool> m_bThreadRunning{false};
+    plat::Event m_frameEvent;  // set when a frame is queued and at stop
+    static constexpr uint32_t kIdleWaitMs = 500;
     kelvar::Mutex m_hddLock ACQUIRED_BEFORE(m_slotLock);  // disks come and go one at a time
     kelvar::Mutex m_slotLock ACQUIRED_BEFORE(m_handOverLock);
     std::map<Key, StreamSlot> m_mapSlot GUARDED_BY(m_slotLock);
