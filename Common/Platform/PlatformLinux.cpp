@@ -610,13 +610,17 @@ bool PageBuffer::Allocate(size_t len) {
     size_t rounded = (len + page - 1) / page * page;
     void* p = nullptr;
     if (rounded >= kMappedPageBuffer) {
-        // Large buffers (write and read blocks) are mapped: zero already, and a page costs
-        // memory only once it is used.
+        // Large buffers (write and read blocks) are mapped, zero already, and their pages
+        // are made present here in one go rather than zeroed by hand and then faulted in
+        // one by one; nor do they fault while frames are copied into them later.
         p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) {
             SetLastError(ErrClass::Other, ENOMEM);
             return false;
         }
+#ifdef MADV_POPULATE_WRITE
+        (void)::madvise(p, rounded, MADV_POPULATE_WRITE);  // older kernels: the pages come on first use
+#endif
     } else {
         if (::posix_memalign(&p, page, rounded) != 0 || !p) {
             SetLastError(ErrClass::Other, ENOMEM);
