@@ -62,6 +62,12 @@ def load_range(values):
     return f"{lo:.1f}" if abs(hi - lo) < 0.05 else f"{lo:.1f}–{hi:.1f}"
 
 
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+
 def fmt_num(x):
     if x >= 100:
         return f"{x:.0f}"
@@ -144,7 +150,8 @@ def plot_scale(doc, out, machine):
             above = i == len(here) - 1
             ax.annotate(fmt_num(y), (c, y), textcoords="offset points", xytext=(0, 7 if above else -12),
                         ha="center", fontsize=7, color=COLOURS[k])
-    floor = [(p["channels"], p["median"]["memcpy_s_per_GB"]) for p in every]
+    floor = [(c, median([r["memcpy_s_per_GB"] for k in kinds for p in series[k] if p["channels"] == c
+                         for r in p["runs"]])) for c in (p["channels"] for p in every)]
     ax.plot([c for c, _ in floor], [f for _, f in floor], color="grey", linestyle=":", marker="s", markersize=4,
             label="memcpy of the same frames (floor)")
     ax.set_yscale("log")
@@ -152,7 +159,7 @@ def plot_scale(doc, out, machine):
     ax.set_ylabel("CPU seconds per GB recorded (log)")
     ax.set_title("CPU per GB (median, bars: min–max over the rounds)")
     channel_axis(ax, every)
-    ax.legend(loc="upper right")
+    ax.legend(loc="lower left", bbox_to_anchor=(0, 0.08), fontsize=7)  # between the floor and the curves
 
     ax = axes[1]
     for k in kinds:
@@ -178,16 +185,17 @@ def plot_scale(doc, out, machine):
     ax.legend(loc="upper left")
 
     loads = [r.get("load_average_1min") for k in kinds for p in series[k] for r in p["runs"]]
-    refused = max(p["max"]["refused"] for k in kinds for p in series[k])
+    refused = [f"{p['channels']} × {p['mbit_per_s']} Mbit/s {k}: up to {p['max']['refused']:.0f} in a run"
+               for k in kinds for p in series[k] if p["max"]["refused"] > 0]
     fig.suptitle(f"Recording paced in real time (pipeline_bench), run of {day(doc.get('started'))}: "
                  f"one run on the {machine}", fontsize=12)
     fig.text(0.5, 0.015,
              f"{doc['rounds']} round(s) of {doc['seconds_per_run']:g} s per point, {doc['cores']} cores; "
              f"1-minute load average after the runs {load_range(loads)} (the machine was shared); "
-             f"frames refused: {refused:.0f} at most. Store = CPU of the store's own threads; "
+             f"frames refused: {'; '.join(refused) if refused else 'none'}.\nStore = CPU of the store's own threads; "
              f"feeding thread = the caller's intake work and the pacing loop.",
              ha="center", fontsize=8, style="italic")
-    fig.tight_layout(rect=(0, 0.04, 1, 0.95))
+    fig.tight_layout(rect=(0, 0.06, 1, 0.95))
     save(fig, os.path.join(out, "scale.svg"))
 
 
@@ -224,7 +232,6 @@ def plot_compare(doc, out, machine):
     ax.set_title("CPU per GB of stream")
     ax.set_xlabel("channels")
     ax.set_ylabel("CPU seconds (user + system) per GB")
-    ax.legend(loc="upper right")
 
     ax = axes[0][1]
     bars(ax, labels, [r["store"]["written_per_stream_byte"] for r in recs],
@@ -233,7 +240,6 @@ def plot_compare(doc, out, machine):
     ax.set_title("Bytes written per stream byte (/proc/PID/io)")
     ax.set_xlabel("channels")
     ax.set_ylabel("written bytes ÷ stream bytes")
-    ax.legend(loc="upper right")
 
     ax = axes[0][2]
     bars(ax, labels, [r["store"]["files"] for r in recs], [r["segments"]["files"] for r in recs],
@@ -241,18 +247,15 @@ def plot_compare(doc, out, machine):
     ax.set_title("Files created")
     ax.set_xlabel("channels")
     ax.set_ylabel("files (log)")
-    ax.legend(loc="upper left")
 
     ax = axes[1][0]
     bars(ax, labels, [r["store"]["wall_s"] for r in recs], [r["segments"]["wall_s"] for r in recs],
          fmt=lambda v: f"{v:.1f}", room=0.35)
-    ax.axhline(doc["seconds"], color="grey", linestyle=":", linewidth=1)
-    ax.annotate(f"{doc['seconds']} s recorded", (1, doc["seconds"]), xycoords=("axes fraction", "data"),
-                textcoords="offset points", xytext=(-4, 3), ha="right", fontsize=7, color="grey")
-    ax.set_title("Wall time of the recording")
+    line = ax.axhline(doc["seconds"], color="grey", linestyle=":", linewidth=1)
+    ax.legend([line], [f"{doc['seconds']} s of stream recorded: real time"], loc="upper left")
+    ax.set_title("Wall time of the recording (longer: behind real time)")
     ax.set_xlabel("channels")
     ax.set_ylabel("seconds")
-    ax.legend(loc="upper left")
 
     ax = axes[1][1]
     k = doc.get("sigkill")
@@ -260,17 +263,16 @@ def plot_compare(doc, out, machine):
         n = k["channels"]
         for i, (key, lost) in enumerate((("store", k["store_lost_s"]), ("segments", k["segments_lost_s"]))):
             mean = sum(lost) / len(lost)
-            b = ax.bar([i], [mean], 0.6, color=COLOURS[key], alpha=0.8,
-                       label="store, after kelvar repair" if key == "store" else "segment files")
-            ax.bar_label(b, labels=[f"mean {mean:.2f} s\nmax {max(lost):.2f} s"], fontsize=7, padding=2)
-            ax.plot([i] * len(lost), lost, "k.", markersize=4)
+            b = ax.bar([i], [mean], 0.6, color=COLOURS[key], alpha=0.8)
+            ax.bar_label(b, labels=[f"mean {mean:.2f} s\nmax {max(lost):.2f} s"], fontsize=7, padding=8)
+            spread = [i + 0.4 * (j / max(1, len(lost) - 1) - 0.5) for j in range(len(lost))]
+            ax.plot(spread, lost, "k.", markersize=4)
         ax.set_xticks([0, 1])
-        ax.set_xticklabels(["store", "segments"])
+        ax.set_xticklabels(["store (after kelvar repair)", "segment files"])
         ax.margins(y=0.25)
         ax.set_title(f"SIGKILL after {k['killed_after_s']:.1f} s, {n} channels: seconds lost\n"
                      f"(dots: each channel; {k['unplayable_segments']} segment file(s) did not play)")
         ax.set_ylabel("seconds that cannot be played back, per channel")
-        ax.legend(loc="upper left")
     else:
         ax.set_axis_off()
         ax.text(0.5, 0.5, "SIGKILL run skipped", ha="center", va="center")
@@ -281,7 +283,7 @@ def plot_compare(doc, out, machine):
         b = ax.bar([0, 1], [s["store"], s["segments"]], 0.6, color=[COLOURS["store"], COLOURS["segments"]])
         ax.bar_label(b, labels=[str(s["store"]), str(s["segments"])], fontsize=8, padding=2)
         ax.set_xticks([0, 1])
-        ax.set_xticklabels(["store", "segments"])
+        ax.set_xticklabels(["store", "segment files"])
         ax.margins(y=0.15)
         ax.set_title(f"Sync calls, {s['channels']} channels, {s['seconds']} s (strace -f -c)\n"
                      "fsync + fdatasync + sync_file_range + syncfs + msync")
@@ -290,16 +292,21 @@ def plot_compare(doc, out, machine):
         ax.set_axis_off()
         ax.text(0.5, 0.5, "sync run skipped", ha="center", va="center")
 
-    loads = [v for r in recs for key in ("store", "segments")
-             for v in (r[key]["load_average_before"][0], r[key]["load_average_after"][0])]
+    before = [r[key]["load_average_before"][0] for r in recs for key in ("store", "segments")]
+    after = [r[key]["load_average_after"][0] for r in recs for key in ("store", "segments")]
+    store_patch, seg_patch = (plt.Rectangle((0, 0), 1, 1, color=COLOURS[k]) for k in ("store", "segments"))
+    fig.legend([store_patch, seg_patch], ["store (kelvar record, one process)",
+                                          "segment files (ffmpeg -f segment, one process per channel)"],
+               loc="upper center", ncol=2, bbox_to_anchor=(0.5, 0.955), frameon=False, fontsize=9)
     fig.suptitle(f"Store against segment files (bench/compare/compare.py), run of {day(doc.get('started'))}: "
                  f"one run on the {machine}", fontsize=12)
     fig.text(0.5, 0.012,
              f"{doc['seconds']} s per recording, {doc['stream_mbit_per_s']:.2f} Mbit/s per channel (720p H.264 + AAC, "
-             f"looped and paced in real time), {doc['cores']} cores; 1-minute load average before and after the "
-             f"recordings {load_range(loads)} (the recorders' own load included; the machine was shared).",
+             f"looped and paced in real time), {doc['cores']} cores, shared with other work; 1-minute load average "
+             f"before the recordings {load_range(before)}, after them {load_range(after)} (their own processes "
+             f"included).",
              ha="center", fontsize=8, style="italic")
-    fig.tight_layout(rect=(0, 0.03, 1, 0.95))
+    fig.tight_layout(rect=(0, 0.03, 1, 0.93))
     save(fig, os.path.join(out, "compare.svg"))
 
 
