@@ -9,6 +9,7 @@ PKGS=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qtmultimedia5-dev libqt5svg5-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libcli11-dev nlohmann-json3-dev ccache
+  python3-matplotlib  # bench/plots.py, run with Debian's /usr/bin/python3
   xvfb xauth fonts-wqy-microhei
 )
 missing=()

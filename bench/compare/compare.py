@@ -19,7 +19,8 @@ random moment (seconds per channel that cannot be played back afterwards). Last,
 and exporting one channel's whole recorded span: `kelvar list` + `kelvar export` against
 listing the segment files + `ffmpeg -f concat -c copy`.
 
-Writes the tables to stdout and OUT/results.md.
+Writes the tables to stdout and OUT/results.md, and every figure of them to OUT/results.json
+(bench/plots.py draws it).
 """
 import argparse
 import glob
@@ -100,6 +101,11 @@ def disk_written(dev):
 def loadavg():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
+
+
+def loadavg_values():
+    """The 1-, 5- and 15-minute load averages as numbers."""
+    return [float(x) for x in loadavg().split()]
 
 
 # ---------------------------------------------------------------- sources
@@ -379,9 +385,15 @@ def main():
     src = make_source(out)
     rate = stream_bytes_per_second(src)
     log(f"run folder {out}; stream {rate * 8 / 1e6:.2f} Mbit/s of payload; load {loadavg()}")
-    lines = [f"Run of {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}: {args.seconds} s per recording, "
+    started = time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())
+    load0 = loadavg()
+    lines = [f"Run of {started}: {args.seconds} s per recording, "
              f"stream {rate * 8 / 1e6:.2f} Mbit/s (720p H.264 + AAC) per channel, {os.cpu_count()} cores, "
-             f"load average at start {loadavg()}, file system of {out} (device {device_of(out)}).", ""]
+             f"load average at start {load0}, file system of {out} (device {device_of(out)}).", ""]
+    # Every figure of the tables, unrounded, for bench/plots.py.
+    results = dict(benchmark="compare", started=started, seconds=args.seconds, stream_bytes_per_s=rate,
+                   stream_mbit_per_s=rate * 8 / 1e6, segment_seconds=SEGMENT_SECONDS, cores=os.cpu_count(),
+                   load_average_start=[float(x) for x in load0.split()], device=device_of(out), recordings=[])
     lines += ["| Channels | Recorder | CPU s per GB | Written / stream bytes (process) | Written / stream bytes (device) | Files created | Wall s |",
               "|---|---|---|---|---|---|---|"]
     exports = None
@@ -390,13 +402,24 @@ def main():
         os.makedirs(work, exist_ok=True)
         stream = rate * n * args.seconds
         log(f"{n} channels: the store")
-        s = record_store(args, src, rate, n, work)
+        s = dict(load_average_before=loadavg_values())
+        s.update(record_store(args, src, rate, n, work))
+        s["load_average_after"] = loadavg_values()
         log(f"{n} channels: segment files")
-        g = record_segments(args, src, n, work)
-        for name, r in (("store (`kelvar record`)", s), ("segments (`ffmpeg -f segment`)", g)):
+        g = dict(load_average_before=loadavg_values())
+        g.update(record_segments(args, src, n, work))
+        g["load_average_after"] = loadavg_values()
+        entry = dict(channels=n, stream_bytes=stream)
+        for key, name, r in (("store", "store (`kelvar record`)", s), ("segments", "segments (`ffmpeg -f segment`)", g)):
             disk = None if r["disk"] is None else r["disk"] / stream
             lines.append(f"| {n} | {name} | {fmt(r['cpu'] / (stream / 1e9))} | {fmt(r['write'] / stream, 3)} | "
                          f"{fmt(disk, 3)} | {r['files']} | {fmt(r['wall'], 1)} |")
+            entry[key] = dict(cpu_s=r["cpu"], cpu_s_per_GB=r["cpu"] / (stream / 1e9), written_bytes=r["write"],
+                              written_per_stream_byte=r["write"] / stream, device_bytes=r["disk"],
+                              device_per_stream_byte=disk, files=r["files"], wall_s=r["wall"],
+                              load_average_before=r["load_average_before"],
+                              load_average_after=r["load_average_after"])
+        results["recordings"].append(entry)
         if exports is None:
             log(f"{n} channels: finding and exporting channel 0")
             exports = (n, export_store(args, s["img"], work), export_segments(g["base"], work))
@@ -416,6 +439,7 @@ def main():
         st, sg = fsync_run(args, src, rate, n, secs, os.path.join(out, f"ch{args.channels[0]}"))
         lines += ["", f"| Sync calls ({n} channels, {secs} s, under `strace -f -c`) | Store | Segments |", "|---|---|---|",
                   f"| fsync + fdatasync + sync_file_range + syncfs + msync | {st} | {sg} |"]
+        results["sync_calls"] = dict(channels=n, seconds=secs, store=st, segments=sg)
 
     if not args.no_kill:
         n = args.kill_channels
@@ -431,6 +455,11 @@ def main():
                   f"(whole seconds; `kelvar repair` exit {k['repair_rc']}). Segments: kill time minus the first "
                   "segment's creation time and the playable duration (ffprobe) of every segment; a segment "
                   "without its index (moov) plays nothing."]
+        results["sigkill"] = dict(channels=n, seconds=secs, killed_after_s=k["at"],
+                                  store_lost_s=k["store"], segments_lost_s=k["seg"],
+                                  store_lost_max_s=max(k["store"]), store_lost_mean_s=sum(k["store"]) / n,
+                                  segments_lost_max_s=max(k["seg"]), segments_lost_mean_s=sum(k["seg"]) / n,
+                                  unplayable_segments=k["unplayable"], repair_exit=k["repair_rc"])
 
     if exports:
         n, e, f = exports
@@ -440,11 +469,21 @@ def main():
                   f"{e['dur']:.1f} | {e['size']} |",
                   f"| Segments: list {f['segments']} files + `ffmpeg -f concat -c copy` | {f['wall']:.2f} | "
                   f"{f['cpu']:.2f} | {f['dur']:.1f} | {f['size']} |"]
+        results["export"] = dict(channels=n, span_s=e["span"],
+                                 store=dict(wall_s=e["wall"], cpu_s=e["cpu"], exported_s=e["dur"], bytes=e["size"]),
+                                 segments=dict(wall_s=f["wall"], cpu_s=f["cpu"], exported_s=f["dur"],
+                                               bytes=f["size"], files=f["segments"]))
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "results.md"), "w") as fh:
         fh.write(text)
+    results["finished"] = time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())
+    results["load_average_end"] = loadavg_values()
+    with open(os.path.join(out, "results.json"), "w") as fh:
+        json.dump(results, fh, indent=1)
+        fh.write("\n")
     print("\n" + text)
     log(f"tables in {out}/results.md")
+    log(f"figures in {out}/results.json")
 
 
 if __name__ == "__main__":

@@ -24,14 +24,19 @@
 // run) and x_memcpy (store CPU per GB over that floor), peak RSS of the run in MiB (the
 // high-water mark is reset before each run; each point of the scale series runs in a
 // fresh process, so its peak is its own) and its growth over the RSS at the start.
-// A summary per point (median and range over the rounds) follows the tables.
+// A summary per point (median and range over the rounds) follows the tables. With
+//   PIPELINE_BENCH_JSON=FILE  the series (every run's figures, the medians and ranges, the
+//                             load average after each point) is also written to FILE as JSON
+//                             (bench/plots.py draws it)
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <ctime>
 #include <time.h>
 #include <unistd.h>
@@ -117,6 +122,7 @@ double MemcpySecsPerGB(const std::vector<std::vector<uint8_t>>& frames, uint64_t
 // Results per point (channels, Mbit/s, handles) over the rounds, for the summary.
 struct Sample {
     double storeCpu, feedCpu, memcpyCpu, diskMBps, refused, peakMiB, growthMiB, backlogMB, backlogFrames;
+    double load1 = -1;  // the machine's 1-minute load average when the run ended (-1: not taken)
 };
 std::map<std::tuple<int, int, int>, std::vector<Sample>>& Samples() {
     static std::map<std::tuple<int, int, int>, std::vector<Sample>> m;
@@ -358,6 +364,96 @@ void PrintSummary() {
     }
 }
 
+// A sample's figures by their names in the JSON output.
+constexpr std::pair<const char*, double Sample::*> kFields[] = {
+    {"store_cpu_s_per_GB", &Sample::storeCpu},   {"feeder_cpu_s_per_GB", &Sample::feedCpu},
+    {"memcpy_s_per_GB", &Sample::memcpyCpu},     {"disk_MBps", &Sample::diskMBps},
+    {"refused", &Sample::refused},               {"peak_rss_MiB", &Sample::peakMiB},
+    {"rss_growth_MiB", &Sample::growthMiB},      {"backlog_MB", &Sample::backlogMB},
+    {"backlog_frames", &Sample::backlogFrames},
+};
+
+nlohmann::ordered_json Number(double x) {
+    return std::isfinite(x) ? nlohmann::ordered_json(x) : nlohmann::ordered_json();
+}
+
+std::string UtcNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M UTC", &tm);
+    return buf;
+}
+
+// The series as JSON: per point every run's figures, the medians, minima and maxima (and the
+// store's CPU over the memcpy floor), the load average after each run, and the growth of the
+// store's CPU per GB from 64 and 512 to 1024 channels, as in the summary.
+bool WriteJson(const std::string& path, const std::string& started, double load0, int rounds) {
+    using json = nlohmann::ordered_json;
+    json points = json::array();
+    double loadLo = -1, loadHi = -1;
+    for (const auto& [key, v] : Samples()) {
+        const auto [c, m, h] = key;
+        json runs = json::array(), med, lo, hi;
+        for (const Sample& x : v) {
+            json r;
+            for (const auto& [name, field] : kFields) r[name] = Number(x.*field);
+            if (x.load1 >= 0) {
+                r["load_average_1min"] = x.load1;
+                loadLo = loadLo < 0 ? x.load1 : std::min(loadLo, x.load1);
+                loadHi = std::max(loadHi, x.load1);
+            }
+            runs.push_back(r);
+        }
+        for (const auto& [name, field] : kFields) {
+            const Spread s = Of(v, field);
+            med[name] = Number(s.med);
+            lo[name] = Number(s.lo);
+            hi[name] = Number(s.hi);
+        }
+        const double mc = Of(v, &Sample::memcpyCpu).med;
+        med["x_memcpy"] = Number(mc > 0 ? Of(v, &Sample::storeCpu).med / mc : NAN);
+        points.push_back({{"channels", c},
+                          {"mbit_per_s", m},  // 0: fed as fast as the store accepts
+                          {"frames", h ? "handles" : "bytes"},
+                          {"fresh_process", m > 0},
+                          {"runs", runs},
+                          {"median", med},
+                          {"min", lo},
+                          {"max", hi}});
+    }
+    json growth = json::array();
+    for (int h = 0; h <= 1; ++h) {
+        const auto b = Samples().find({1024, 2, h});
+        if (b == Samples().end()) continue;
+        for (const int from : {64, 512}) {
+            const auto a = Samples().find({from, 4, h});
+            if (a == Samples().end()) continue;
+            const double x = Of(a->second, &Sample::storeCpu).med;
+            if (x <= 0) continue;
+            growth.push_back({{"frames", h ? "handles" : "bytes"},
+                              {"from_channels", from},
+                              {"to_channels", 1024},
+                              {"store_cpu_ratio", Of(b->second, &Sample::storeCpu).med / x}});
+        }
+    }
+    const json doc{{"benchmark", "pipeline_bench"},
+                   {"started", started},
+                   {"finished", UtcNow()},
+                   {"seconds_per_run", RunSeconds()},
+                   {"warm_up_seconds", std::chrono::duration<double>(kWarmUp).count()},
+                   {"rounds", rounds},
+                   {"cores", std::thread::hardware_concurrency()},
+                   {"load_average_1min",
+                    {{"start", Number(load0)}, {"min", Number(loadLo)}, {"max", Number(loadHi)}}},
+                   {"points", points},
+                   {"store_cpu_growth", growth}};
+    std::ofstream f(path);
+    f << doc.dump(1) << '\n';
+    return bool(f);
+}
+
 // One point of the scale series in this process: its samples go to `out` as a line of
 // numbers, for the process that runs the series.
 int RunPoint(const char* point, const char* out, int argc, char** argv) {
@@ -381,18 +477,28 @@ int RunPoint(const char* point, const char* out, int argc, char** argv) {
 }
 
 // Runs one point in a fresh process (so its peak RSS is its own) and collects its samples.
+double LoadAverage() {
+    std::ifstream f("/proc/loadavg");
+    double x = -1;
+    f >> x;
+    return f ? x : -1;
+}
+
 bool RunPointProcess(const std::string& exe, int c, int m, int h, const std::string& out, int argc, char** argv) {
     std::string cmd = "PIPELINE_BENCH_POINT=" + std::to_string(c) + "," + std::to_string(m) + "," + std::to_string(h) +
                       " PIPELINE_BENCH_OUT='" + out + "' '" + exe + "'";
     for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
     std::fflush(stdout);
     if (std::system(cmd.c_str()) != 0) return false;
+    const double load = LoadAverage();
     std::ifstream f(out);
     Sample x{};
     int kc, km, kh;
     while (f >> kc >> km >> kh >> x.storeCpu >> x.feedCpu >> x.memcpyCpu >> x.diskMBps >> x.refused >> x.peakMiB >>
-           x.growthMiB >> x.backlogMB >> x.backlogFrames)
+           x.growthMiB >> x.backlogMB >> x.backlogFrames) {
+        x.load1 = load;
         Samples()[{kc, km, kh}].push_back(x);
+    }
     std::filesystem::remove(out);
     return true;
 }
@@ -418,6 +524,8 @@ int main(int argc, char** argv) {
     const int rounds = std::getenv("PIPELINE_BENCH_ROUNDS") ? std::atoi(std::getenv("PIPELINE_BENCH_ROUNDS")) : 3;
     const bool full = std::getenv("PIPELINE_BENCH_FULL") && std::atoi(std::getenv("PIPELINE_BENCH_FULL")) != 0;
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string started = UtcNow();
+    const double load0 = LoadAverage();
     const std::string samples =
         (std::filesystem::temp_directory_path() / ("pipeline_bench." + std::to_string(getpid()) + ".txt")).string();
     for (int r = 0; r < rounds; ++r)
@@ -449,6 +557,11 @@ int main(int argc, char** argv) {
         Samples().insert(scale.begin(), scale.end());
     }
     PrintSummary();
+    int rc = 0;
+    if (const char* json = std::getenv("PIPELINE_BENCH_JSON"); json && *json && !WriteJson(json, started, load0, rounds)) {
+        std::fprintf(stderr, "could not write %s\n", json);
+        rc = 1;
+    }
     TAMSEL_Quit();
-    return 0;
+    return rc;
 }
