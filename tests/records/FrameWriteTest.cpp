@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "BlockManager/WriteBlock.h"
 #include "FileRW/FrameWrite.h"
@@ -335,6 +337,60 @@ TEST_F(FrameWriteTest, BadSectorWhileExtendingKeepsWhatWasWrittenEarly) {
         EXPECT_TRUE(std::equal(bytes.begin() + kFirst, bytes.begin() + dwLen, d1.begin()));
         fw.Close(nullptr);
     }
+}
+
+// Blocks written early together: their data, one sync, then their trailers. A bad sector
+// in one of them holds back only that block's new part and the blocks after it, which
+// land in the next call where they belong.
+TEST_F(FrameWriteTest, EarlyWritesShareOneSyncAndABadSectorHoldsBackOnlyWhatFollows) {
+    CFrameWrite fw;
+    ASSERT_TRUE(fw.Open(OpenRegisteredSection(kDisk, kSmall), 1));
+    CWriteBlock* a = MakeBlock(1, 50, 51, 0, 0x11);
+    CWriteBlock* b = MakeBlock(2, 50, 51, 1, 0x22);
+    CWriteBlock* c = MakeBlock(3, 50, 51, 0, 0x33);
+    a->m_pTrailer->dwValidDataLen = 100000;
+    b->m_pTrailer->dwValidDataLen = 200000;
+    c->m_pTrailer->dwValidDataLen = 50000;
+    std::vector<int> r;
+    fw.WritePartialBlocks({a, b, c}, &r);
+    EXPECT_EQ(r, (std::vector<int>{WRITE_BLOCK_OK, WRITE_BLOCK_OK, WRITE_BLOCK_OK}));
+    a->m_pTrailer->dwValidDataLen = 120000;
+    plat::test::ArmPowerCut({disk.Path()});  // counts the syncs; no cut is planned
+    fw.WritePartialBlocks({a, b, c}, &r);    // b and c have nothing new
+    EXPECT_EQ(r, (std::vector<int>{WRITE_BLOCK_OK, WRITE_BLOCK_OK, WRITE_BLOCK_OK}));
+    b->m_pTrailer->dwValidDataLen = 210000;
+    c->m_pTrailer->dwValidDataLen = 55000;
+    fw.WritePartialBlocks({a, b, c}, &r);
+    EXPECT_EQ(r, (std::vector<int>{WRITE_BLOCK_OK, WRITE_BLOCK_OK, WRITE_BLOCK_OK}));
+    EXPECT_EQ(plat::test::PowerCutState().syncsBeforeCut, 2u) << "one sync per call";
+    plat::test::DisarmPowerCut();
+
+    a->m_pTrailer->dwValidDataLen = 150000;
+    b->m_pTrailer->dwValidDataLen = 250000;
+    c->m_pTrailer->dwValidDataLen = 60000;
+    InjectWriteFault(kSmall, 1, EIO);
+    fw.WritePartialBlocks({a, b, c}, &r);
+    EXPECT_EQ(r, (std::vector<int>{WRITE_BLOCK_OK, WRITE_BLOCK_SKIPPED}));
+    fw.WritePartialBlocks({b, c}, &r);
+    EXPECT_EQ(r, (std::vector<int>{WRITE_BLOCK_OK, WRITE_BLOCK_OK}));
+    ASSERT_TRUE(fw.Flush());
+
+    const _record_file_head_ h = disk.ReadRecordHead(kSmall);
+    EXPECT_EQ(h.usUsedDataBlockNum, 4);
+    EXPECT_EQ(h.usBadBlockNum, 0);
+    const std::vector<uint8_t> bi = disk.ReadFileBlock(kSmall, 1);
+    for (const auto& [slot, chl] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 2}})
+        EXPECT_EQ(At<uint16_t>(bi, size_t(slot) * 4), chl) << "data block " << slot;
+    // Each data block's trailer counts what it holds; the bytes are the block's own.
+    for (const auto& [slot, len, fill] : {std::tuple{0, 150000u, 0x11}, {1, 210000u, 0x22}, {2, 60000u, 0x33}, {3, 40000u, 0x22}}) {
+        const std::vector<uint8_t> d = disk.ReadDataBlock(kSmall, uint32_t(slot));
+        ASSERT_EQ(d.size(), size_t(kRecordBlockLen));
+        EXPECT_EQ(At<uint32_t>(d, kBlockDataCapacity + 4), len) << "data block " << slot;
+        EXPECT_TRUE(AllBytes(std::vector<uint8_t>(d.begin(), d.begin() + len), uint8_t(fill))) << "data block " << slot;
+    }
+    ASSERT_EQ(h.dwValidKeyFrameIndexNum, 1u);
+    EXPECT_EQ(At<uint16_t>(disk.ReadFileBlock(kSmall, 2), 4), 1);  // b's key frame stays in data block 1
+    fw.Close(nullptr);
 }
 
 TEST_F(FrameWriteTest, WriteErrorsByKind) {

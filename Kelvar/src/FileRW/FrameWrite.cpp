@@ -314,49 +314,136 @@ int CFrameWrite::BadSector(CWriteBlock* pBlock, uint16_t usBlockNo, bool bPlaced
 }
 
 int CFrameWrite::WritePartialBlock(CWriteBlock* pBlock) {
-    kelvar::LockGuard lock(m_lock);
-    if (!pBlock || !pBlock->IsUsable() || pBlock->m_dwBufLen != kRecordBlockLen || !m_file.IsOpen()) {
-        DIAG_ASSERT("CFrameWrite::WritePartialBlock");
-        return WRITE_DEVICE_FAIL;
-    }
-    _record_file_head_& head = m_file.m_head;
-    const bool bPlaced = pBlock->m_ullFileId == m_ullFileId;
-    const uint32_t dwLen = pBlock->GetValidDataLen();
-    const uint32_t dwFrom = bPlaced ? pBlock->m_dwWrittenLen : 0;
-    const uint32_t dwKeyFrom = bPlaced ? pBlock->m_dwKeyFramesWritten : 0;
-    if (dwLen == 0 || (bPlaced && dwFrom >= dwLen)) return WRITE_BLOCK_OK;
-    if (uint64_t(head.dwValidKeyFrameIndexNum) + pBlock->m_vecKeyFrameIndex.size() - dwKeyFrom >= m_dwKeyFrameCapacity) {
-        DIAG_INFO("CFrameWrite::WritePartialBlock", "Key Frame Overflow");
-        return WRITE_FILE_FULL;
-    }
-    uint16_t usBlockNo = pBlock->m_usFileBlockNo;
-    if (!bPlaced && !NextDataBlock(&usBlockNo)) return WRITE_FILE_FULL;
+    std::vector<int> results;
+    WritePartialBlocks({pBlock}, &results);
+    return results.empty() ? WRITE_DEVICE_FAIL : results.front();
+}
 
-    std::memcpy(pBlock->m_pTrailer->abyFileGuid, head.abyFileGuid, sizeof(head.abyFileGuid));
-    const uint64_t ullBase = DataBlockOffset(head, usBlockNo);
-    const uint32_t dwA = dwFrom / kSector * kSector;
-    const uint32_t dwB = RoundUp(dwLen, kSector);
+void CFrameWrite::WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, std::vector<int>* pResults) {
+    kelvar::LockGuard lock(m_lock);
+    pResults->clear();
+    _record_file_head_& head = m_file.m_head;
     const uint32_t dwTail = kRecordBlockLen - kSector;  // the sector with the trailer
-    bool bOk = m_file.WriteAt(ullBase + dwA, pBlock->m_pBuf + dwA, dwB - dwA);
-    // The frames are durable before a trailer that counts them.
-    if (bOk && dwB <= dwTail) bOk = m_file.Flush() && m_file.WriteAt(ullBase + dwTail, pBlock->m_pBuf + dwTail, kSector);
-    if (!bOk) {
-        if (plat::GetLastError().cls == plat::ErrClass::BadSector) return BadSector(pBlock, usBlockNo, bPlaced);
-        return WriteFailure("early block");
+    // A block of the batch: where it goes and what its data write did.
+    struct Step {
+        CWriteBlock* pBlock;
+        bool bPlaced;
+        uint16_t usBlockNo;
+        uint32_t dwLen, dwKeyFrom;
+        bool bTrailerApart;  // the trailer's sector is written after the sync
+    };
+    std::vector<Step> steps;
+    // What ended the data writes early, if anything: the block's result is worked out once
+    // the blocks before it are booked, with the error it met.
+    enum class Stop { None, Invalid, Full, Failed } stop = Stop::None;
+    Step failed{};
+    plat::LastError failedErr{};
+    // Data blocks the batch takes, in order; booked when their trailers are written.
+    uint32_t dwNextFree = head.usUsedDataBlockNum;
+    uint64_t ullKeyFrames = head.dwValidKeyFrameIndexNum;
+    for (CWriteBlock* pBlock : blocks) {
+        if (!pBlock || !pBlock->IsUsable() || pBlock->m_dwBufLen != kRecordBlockLen || !m_file.IsOpen()) {
+            DIAG_ASSERT("CFrameWrite::WritePartialBlock");
+            stop = Stop::Invalid;
+            break;
+        }
+        const bool bPlaced = pBlock->m_ullFileId == m_ullFileId;
+        const uint32_t dwLen = pBlock->GetValidDataLen();
+        const uint32_t dwFrom = bPlaced ? pBlock->m_dwWrittenLen : 0;
+        const uint32_t dwKeyFrom = bPlaced ? pBlock->m_dwKeyFramesWritten : 0;
+        if (dwLen == 0 || (bPlaced && dwFrom >= dwLen)) {
+            steps.push_back({pBlock, bPlaced, pBlock->m_usFileBlockNo, 0, dwKeyFrom, false});  // nothing new
+            continue;
+        }
+        const size_t nKeys = pBlock->m_vecKeyFrameIndex.size();
+        const uint64_t ullNewKeys = nKeys - std::min<size_t>(dwKeyFrom, nKeys);
+        if (ullKeyFrames + ullNewKeys >= m_dwKeyFrameCapacity) {
+            DIAG_INFO("CFrameWrite::WritePartialBlock", "Key Frame Overflow");
+            stop = Stop::Full;
+            break;
+        }
+        uint16_t usBlockNo = pBlock->m_usFileBlockNo;
+        if (!bPlaced) {
+            while (dwNextFree < m_dwDataBlockNum && m_vecBlockIndex[dwNextFree].usChlNo == kBadBlockMark) ++dwNextFree;
+            if (dwNextFree >= m_dwDataBlockNum) {
+                stop = Stop::Full;
+                break;
+            }
+            usBlockNo = uint16_t(dwNextFree++);
+        }
+        std::memcpy(pBlock->m_pTrailer->abyFileGuid, head.abyFileGuid, sizeof(head.abyFileGuid));
+        const uint64_t ullBase = DataBlockOffset(head, usBlockNo);
+        const uint32_t dwA = dwFrom / kSector * kSector;
+        const uint32_t dwB = RoundUp(dwLen, kSector);
+        const Step st{pBlock, bPlaced, usBlockNo, dwLen, dwKeyFrom, dwB <= dwTail};
+        if (!m_file.WriteAt(ullBase + dwA, pBlock->m_pBuf + dwA, dwB - dwA)) {
+            stop = Stop::Failed;
+            failed = st;
+            failedErr = plat::GetLastError();
+            break;
+        }
+        ullKeyFrames += ullNewKeys;
+        steps.push_back(st);
     }
-    m_dwBadInRow = 0;
-    AddKeyFrameItems(pBlock, usBlockNo, dwKeyFrom);
-    if (!bPlaced) {
-        m_vecBlockIndex[usBlockNo].usChlNo = uint16_t(pBlock->m_pTrailer->dwChlNo & 0xFFFF);
-        m_vecBlockIndex[usBlockNo].usReserved = 0;
-        ++head.usUsedDataBlockNum;
-        pBlock->m_ullFileId = m_ullFileId;
-        pBlock->m_usFileBlockNo = usBlockNo;
+    // A write of block st that failed with err: the data block goes bad (or keeps what it
+    // held) on a bad sector, otherwise the device failed.
+    auto failure = [&](const Step& st, const plat::LastError& err) {
+        plat::SetLastError(err.cls, err.sysErrno);
+        if (err.cls != plat::ErrClass::BadSector) return WriteFailure("early block");
+        if (!st.bPlaced) head.usUsedDataBlockNum = st.usBlockNo;  // the blocks before it are booked
+        return BadSector(st.pBlock, st.usBlockNo, st.bPlaced);
+    };
+    // The frames are durable before a trailer that counts them: one sync for the batch.
+    bool bNeedSync = false;
+    for (const Step& st : steps) bNeedSync = bNeedSync || (st.dwLen > 0 && st.bTrailerApart);
+    if (bNeedSync && !m_file.Flush()) {
+        // Nothing of the batch is counted yet: the first block written takes the failure,
+        // the others are written again next time.
+        const plat::LastError err = plat::GetLastError();
+        for (const Step& st : steps) {
+            if (st.dwLen == 0) {
+                pResults->push_back(WRITE_BLOCK_OK);
+                continue;
+            }
+            pResults->push_back(failure(st, err));
+            return;
+        }
+        return;
     }
-    pBlock->m_dwWrittenLen = dwLen;
-    pBlock->m_dwKeyFramesWritten = uint32_t(pBlock->m_vecKeyFrameIndex.size());
-    NoteBlockTimes(pBlock);
-    return WRITE_BLOCK_OK;
+    for (const Step& st : steps) {
+        CWriteBlock* pBlock = st.pBlock;
+        if (st.dwLen == 0) {
+            pResults->push_back(WRITE_BLOCK_OK);
+            continue;
+        }
+        if (st.bTrailerApart &&
+            !m_file.WriteAt(DataBlockOffset(head, st.usBlockNo) + dwTail, pBlock->m_pBuf + dwTail, kSector)) {
+            // The blocks after this one wait for the next call, their data not yet counted.
+            pResults->push_back(failure(st, plat::GetLastError()));
+            return;
+        }
+        m_dwBadInRow = 0;
+        AddKeyFrameItems(pBlock, st.usBlockNo, st.dwKeyFrom);
+        if (!st.bPlaced) {
+            // Data blocks marked bad before this one are passed over, as NextDataBlock does.
+            head.usUsedDataBlockNum = st.usBlockNo;
+            m_vecBlockIndex[st.usBlockNo].usChlNo = uint16_t(pBlock->m_pTrailer->dwChlNo & 0xFFFF);
+            m_vecBlockIndex[st.usBlockNo].usReserved = 0;
+            ++head.usUsedDataBlockNum;
+            pBlock->m_ullFileId = m_ullFileId;
+            pBlock->m_usFileBlockNo = st.usBlockNo;
+        }
+        pBlock->m_dwWrittenLen = st.dwLen;
+        pBlock->m_dwKeyFramesWritten = uint32_t(pBlock->m_vecKeyFrameIndex.size());
+        NoteBlockTimes(pBlock);
+        pResults->push_back(WRITE_BLOCK_OK);
+    }
+    switch (stop) {
+        case Stop::None: break;
+        case Stop::Invalid: pResults->push_back(WRITE_DEVICE_FAIL); break;
+        case Stop::Full: pResults->push_back(WRITE_FILE_FULL); break;
+        case Stop::Failed: pResults->push_back(failure(failed, failedErr)); break;
+    }
 }
 
 bool CFrameWrite::Flush() {

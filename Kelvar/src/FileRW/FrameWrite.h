@@ -51,6 +51,11 @@ public:
     // block that already holds the block's first frames keeps them and is not written
     // again (DropWrittenPart); the next write goes into the next data block.
     int WritePartialBlock(CWriteBlock* pBlock) EXCLUDES(m_lock);
+    // WritePartialBlock for several blocks with one sync between their data and their
+    // trailers. (*pResults)[i] is the result of blocks[i]; the results end early after the
+    // first block that is not OK or SKIPPED, or a trailer that failed (the blocks after it
+    // are left for the next call, their data not yet counted by a trailer).
+    void WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, std::vector<int>* pResults) EXCLUDES(m_lock);
     // Block index, key frame index, then the head, each made durable before the next.
     [[nodiscard]] bool Flush() EXCLUDES(m_lock);
     // Marks the head closed (2, or 0 without data), flushes, closes the file and

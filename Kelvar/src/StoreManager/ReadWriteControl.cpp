@@ -367,9 +367,13 @@ bool CReadWriteControl::WritePartialBlocks(uint32_t dwFileType, CWriteTask* pTas
     // A channel's blocks land in the file in order: the queued blocks go first.
     if (pTask->GetQueuedCount() > 0 && !WriteTaskBlocks(dwFileType, pTask, 0)) return false;
     bool bWritten = false;
-    for (CWriteBlock* pBlock : due) {
-        if (!pTask->HasFile() && !OpenTaskFile(dwFileType, pTask, pBlock)) break;
-        const int r = pTask->GetFile()->WritePartialBlock(pBlock);
+    if (!pTask->HasFile() && !OpenTaskFile(dwFileType, pTask, due.front())) return false;
+    // All due blocks at once: their data, one sync, then their trailers.
+    std::vector<int> results;
+    pTask->GetFile()->WritePartialBlocks(due, &results);
+    for (size_t i = 0; i < results.size(); ++i) {
+        CWriteBlock* pBlock = due[i];
+        const int r = results[i];
         if (r == WRITE_BLOCK_OK) {
             pBlock->m_dwDirtyTick = 0;
             bWritten = true;
