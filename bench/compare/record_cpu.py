@@ -2,7 +2,7 @@
 """CPU of `kelvar record` against ffmpeg writing segment files, with the reading floor.
 
     python3 bench/compare/record_cpu.py [--out DIR] [--channels 8] [--seconds 40] [--rounds 2]
-                                        [--build build] [--json FILE]
+                                        [--build build] [--before KELVAR] [--json FILE]
 
 One 1080p H.264 + G.711 A-law file of about 4.2 Mbit/s (made here with ffmpeg, 10 s,
 looped) is recorded on CHANNELS channels in real time for SECONDS:
@@ -12,7 +12,8 @@ looped) is recorded on CHANNELS channels in real time for SECONDS:
   floor     `record_read_floor FILE CHANNELS S`: the same inputs read through the
             reader `kelvar record` uses, as fast as it goes, no store (what demuxing
             alone costs)
-Runs alternate store / segments / floor ROUNDS times; CPU is each run's children
+With --before, another `kelvar` binary (an older build, say) records the same way in
+each round ("store-before"). Runs alternate store / segments / floor ROUNDS times; CPU is each run's children
 rusage (user + system). Prints a table and writes JSON when --json is given.
 """
 import argparse
@@ -65,6 +66,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=40)
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--build", default=os.path.join(REPO, "build"))
+    ap.add_argument("--before", help="another kelvar binary to run beside this build's")
     ap.add_argument("--json")
     args = ap.parse_args()
     kelvar = os.path.join(args.build, "tools/kelvar/kelvar")
@@ -81,12 +83,14 @@ def main():
     img = os.path.join(out, "disk.img")
     seg = os.path.join(out, "segments")
     runs = {"store": [], "segments": [], "floor": []}
+    if args.before:
+        runs["store-before"] = []
 
-    def store():
+    def store(exe=kelvar):
         if os.path.exists(img):
             os.remove(img)
-        subprocess.run([kelvar, "format", img, "--capacity", str(12 << 30)], check=True, capture_output=True)
-        cmd = [kelvar, "record", img, "--loop", "--duration", str(args.seconds)]
+        subprocess.run([exe, "format", img, "--capacity", str(12 << 30)], check=True, capture_output=True)
+        cmd = [exe, "record", img, "--loop", "--duration", str(args.seconds)]
         for c in range(args.channels):
             cmd += ["--channel", f"{c}={src}"]
         r = timed(lambda: subprocess.run(cmd, check=True, capture_output=True))
@@ -120,7 +124,10 @@ def main():
         return r
 
     for rnd in range(args.rounds):
-        for name, fn in (("store", store), ("segments", segments), ("floor", read_floor)):
+        order = [("store", store), ("segments", segments), ("floor", read_floor)]
+        if args.before:
+            order.insert(1, ("store-before", lambda: store(args.before)))
+        for name, fn in order:
             r = fn()
             runs[name].append(r)
             print(f"record_cpu: round {rnd + 1} {name}: {r['cpu_s']:.2f} CPU s "
@@ -143,8 +150,8 @@ def main():
     print("| Run | CPU s (user + system) | CPU s per GB | Against the segment processes |")
     print("|---|---|---|---|")
     names = {"store": "`kelvar record` (one process)", "segments": f"{args.channels} × `ffmpeg -f segment` (Matroska)",
-             "floor": "reading alone (`record_read_floor`, no store)"}
-    for name in ("store", "segments", "floor"):
+             "floor": "reading alone (`record_read_floor`, no store)", "store-before": "`kelvar record`, --before build"}
+    for name in runs:
         s = summary[name]
         print(f"| {names[name]} | {s['cpu_s']:.2f} ({s['user_s']:.2f} + {s['sys_s']:.2f}) | {s['cpu_s_per_gb']:.2f} | "
               f"{s['cpu_s'] / seg_cpu:.2f}× |")
