@@ -595,10 +595,6 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& o) noexcept {
     return *this;
 }
 
-namespace {
-constexpr size_t kMappedPageBuffer = 128u << 10;
-}  // namespace
-
 bool PageBuffer::Allocate(size_t len) {
     Free();
     if (len == 0) return false;
@@ -609,39 +605,18 @@ bool PageBuffer::Allocate(size_t len) {
     }
     size_t rounded = (len + page - 1) / page * page;
     void* p = nullptr;
-    if (rounded >= kMappedPageBuffer) {
-        // Large buffers (write and read blocks) are mapped, zero already, and their pages
-        // are made present here in one go rather than zeroed by hand and then faulted in
-        // one by one; nor do they fault while frames are copied into them later.
-        p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) {
-            SetLastError(ErrClass::Other, ENOMEM);
-            return false;
-        }
-#ifdef MADV_POPULATE_WRITE
-        (void)::madvise(p, rounded, MADV_POPULATE_WRITE);  // older kernels: the pages come on first use
-#endif
-    } else {
-        if (::posix_memalign(&p, page, rounded) != 0 || !p) {
-            SetLastError(ErrClass::Other, ENOMEM);
-            return false;
-        }
-        std::memset(p, 0, rounded);
+    if (::posix_memalign(&p, page, rounded) != 0 || !p) {
+        SetLastError(ErrClass::Other, ENOMEM);
+        return false;
     }
+    std::memset(p, 0, rounded);
     m_data = static_cast<uint8_t*>(p);
     m_len = len;
     return true;
 }
 
 void PageBuffer::Free() {
-    if (m_data) {
-        const size_t page = PageSize();
-        const size_t rounded = (m_len + page - 1) / page * page;
-        if (rounded >= kMappedPageBuffer)
-            ::munmap(m_data, rounded);
-        else
-            std::free(m_data);
-    }
+    std::free(m_data);
     m_data = nullptr;
     m_len = 0;
 }
