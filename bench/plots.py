@@ -42,6 +42,24 @@ plt.rcParams.update({
 COLOURS = {"bytes": "tab:blue", "handles": "tab:orange", "store": "tab:blue", "segments": "tab:red"}
 
 
+def log_panel(ax, every, ylabel, title, **legend):
+    """A panel against the channel count with a log scale of plain numbers."""
+    ax.set_yscale("log")
+    plain_log_ticks(ax.yaxis)
+    ax.set_ylabel(ylabel)
+    ax.set_title(title)
+    channel_axis(ax, every)
+    ax.legend(**legend)
+
+
+def finish(fig, path, title, note, note_y, rect):
+    """Title, the note under the panels, layout, then the SVG."""
+    fig.suptitle(title, fontsize=12)
+    fig.text(0.5, note_y, note, ha="center", fontsize=8, style="italic")
+    fig.tight_layout(rect=rect)
+    save(fig, path)
+
+
 def save(fig, path):
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     fig.savefig(path, format="svg", metadata={"Date": None})
@@ -154,22 +172,14 @@ def plot_scale(doc, out, machine):
                          for r in p["runs"]])) for c in (p["channels"] for p in every)]
     ax.plot([c for c, _ in floor], [f for _, f in floor], color="grey", linestyle=":", marker="s", markersize=4,
             label="memcpy of the same frames (floor)")
-    ax.set_yscale("log")
-    plain_log_ticks(ax.yaxis)
-    ax.set_ylabel("CPU seconds per GB recorded (log)")
-    ax.set_title("CPU per GB (median, bars: min–max over the rounds)")
-    channel_axis(ax, every)
-    ax.legend(loc="lower left", bbox_to_anchor=(0, 0.08), fontsize=7)  # between the floor and the curves
+    log_panel(ax, every, "CPU seconds per GB recorded (log)", "CPU per GB (median, bars: min–max over the rounds)",
+              loc="lower left", bbox_to_anchor=(0, 0.08), fontsize=7)  # the legend between the floor and the curves
 
     ax = axes[1]
     for k in kinds:
         errorbar(ax, series[k], "peak_rss_MiB", color=COLOURS[k], label=f"peak RSS, {k}")
-    ax.set_yscale("log")
-    plain_log_ticks(ax.yaxis)
-    ax.set_ylabel("peak resident memory of the run (MiB, log)")
-    ax.set_title("Peak memory (each point in a fresh process)")
-    channel_axis(ax, every)
-    ax.legend(loc="upper left")
+    log_panel(ax, every, "peak resident memory of the run (MiB, log)", "Peak memory (each point in a fresh process)",
+              loc="upper left")
 
     ax = axes[2]
     offered = [(p["channels"], p["channels"] * p["mbit_per_s"] / 8) for p in every]
@@ -177,26 +187,17 @@ def plot_scale(doc, out, machine):
             label="offered: channels × Mbit/s ÷ 8")
     for k in kinds:
         errorbar(ax, series[k], "disk_MBps", color=COLOURS[k], label=f"written while fed, {k}")
-    ax.set_yscale("log")
-    plain_log_ticks(ax.yaxis)
-    ax.set_ylabel("write rate (MB/s, log)")
-    ax.set_title("Write rate after the warm-up")
-    channel_axis(ax, every)
-    ax.legend(loc="upper left")
+    log_panel(ax, every, "write rate (MB/s, log)", "Write rate after the warm-up", loc="upper left")
 
     loads = [r.get("load_average_1min") for k in kinds for p in series[k] for r in p["runs"]]
     refused = [f"{p['channels']} × {p['mbit_per_s']} Mbit/s {k}: up to {p['max']['refused']:.0f} in a run"
                for k in kinds for p in series[k] if p["max"]["refused"] > 0]
-    fig.suptitle(f"Recording paced in real time (pipeline_bench), run of {day(doc.get('started'))}: "
-                 f"one run on the {machine}", fontsize=12)
-    fig.text(0.5, 0.015,
-             f"{doc['rounds']} round(s) of {doc['seconds_per_run']:g} s per point, {doc['cores']} cores; "
-             f"1-minute load average after the runs {load_range(loads)} (the machine was shared); "
-             f"frames refused: {'; '.join(refused) if refused else 'none'}.\nStore = CPU of the store's own threads; "
-             f"feeding thread = the caller's intake work and the pacing loop.",
-             ha="center", fontsize=8, style="italic")
-    fig.tight_layout(rect=(0, 0.06, 1, 0.95))
-    save(fig, os.path.join(out, "scale.svg"))
+    finish(fig, os.path.join(out, "scale.svg"),
+           f"Recording paced in real time (pipeline_bench), run of {day(doc.get('started'))}: one run on the {machine}",
+           f"{doc['rounds']} round(s) of {doc['seconds_per_run']:g} s per point, {doc['cores']} cores; "
+           f"1-minute load average after the runs {load_range(loads)}; "
+           f"frames refused: {'; '.join(refused) if refused else 'none'}.\nStore = CPU of the store's own threads; "
+           f"feeding thread = the caller's intake work and the pacing loop.", 0.015, (0, 0.06, 1, 0.95))
 
 
 # ---------------------------------------------------------------- store against segment files
@@ -298,16 +299,13 @@ def plot_compare(doc, out, machine):
     fig.legend([store_patch, seg_patch], ["store (kelvar record, one process)",
                                           "segment files (ffmpeg -f segment, one process per channel)"],
                loc="upper center", ncol=2, bbox_to_anchor=(0.5, 0.955), frameon=False, fontsize=9)
-    fig.suptitle(f"Store against segment files (bench/compare/compare.py), run of {day(doc.get('started'))}: "
-                 f"one run on the {machine}", fontsize=12)
-    fig.text(0.5, 0.012,
-             f"{doc['seconds']} s per recording, {doc['stream_mbit_per_s']:.2f} Mbit/s per channel (720p H.264 + AAC, "
-             f"looped and paced in real time), {doc['cores']} cores, shared with other work; 1-minute load average "
-             f"before the recordings {load_range(before)}, after them {load_range(after)} (their own processes "
-             f"included).",
-             ha="center", fontsize=8, style="italic")
-    fig.tight_layout(rect=(0, 0.03, 1, 0.93))
-    save(fig, os.path.join(out, "compare.svg"))
+    finish(fig, os.path.join(out, "compare.svg"),
+           f"Store against segment files (bench/compare/compare.py), run of {day(doc.get('started'))}: "
+           f"one run on the {machine}",
+           f"{doc['seconds']} s per recording, {doc['stream_mbit_per_s']:.2f} Mbit/s per channel (720p H.264 + AAC, "
+           f"looped and paced in real time), {doc['cores']} cores; 1-minute load average "
+           f"before the recordings {load_range(before)}, after them {load_range(after)} (their own processes "
+           f"included).", 0.012, (0, 0.03, 1, 0.93))
 
 
 def main():
