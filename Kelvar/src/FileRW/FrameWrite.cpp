@@ -319,6 +319,13 @@ int CFrameWrite::WritePartialBlock(CWriteBlock* pBlock) {
     return results.empty() ? WRITE_DEVICE_FAIL : results.front();
 }
 
+int CFrameWrite::EarlyWriteFailed(CWriteBlock* pBlock, uint16_t usBlockNo, bool bPlaced, const plat::LastError& err) {
+    plat::SetLastError(err.cls, err.sysErrno);
+    if (err.cls != plat::ErrClass::BadSector) return WriteFailure("early block");
+    if (!bPlaced) m_file.m_head.usUsedDataBlockNum = usBlockNo;  // the blocks before it are booked
+    return BadSector(pBlock, usBlockNo, bPlaced);
+}
+
 void CFrameWrite::WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, std::vector<int>* pResults) {
     kelvar::LockGuard lock(m_lock);
     pResults->clear();
@@ -385,14 +392,6 @@ void CFrameWrite::WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, st
         ullKeyFrames += ullNewKeys;
         steps.push_back(st);
     }
-    // A write of block st that failed with err: the data block goes bad (or keeps what it
-    // held) on a bad sector, otherwise the device failed.
-    auto failure = [&](const Step& st, const plat::LastError& err) {
-        plat::SetLastError(err.cls, err.sysErrno);
-        if (err.cls != plat::ErrClass::BadSector) return WriteFailure("early block");
-        if (!st.bPlaced) head.usUsedDataBlockNum = st.usBlockNo;  // the blocks before it are booked
-        return BadSector(st.pBlock, st.usBlockNo, st.bPlaced);
-    };
     // The frames are durable before a trailer that counts them: one sync for the batch.
     bool bNeedSync = false;
     for (const Step& st : steps) bNeedSync = bNeedSync || (st.dwLen > 0 && st.bTrailerApart);
@@ -405,7 +404,7 @@ void CFrameWrite::WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, st
                 pResults->push_back(WRITE_BLOCK_OK);
                 continue;
             }
-            pResults->push_back(failure(st, err));
+            pResults->push_back(EarlyWriteFailed(st.pBlock, st.usBlockNo, st.bPlaced, err));
             return;
         }
         return;
@@ -419,7 +418,7 @@ void CFrameWrite::WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, st
         if (st.bTrailerApart &&
             !m_file.WriteAt(DataBlockOffset(head, st.usBlockNo) + dwTail, pBlock->m_pBuf + dwTail, kSector)) {
             // The blocks after this one wait for the next call, their data not yet counted.
-            pResults->push_back(failure(st, plat::GetLastError()));
+            pResults->push_back(EarlyWriteFailed(st.pBlock, st.usBlockNo, st.bPlaced, plat::GetLastError()));
             return;
         }
         m_dwBadInRow = 0;
@@ -442,7 +441,7 @@ void CFrameWrite::WritePartialBlocks(const std::vector<CWriteBlock*>& blocks, st
         case Stop::None: break;
         case Stop::Invalid: pResults->push_back(WRITE_DEVICE_FAIL); break;
         case Stop::Full: pResults->push_back(WRITE_FILE_FULL); break;
-        case Stop::Failed: pResults->push_back(failure(failed, failedErr)); break;
+        case Stop::Failed: pResults->push_back(EarlyWriteFailed(failed.pBlock, failed.usBlockNo, failed.bPlaced, failedErr)); break;
     }
 }
 

@@ -101,6 +101,9 @@ private:
     int BadSector(CWriteBlock* pBlock, uint16_t usBlockNo, bool bPlaced) REQUIRES(m_lock);
     // Result of a failed data write, from the last error (prints once per failure).
     int WriteFailure(const char* pszWhat) REQUIRES(m_lock);
+    // A write of a block written early (at usBlockNo) that failed with err: the data
+    // block goes bad (or keeps what it held) on a bad sector, otherwise the device failed.
+    int EarlyWriteFailed(CWriteBlock* pBlock, uint16_t usBlockNo, bool bPlaced, const plat::LastError& err) REQUIRES(m_lock);
     // The block's times widen the file's span.
     void NoteBlockTimes(const CWriteBlock* pBlock) REQUIRES(m_lock);
 
