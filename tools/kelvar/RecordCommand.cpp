@@ -251,11 +251,12 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
         }
     };
     std::vector<std::thread> threads;
-    // A live source is read by a thread of its own, as its frames come.
+    // A live source (or a pipe or device, whose reads may wait for a writer) is read by a
+    // thread of its own.
     std::vector<Input*> files;
     for (auto& inp : inputs) {
         Input* in = inp.get();
-        if (!in->source->IsLive()) {
+        if (in->source->IsRegularFile()) {
             files.push_back(in);
             continue;
         }
@@ -266,7 +267,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             in->error = err;
         });
     }
-    // Files are paced by one thread for all of them: it wakes at most every 20 ms and hands
+    // Regular files are paced by one thread for all of them: it wakes at most every 20 ms and hands
     // over every frame then due, each timed when it was due (one wake-up per tick for all
     // channels instead of one per frame and channel).
     if (!files.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "KelvarFrame.h"
@@ -180,6 +181,13 @@ bool Source::Open(const std::string& url, bool loop, const Options& options, std
     m_loop = loop;
     m_options = options;
     m_live = url.find("://") != std::string::npos && url.rfind("file:", 0) != 0;
+    {
+        // Only a regular file never blocks a read for long: a pipe or a device may wait for
+        // its writer, so it is not read by a thread that serves other inputs too.
+        std::error_code ec;
+        const std::string path = url.rfind("file:", 0) == 0 ? url.substr(5) : url;
+        m_regularFile = !m_live && std::filesystem::is_regular_file(path, ec);
+    }
     void* opened = nullptr;
     int rc = 0;
     if (!OpenInput(&opened, unused, &rc)) {

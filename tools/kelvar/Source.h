@@ -47,6 +47,8 @@ public:
     static void Stamp(std::vector<uint8_t>* rec, uint32_t sec, uint32_t usec);
     static int64_t SteadyNowUs();
     bool IsLive() const { return m_live; }
+    // A regular file (not live, not a pipe or device): its reads never wait for a writer.
+    bool IsRegularFile() const { return m_regularFile; }
     bool IsHevc() const { return m_hevc; }
     bool HasAudio() const { return m_audioIndex >= 0; }
     std::string Describe() const;
@@ -62,6 +64,7 @@ private:
     std::function<bool()> m_stop;
     bool m_loop = false;
     bool m_live = false;
+    bool m_regularFile = false;
     void* m_ic = nullptr;   // AVFormatContext
     void* m_bsf = nullptr;  // AVBSFContext (to Annex B)
     void* m_pkt = nullptr;  // AVPacket
