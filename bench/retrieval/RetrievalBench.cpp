@@ -9,7 +9,12 @@
 //       thread reads the blocks itself (a disk without a writer, as in the viewer);
 //       reader 1: a separate thread reads them as the writer's reader thread does (one
 //       block per merger and pass, an 8 ms idle wait ended by the mergers' wake-ups).
-//       One untimed warm-up pass of each comes first. Reported as medians over the
+//       One untimed warm-up pass of each comes first. A third pass per iteration reads
+//       raw again but in turn into as many buffers as the tasks' share of the read
+//       block pool (raw_pool_MBps): on some machines (virtual ones in particular) an
+//       unbuffered read costs more when its buffer was not used just before, and the
+//       store cannot read every block into the same buffer (pool_ratio: store speed /
+//       that speed, per iteration). Reported as medians over the
 //       iterations: raw_MBps and store_MBps (frame bytes of the recording per second),
 //       ratio (store speed / raw speed, per iteration), and process CPU milliseconds
 //       per pass (raw_cpu_ms, store_cpu_ms), and what the store reads beyond the data
@@ -92,16 +97,22 @@ double WallNow() {
 double CpuNow() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The recording's data blocks read raw, once per task, in the order the tasks need
-// them.
-Pass RawPass(Recording& r, size_t nTasks) {
+// them, into one buffer (nBuffers 1) or in turn into as many buffers as the tasks'
+// share of the read block pool (3 each).
+Pass RawPass(Recording& r, size_t nTasks, size_t nBuffers = 1) {
     Pass p;
+    std::vector<std::unique_ptr<plat::PageBuffer>> bufs;
+    for (size_t i = 0; i < nBuffers; ++i) bufs.emplace_back(new plat::PageBuffer(kRecordBlockLen));
     const double w0 = WallNow(), c0 = CpuNow();
     CRecordReadWrite file;
-    plat::PageBuffer buf(kRecordBlockLen);
-    if (!file.Open(OpenRegisteredSection(rtest::kDisk, 0, false)) || !file.ReadHead(buf.Data(), kRecordBlockLen)) return p;
+    plat::PageBuffer& head = *bufs[0];
+    if (!file.Open(OpenRegisteredSection(rtest::kDisk, 0, false)) || !file.ReadHead(head.Data(), kRecordBlockLen))
+        return p;
     p.ok = true;
+    size_t k = 0;
     for (uint32_t b = 0; b < r.blocks; ++b)
         for (size_t t = 0; t < nTasks; ++t) {
+            plat::PageBuffer& buf = *bufs[k++ % nBuffers];
             if (!file.ReadDataBlock(b, buf.Data(), kRecordBlockLen)) p.ok = false;
             benchmark::DoNotOptimize(buf.Data()[kRecordBlockLen - 1]);
         }
@@ -163,7 +174,8 @@ void BM_PlaybackVsRaw(benchmark::State& state) {
         while (bReaderThread && !stop.load())
             if (r.src.WriterReadPass() == 0) r.src.wake.Wait(8);
     });
-    std::vector<double> rawMBps, storeMBps, ratio, rawCpu, storeCpu;
+    std::vector<double> rawMBps, storeMBps, ratio, rawCpu, storeCpu, rawPoolMBps, poolRatio;
+    const size_t nPoolBuffers = nTasks * READ_STREAM_BLOCK_NUM;
     const double mb = double(r.frameBytes) * double(nTasks) / 1e6;
     bool ok = RawPass(r, nTasks).ok && StorePass(r, pool, nTasks).ok;  // warm-up
     plat::test::ResetIoStats();
@@ -178,7 +190,10 @@ void BM_PlaybackVsRaw(benchmark::State& state) {
             raw = RawPass(r, nTasks);
         }
         rawFirst = !rawFirst;
-        ok = ok && raw.ok && store.ok;
+        const Pass rawPool = RawPass(r, nTasks, nPoolBuffers);
+        ok = ok && raw.ok && store.ok && rawPool.ok;
+        rawPoolMBps.push_back(mb / rawPool.wall);
+        poolRatio.push_back(rawPool.wall / store.wall);
         state.SetIterationTime(store.wall);
         rawMBps.push_back(mb / raw.wall);
         storeMBps.push_back(mb / store.wall);
@@ -194,11 +209,13 @@ void BM_PlaybackVsRaw(benchmark::State& state) {
     state.counters["raw_MBps"] = Median(rawMBps);
     state.counters["store_MBps"] = Median(storeMBps);
     state.counters["ratio"] = Median(ratio);
+    state.counters["raw_pool_MBps"] = Median(rawPoolMBps);
+    state.counters["pool_ratio"] = Median(poolRatio);
     state.counters["raw_cpu_ms"] = Median(rawCpu);
     state.counters["store_cpu_ms"] = Median(storeCpu);
     // What the store reads beyond the data blocks (heads and indexes), per task and pass.
     const double rawBytes = (1.0 + double(r.blocks) * double(nTasks)) * kRecordBlockLen;
-    const double storeBytes = double(io.bytesRead) / double(state.iterations()) - rawBytes;
+    const double storeBytes = double(io.bytesRead) / double(state.iterations()) - 2 * rawBytes;  // two raw passes
     state.counters["store_extra_read_KB"] =
         (storeBytes / double(nTasks) - double(r.blocks) * kRecordBlockLen) / 1024.0;
     state.SetBytesProcessed(int64_t(double(state.iterations()) * mb * 1e6));
@@ -212,7 +229,7 @@ BENCHMARK(BM_PlaybackVsRaw)
 BENCHMARK(BM_PlaybackVsRaw)
     ->Args({16, 0})
     ->Args({16, 1})
-    ->Iterations(5)
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

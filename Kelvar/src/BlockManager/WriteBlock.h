@@ -18,6 +18,9 @@
 class CBlockBuffer {
 public:
     explicit CBlockBuffer(uint32_t dwBufLen);
+    // A buffer inside a larger region shared by several blocks; the region lives as
+    // long as any of its blocks (pRegion keeps it).
+    CBlockBuffer(uint8_t* pBuf, uint32_t dwBufLen, std::shared_ptr<void> pRegion);
     virtual ~CBlockBuffer();
     CBlockBuffer(const CBlockBuffer&) = delete;
     CBlockBuffer& operator=(const CBlockBuffer&) = delete;
@@ -27,12 +30,15 @@ public:
 
 private:
     plat::PageBuffer m_page;
+    std::shared_ptr<void> m_pRegion;
 };
 
 // Frame data fills the buffer from offset 0; the trailer takes the last 24 bytes.
 class CWriteBlock : public CBlockBuffer {
 public:
     CWriteBlock();
+    // In a region of blocks made by the pool (see CBlockBuffer).
+    CWriteBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion);
     ~CWriteBlock() override;
 
     bool IsUsable() const { return m_pTrailer != nullptr; }
@@ -56,6 +62,9 @@ public:
     uint16_t m_usFileBlockNo = 0;      // its data block there
     uint32_t m_dwWrittenLen = 0;       // frame bytes already there
     uint32_t m_dwKeyFramesWritten = 0; // key frame items already in that file's index
+
+private:
+    void InitTrailer();
 };
 
 // The write blocks of one writer. Blocks are free here, a channel's current block,
