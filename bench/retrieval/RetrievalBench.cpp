@@ -14,7 +14,8 @@
 //       block pool (raw_pool_MBps): on some machines (virtual ones in particular) an
 //       unbuffered read costs more when its buffer was not used just before, and the
 //       store cannot read every block into the same buffer (pool_ratio: store speed /
-//       that speed, per iteration). Reported as medians over the
+//       that speed, per iteration). The raw passes read into memory mapped as the
+//       pool maps its blocks (one mapping of 2 MiB or more, huge pages where there are). Reported as medians over the
 //       iterations: raw_MBps and store_MBps (frame bytes of the recording per second),
 //       ratio (store speed / raw speed, per iteration), and process CPU milliseconds
 //       per pass (raw_cpu_ms, store_cpu_ms), and what the store reads beyond the data
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -98,23 +100,26 @@ double CpuNow() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The recording's data blocks read raw, once per task, in the order the tasks need
 // them, into one buffer (nBuffers 1) or in turn into as many buffers as the tasks'
-// share of the read block pool (3 each).
+// share of the read block pool (3 each). The buffers lie in one mapping of at least
+// 2 MiB, in huge pages where the system has them, as the pool's blocks do.
 Pass RawPass(Recording& r, size_t nTasks, size_t nBuffers = 1) {
     Pass p;
-    std::vector<std::unique_ptr<plat::PageBuffer>> bufs;
-    for (size_t i = 0; i < nBuffers; ++i) bufs.emplace_back(new plat::PageBuffer(kRecordBlockLen));
+    const size_t regionLen = std::max<size_t>(nBuffers, 4) * kRecordBlockLen;
+    std::unique_ptr<uint8_t, std::function<void(uint8_t*)>> region(
+        static_cast<uint8_t*>(plat::AllocLargeBlock(regionLen)),
+        [regionLen](uint8_t* b) { plat::FreeLargeBlock(b, regionLen); });
+    if (!region) return p;
     const double w0 = WallNow(), c0 = CpuNow();
     CRecordReadWrite file;
-    plat::PageBuffer& head = *bufs[0];
-    if (!file.Open(OpenRegisteredSection(rtest::kDisk, 0, false)) || !file.ReadHead(head.Data(), kRecordBlockLen))
+    if (!file.Open(OpenRegisteredSection(rtest::kDisk, 0, false)) || !file.ReadHead(region.get(), kRecordBlockLen))
         return p;
     p.ok = true;
     size_t k = 0;
     for (uint32_t b = 0; b < r.blocks; ++b)
         for (size_t t = 0; t < nTasks; ++t) {
-            plat::PageBuffer& buf = *bufs[k++ % nBuffers];
-            if (!file.ReadDataBlock(b, buf.Data(), kRecordBlockLen)) p.ok = false;
-            benchmark::DoNotOptimize(buf.Data()[kRecordBlockLen - 1]);
+            uint8_t* buf = region.get() + (k++ % nBuffers) * kRecordBlockLen;
+            if (!file.ReadDataBlock(b, buf, kRecordBlockLen)) p.ok = false;
+            benchmark::DoNotOptimize(buf[kRecordBlockLen - 1]);
         }
     file.Close();
     p.wall = WallNow() - w0;

@@ -1,5 +1,6 @@
 #include "BlockManager/ReadBlock.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Diag.h"
@@ -10,7 +11,14 @@ using kelvar::_block_trailer_;
 using kelvar::kBlockTrailerLen;
 using kelvar::kRecordBlockLen;
 
-CReadBlock::CReadBlock() : CBlockBuffer(kRecordBlockLen) {
+CReadBlock::CReadBlock() : CBlockBuffer(kRecordBlockLen) { InitTrailer(); }
+
+CReadBlock::CReadBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion)
+    : CBlockBuffer(pBuf, kRecordBlockLen, std::move(pRegion)) {
+    InitTrailer();
+}
+
+void CReadBlock::InitTrailer() {
     if (!m_pBuf || m_dwBufLen <= kBlockTrailerLen) {
         DIAG_ASSERT("CReadBlock::CReadBlock");
         return;
@@ -55,26 +63,63 @@ void CReadBlock::Reset() {
 
 CReadBlockPool::~CReadBlockPool() { Clear(); }
 
+namespace {
+// The memory of the blocks made together: one mapping, given back when the last of
+// its blocks is destroyed.
+struct BlockRegion {
+    uint8_t* p = nullptr;
+    size_t len = 0;
+    ~BlockRegion() { plat::FreeLargeBlock(p, len); }
+};
+}  // namespace
+
+CReadBlock* CReadBlockPool::NewOrSpareBlock() {
+    CReadBlock* pBlock = nullptr;
+    if (!m_vecSpare.empty()) {
+        pBlock = m_vecSpare.back();
+        m_vecSpare.pop_back();
+        return pBlock;
+    }
+    if (!m_vecUnborn.empty()) {
+        pBlock = m_vecUnborn.back();
+        m_vecUnborn.pop_back();
+        return pBlock;
+    }
+    const uint32_t dwUsed = m_dwTotal + uint32_t(m_vecSpare.size() + m_vecUnborn.size());
+    if (dwUsed >= MAX_READ_BLOCK_NUM) return nullptr;
+    const uint32_t n = std::min(kRegionBlocks, MAX_READ_BLOCK_NUM - dwUsed);
+    auto region = std::make_shared<BlockRegion>();
+    region->len = size_t(n) * kRecordBlockLen;
+    region->p = static_cast<uint8_t*>(plat::AllocLargeBlock(region->len));
+    if (!region->p) {
+        // One block at a time from the page allocator.
+        auto pNew = std::make_unique<CReadBlock>();
+        if (!pNew->IsUsable()) return nullptr;
+        pBlock = pNew.get();
+        m_owned.emplace(pBlock, std::move(pNew));
+        return pBlock;
+    }
+    // Handed out from the front of the region first.
+    for (uint32_t i = n; i-- > 0;) {
+        auto pNew = std::make_unique<CReadBlock>(region->p + size_t(i) * kRecordBlockLen, region);
+        if (!pNew->IsUsable()) continue;
+        m_vecUnborn.push_back(pNew.get());
+        m_owned.emplace(pNew.get(), std::move(pNew));
+    }
+    if (m_vecUnborn.empty()) return nullptr;
+    pBlock = m_vecUnborn.back();
+    m_vecUnborn.pop_back();
+    return pBlock;
+}
+
 void CReadBlockPool::AddBlocks(uint32_t n) {
     kelvar::LockGuard lock(m_lock);
     for (uint32_t i = 0; i < n; ++i) {
-        if (m_dwTotal >= MAX_READ_BLOCK_NUM) {
+        CReadBlock* pBlock = m_dwTotal < MAX_READ_BLOCK_NUM ? NewOrSpareBlock() : nullptr;
+        if (!pBlock) {
+            // At the limit or out of page memory: counts as not created.
             m_dwShortfall += n - i;
             return;
-        }
-        CReadBlock* pBlock = nullptr;
-        if (!m_vecSpare.empty()) {
-            pBlock = m_vecSpare.back();
-            m_vecSpare.pop_back();
-        } else {
-            auto pNew = std::make_unique<CReadBlock>();
-            if (!pNew->IsUsable()) {
-                // Out of page memory: counts as not created, like the limit.
-                m_dwShortfall += n - i;
-                return;
-            }
-            pBlock = pNew.get();
-            m_owned.emplace(pBlock, std::move(pNew));
         }
         ++m_dwTotal;
         m_listFree.push_back(pBlock);
@@ -92,7 +137,8 @@ void CReadBlockPool::RemoveBlocks(uint32_t n) {
         CReadBlock* pBlock = m_listFree.front();
         m_listFree.pop_front();
         --m_dwTotal;
-        if (m_vecSpare.size() < kMaxSpare && m_dwTotal + m_vecSpare.size() < MAX_READ_BLOCK_NUM) {
+        if (m_vecSpare.size() < kMaxSpare &&
+            m_dwTotal + m_vecSpare.size() + m_vecUnborn.size() < MAX_READ_BLOCK_NUM) {
             pBlock->Reset();
             m_vecSpare.push_back(pBlock);
         } else {
@@ -121,8 +167,10 @@ void CReadBlockPool::Clear() {
     // Blocks still lent out stay alive until the pool goes.
     for (CReadBlock* pBlock : m_listFree) m_owned.erase(pBlock);
     for (CReadBlock* pBlock : m_vecSpare) m_owned.erase(pBlock);
+    for (CReadBlock* pBlock : m_vecUnborn) m_owned.erase(pBlock);
     m_listFree.clear();
     m_vecSpare.clear();
+    m_vecUnborn.clear();
     m_dwTotal = 0;
     m_dwShortfall = 0;
 }

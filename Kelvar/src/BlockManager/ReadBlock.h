@@ -19,6 +19,8 @@ constexpr uint32_t MAX_READ_BLOCK_NUM = 144;
 class CReadBlock : public CBlockBuffer {
 public:
     CReadBlock();
+    // In a region of blocks made by the pool (see CBlockBuffer).
+    CReadBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion);
     ~CReadBlock() override;
 
     bool IsUsable() const { return m_pTrailer != nullptr; }
@@ -36,6 +38,9 @@ public:
     uint16_t usSeqNo = 0;
     uint16_t usBlockNo = 0;
     uint32_t m_dwBlockOffset = 0;
+
+private:
+    void InitTrailer();
 };
 
 // Free read blocks shared by the playback tasks; the frame mergers take and return
@@ -66,7 +71,16 @@ public:
     // buffers to allocate and fault in.
     static constexpr uint32_t kMaxSpare = 48;
 
+    // New blocks are made this many at a time in one mapping (2 MiB: a huge page where
+    // the system has them, which makes unbuffered reads into them much cheaper); those
+    // not yet needed wait unseen (not free, not spare) but count against the limit.
+    static constexpr uint32_t kRegionBlocks = 4;
+
 private:
+    // A block not in use: a spare, else one made earlier and not yet handed out, else
+    // a new region. Null at the limit or without memory.
+    CReadBlock* NewOrSpareBlock() REQUIRES(m_lock);
+
     kelvar::Mutex m_lock;
     // Every block of the pool; the free and spare lists and the borrowers (mergers) only
     // point at them. A borrower gives a block back with ReturnBlock.
@@ -74,6 +88,8 @@ private:
     std::deque<CReadBlock*> m_listFree GUARDED_BY(m_lock);
     // Not counted in m_dwTotal; m_dwTotal + spares <= MAX_READ_BLOCK_NUM.
     std::vector<CReadBlock*> m_vecSpare GUARDED_BY(m_lock);
+    // Made with a region and not handed out yet; m_dwTotal + spares + these <= the limit.
+    std::vector<CReadBlock*> m_vecUnborn GUARDED_BY(m_lock);
     uint32_t m_dwTotal GUARDED_BY(m_lock) = 0;
     uint32_t m_dwShortfall GUARDED_BY(m_lock) = 0;
 };
