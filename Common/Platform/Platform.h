@@ -142,6 +142,9 @@ size_t PageSize();
 // FreeLargeBlock takes the length that was allocated.
 void* AllocLargeBlock(size_t len);
 void FreeLargeBlock(void* p, size_t len);
+// Gives the memory of whole pages inside a large block back to the OS; they read as
+// zero when touched again. p and len are page-aligned.
+void ReleaseLargeBlockPages(void* p, size_t len);
 constexpr size_t kLargeBlockPage = 2u << 20;  // the huge page size assumed
 
 // ---------------------------------------------------------------- sync

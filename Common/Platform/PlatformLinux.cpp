@@ -647,6 +647,11 @@ void* AllocLargeBlock(size_t len) {
     return reinterpret_cast<void*>(aligned);
 }
 
+void ReleaseLargeBlockPages(void* p, size_t len) {
+    if (p == nullptr || len == 0) return;
+    ::madvise(p, len, MADV_DONTNEED);
+}
+
 void FreeLargeBlock(void* p, size_t len) {
     if (p == nullptr || len == 0) return;
     const size_t page = PageSize();

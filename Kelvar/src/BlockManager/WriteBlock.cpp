@@ -25,7 +25,10 @@ CBlockBuffer::CBlockBuffer(uint32_t dwBufLen) : m_dwBufLen(dwBufLen) {
 CBlockBuffer::CBlockBuffer(uint8_t* pBuf, uint32_t dwBufLen, std::shared_ptr<void> pRegion)
     : m_dwBufLen(dwBufLen), m_pBuf(pBuf), m_pRegion(std::move(pRegion)) {}
 
-CBlockBuffer::~CBlockBuffer() = default;
+CBlockBuffer::~CBlockBuffer() {
+    // The region stays while other blocks live in it: this block's pages go back now.
+    if (m_pRegion && m_pRegion.use_count() > 1) plat::ReleaseLargeBlockPages(m_pBuf, m_dwBufLen);
+}
 
 CWriteBlock::CWriteBlock() : CBlockBuffer(kRecordBlockLen) { InitTrailer(); }
 
