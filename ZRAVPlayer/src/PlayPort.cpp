@@ -56,20 +56,33 @@ bool PictureConverter::Convert(const AVFrame* src, int width, int height, QImage
     }
     m_rgb = ScalerFor(m_rgb, from->width, from->height, from->format, width, height, AV_PIX_FMT_RGB32);
     if (!m_rgb) return false;
-    // The converter without scaling writes whole blocks of 16 pixels: rows padded to
-    // them and one spare row, in memory the image frees when its last copy goes.
-    const int stride = (width * 4 + 63) & ~63;
-    auto* mem = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height + 1)));
-    if (!mem) return false;
-    QImage img(mem, width, height, stride, QImage::Format_RGB32, av_free, mem);
-    if (img.isNull()) {
-        av_free(mem);
-        return false;
+    // An image of this size that nobody else holds any more (the window shows a later
+    // one) is written again: no fresh 2 MB to allocate and fault in for every picture.
+    QImage* img = nullptr;
+    for (QImage& im : m_images)
+        if (!im.isNull() && im.width() == width && im.height() == height && im.isDetached()) {
+            img = &im;
+            break;
+        }
+    if (!img) {
+        // The converter without scaling writes whole blocks of 16 pixels: rows padded
+        // to them and one spare row, in memory the image frees when its last copy goes.
+        const int stride = (width * 4 + 63) & ~63;
+        auto* mem = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height + 1)));
+        if (!mem) return false;
+        QImage fresh(mem, width, height, stride, QImage::Format_RGB32, av_free, mem);
+        if (fresh.isNull()) {
+            av_free(mem);
+            return false;
+        }
+        img = &m_images[m_nextImage];
+        m_nextImage = (m_nextImage + 1) % kKeptImages;
+        *img = std::move(fresh);
     }
-    uint8_t* dst[4] = {mem, nullptr, nullptr, nullptr};
-    int dstStride[4] = {stride, 0, 0, 0};
+    uint8_t* dst[4] = {img->bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(img->bytesPerLine()), 0, 0, 0};
     if (sws_scale(m_rgb, from->data, from->linesize, 0, from->height, dst, dstStride) <= 0) return false;
-    *out = std::move(img);
+    *out = *img;  // shared with the one kept here
     return true;
 }
 
@@ -78,6 +91,7 @@ void PictureConverter::Reset() {
     sws_freeContext(m_rgb);
     m_down = m_rgb = nullptr;
     av_frame_free(&m_mid);
+    for (QImage& im : m_images) im = QImage();
 }
 
 namespace {
@@ -115,8 +129,56 @@ void PlayPort::StartThread() {
     if (m_running) return;
     m_stopRequested = false;
     m_anchored = false;
+    {
+        std::lock_guard<std::mutex> present(m_presentMutex);
+        m_presentStop = false;
+    }
+    m_presenter = std::thread(&PlayPort::PresentMain, this);
     m_thread = std::thread(&PlayPort::ThreadMain, this);
     m_running = true;
+}
+
+void PlayPort::StopPresenter() {
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> lock(m_presentMutex);
+        m_presentStop = true;
+        t = std::move(m_presenter);
+    }
+    m_presentCv.notify_all();
+    if (t.joinable()) t.join();
+    std::lock_guard<std::mutex> lock(m_presentMutex);
+    av_frame_free(&m_presentPending);
+}
+
+void PlayPort::PresentMain() {
+    std::unique_lock<std::mutex> lock(m_presentMutex);
+    for (;;) {
+        m_presentCv.wait(lock, [this]() { return m_presentStop || m_presentPending != nullptr; });
+        if (m_presentStop) return;
+        AVFrame* frame = m_presentPending;
+        m_presentPending = nullptr;
+        lock.unlock();
+        m_presentCv.notify_all();  // the decoding thread may hand over the next one now
+        PublishNow(frame);
+        av_frame_free(&frame);
+        lock.lock();
+    }
+}
+
+void PlayPort::Publish(AVFrame* frame) {
+    AVFrame* ref = av_frame_clone(frame);
+    if (!ref) return;
+    {
+        std::unique_lock<std::mutex> lock(m_presentMutex);
+        m_presentCv.wait(lock, [this]() { return m_presentStop || m_presentPending == nullptr; });
+        if (m_presentStop) {
+            av_frame_free(&ref);
+            return;
+        }
+        m_presentPending = ref;
+    }
+    m_presentCv.notify_all();
 }
 
 void PlayPort::StopThread() {
@@ -130,6 +192,7 @@ void PlayPort::StopThread() {
     }
     m_queueCv.notify_all();
     if (t.joinable()) t.join();
+    StopPresenter();
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.clear();
     m_queuedBytes = 0;
@@ -400,7 +463,7 @@ bool PlayPort::ToImage(AVFrame* frame, int width, int height, bool crop, Picture
     return ok;
 }
 
-void PlayPort::Publish(AVFrame* frame) {
+void PlayPort::PublishNow(AVFrame* frame) {
     int tw, th;
     {
         std::lock_guard<std::mutex> lock(m_display->mutex);

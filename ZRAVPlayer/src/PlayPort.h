@@ -1,5 +1,6 @@
 // One play port: a queue of frames, a decoding thread that paces the pictures by
-// their times, and the window and sound it plays into.
+// their times, a thread that turns each picture due into the window's image while the
+// next is decoded, and the window and sound it plays into.
 #pragma once
 
 #include <atomic>
@@ -40,6 +41,10 @@ private:
     SwsContext* m_down = nullptr;  // YUV to YUV at the shown size
     SwsContext* m_rgb = nullptr;   // to RGB32
     AVFrame* m_mid = nullptr;      // the picture scaled in YUV
+    // Images handed out lately, written again once nobody else holds them.
+    static constexpr int kKeptImages = 3;
+    QImage m_images[kKeptImages];
+    int m_nextImage = 0;
 };
 
 class PlayPort {
@@ -96,7 +101,13 @@ private:
     // on or a step is asked for; false when the picture is to be dropped (stop, reset).
     bool WaitWhilePaused();
     void RepublishLast();
+    // Decoding thread: hands a picture due to the presenting thread, waiting while
+    // one handed over before is not yet taken (so every picture is shown, in order).
     void Publish(AVFrame* frame);
+    // Presenting thread: converts the picture for the window and asks for a repaint.
+    void PublishNow(AVFrame* frame);
+    void PresentMain();
+    void StopPresenter();
     void DropSurface();
     void CloseDecoders();
     bool ToImage(AVFrame* frame, int width, int height, bool crop, PictureConverter* conv, QImage* out);
@@ -146,6 +157,14 @@ private:
     int64_t m_anchorTimeUs = 0;
     std::chrono::steady_clock::time_point m_anchorWall;
     int64_t m_lastPresentedUs = 0;
+
+    // Presenting thread: started and stopped with the decoding thread; the converter
+    // above is its own.
+    std::mutex m_presentMutex;
+    std::condition_variable m_presentCv;
+    AVFrame* m_presentPending = nullptr;  // handed over, not yet taken
+    bool m_presentStop = false;
+    std::thread m_presenter;
 
     // Last decoded picture (snapshots, picture size) and the shown part of it.
     std::mutex m_pictureMutex;
