@@ -56,33 +56,20 @@ bool PictureConverter::Convert(const AVFrame* src, int width, int height, QImage
     }
     m_rgb = ScalerFor(m_rgb, from->width, from->height, from->format, width, height, AV_PIX_FMT_RGB32);
     if (!m_rgb) return false;
-    // An image of this size that nobody else holds any more (the window shows a later
-    // one) is written again: no fresh 2 MB to allocate and fault in for every picture.
-    QImage* img = nullptr;
-    for (QImage& im : m_images)
-        if (!im.isNull() && im.width() == width && im.height() == height && im.isDetached()) {
-            img = &im;
-            break;
-        }
-    if (!img) {
-        // The converter without scaling writes whole blocks of 16 pixels: rows padded
-        // to them and one spare row, in memory the image frees when its last copy goes.
-        const int stride = (width * 4 + 63) & ~63;
-        auto* mem = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height + 1)));
-        if (!mem) return false;
-        QImage fresh(mem, width, height, stride, QImage::Format_RGB32, av_free, mem);
-        if (fresh.isNull()) {
-            av_free(mem);
-            return false;
-        }
-        img = &m_images[m_nextImage];
-        m_nextImage = (m_nextImage + 1) % kKeptImages;
-        *img = std::move(fresh);
+    // The converter without scaling writes whole blocks of 16 pixels: rows padded to
+    // them and one spare row, in memory the image frees when its last copy goes.
+    const int stride = (width * 4 + 63) & ~63;
+    auto* mem = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height + 1)));
+    if (!mem) return false;
+    QImage img(mem, width, height, stride, QImage::Format_RGB32, av_free, mem);
+    if (img.isNull()) {
+        av_free(mem);
+        return false;
     }
-    uint8_t* dst[4] = {img->bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(img->bytesPerLine()), 0, 0, 0};
+    uint8_t* dst[4] = {mem, nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     if (sws_scale(m_rgb, from->data, from->linesize, 0, from->height, dst, dstStride) <= 0) return false;
-    *out = *img;  // shared with the one kept here
+    *out = std::move(img);
     return true;
 }
 
@@ -91,7 +78,6 @@ void PictureConverter::Reset() {
     sws_freeContext(m_rgb);
     m_down = m_rgb = nullptr;
     av_frame_free(&m_mid);
-    for (QImage& im : m_images) im = QImage();
 }
 
 namespace {

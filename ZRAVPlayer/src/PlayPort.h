@@ -41,10 +41,6 @@ private:
     SwsContext* m_down = nullptr;  // YUV to YUV at the shown size
     SwsContext* m_rgb = nullptr;   // to RGB32
     AVFrame* m_mid = nullptr;      // the picture scaled in YUV
-    // Images handed out lately, written again once nobody else holds them.
-    static constexpr int kKeptImages = 3;
-    QImage m_images[kKeptImages];
-    int m_nextImage = 0;
 };
 
 class PlayPort {
