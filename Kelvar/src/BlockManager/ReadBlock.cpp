@@ -13,7 +13,7 @@ using kelvar::kRecordBlockLen;
 
 CReadBlock::CReadBlock() : CBlockBuffer(kRecordBlockLen) { InitTrailer(); }
 
-CReadBlock::CReadBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion)
+CReadBlock::CReadBlock(uint8_t* pBuf, std::shared_ptr<CBlockRegion> pRegion)
     : CBlockBuffer(pBuf, kRecordBlockLen, std::move(pRegion)) {
     InitTrailer();
 }
@@ -63,16 +63,6 @@ void CReadBlock::Reset() {
 
 CReadBlockPool::~CReadBlockPool() { Clear(); }
 
-namespace {
-// The memory of the blocks made together: one mapping, given back when the last of
-// its blocks is destroyed.
-struct BlockRegion {
-    uint8_t* p = nullptr;
-    size_t len = 0;
-    ~BlockRegion() { plat::FreeLargeBlock(p, len); }
-};
-}  // namespace
-
 CReadBlock* CReadBlockPool::NewOrSpareBlock() {
     CReadBlock* pBlock = nullptr;
     if (!m_vecSpare.empty()) {
@@ -88,10 +78,8 @@ CReadBlock* CReadBlockPool::NewOrSpareBlock() {
     const uint32_t dwUsed = m_dwTotal + uint32_t(m_vecSpare.size() + m_vecUnborn.size());
     if (dwUsed >= MAX_READ_BLOCK_NUM) return nullptr;
     const uint32_t n = std::min(kRegionBlocks, MAX_READ_BLOCK_NUM - dwUsed);
-    auto region = std::make_shared<BlockRegion>();
-    region->len = size_t(n) * kRecordBlockLen;
-    region->p = static_cast<uint8_t*>(plat::AllocLargeBlock(region->len));
-    if (!region->p) {
+    const std::shared_ptr<CBlockRegion> region = CBlockRegion::Make(n);
+    if (!region) {
         // One block at a time from the page allocator.
         auto pNew = std::make_unique<CReadBlock>();
         if (!pNew->IsUsable()) return nullptr;
@@ -101,7 +89,7 @@ CReadBlock* CReadBlockPool::NewOrSpareBlock() {
     }
     // Handed out from the front of the region first.
     for (uint32_t i = n; i-- > 0;) {
-        auto pNew = std::make_unique<CReadBlock>(region->p + size_t(i) * kRecordBlockLen, region);
+        auto pNew = std::make_unique<CReadBlock>(region->Block(i), region);
         if (!pNew->IsUsable()) continue;
         m_vecUnborn.push_back(pNew.get());
         m_owned.emplace(pNew.get(), std::move(pNew));

@@ -20,7 +20,7 @@ class CReadBlock : public CBlockBuffer {
 public:
     CReadBlock();
     // In a region of blocks made by the pool (see CBlockBuffer).
-    CReadBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion);
+    CReadBlock(uint8_t* pBuf, std::shared_ptr<CBlockRegion> pRegion);
     ~CReadBlock() override;
 
     bool IsUsable() const { return m_pTrailer != nullptr; }

@@ -22,7 +22,7 @@ CBlockBuffer::CBlockBuffer(uint32_t dwBufLen) : m_dwBufLen(dwBufLen) {
     m_pBuf = m_page.Data();
 }
 
-CBlockBuffer::CBlockBuffer(uint8_t* pBuf, uint32_t dwBufLen, std::shared_ptr<void> pRegion)
+CBlockBuffer::CBlockBuffer(uint8_t* pBuf, uint32_t dwBufLen, std::shared_ptr<CBlockRegion> pRegion)
     : m_dwBufLen(dwBufLen), m_pBuf(pBuf), m_pRegion(std::move(pRegion)) {}
 
 CBlockBuffer::~CBlockBuffer() {
@@ -32,7 +32,7 @@ CBlockBuffer::~CBlockBuffer() {
 
 CWriteBlock::CWriteBlock() : CBlockBuffer(kRecordBlockLen) { InitTrailer(); }
 
-CWriteBlock::CWriteBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion)
+CWriteBlock::CWriteBlock(uint8_t* pBuf, std::shared_ptr<CBlockRegion> pRegion)
     : CBlockBuffer(pBuf, kRecordBlockLen, std::move(pRegion)) {
     InitTrailer();
 }
@@ -63,31 +63,23 @@ void CWriteBlock::Reset() {
 
 CWriteBlockPool::~CWriteBlockPool() { Clear(); }
 
-namespace {
-// The memory of the blocks made together by one AddBlocks call: one mapping, given back
-// when the last of its blocks is destroyed. The system hands it out zeroed and, from
-// 2 MiB on, in huge pages where it can: one fault per 2 MiB instead of one per 4 KiB
-// page when a block is first filled, and cheaper unbuffered writes from it.
-struct BlockRegion {
-    uint8_t* p = nullptr;
-    size_t len = 0;
-    ~BlockRegion() { plat::FreeLargeBlock(p, len); }
-};
-}  // namespace
+std::shared_ptr<CBlockRegion> CBlockRegion::Make(uint32_t nBlocks) {
+    std::shared_ptr<CBlockRegion> r(new CBlockRegion());
+    r->m_len = size_t(nBlocks) * kRecordBlockLen;
+    r->m_p = static_cast<uint8_t*>(plat::AllocLargeBlock(r->m_len));
+    if (!r->m_p) return nullptr;
+    return r;
+}
 
 uint32_t CWriteBlockPool::AddBlocks(uint32_t n) {
     kelvar::LockGuard lock(m_lock);
     uint32_t dwAdded = 0;
-    std::shared_ptr<BlockRegion> region;
-    if (n > 1) {
-        region = std::make_shared<BlockRegion>();
-        region->len = size_t(n) * kRecordBlockLen;
-        region->p = static_cast<uint8_t*>(plat::AllocLargeBlock(region->len));
-        if (!region->p) region.reset();  // one block at a time from the page allocator
-    }
+    // The blocks of one call share a region; without one, one block at a time from the
+    // page allocator.
+    const std::shared_ptr<CBlockRegion> region = n > 1 ? CBlockRegion::Make(n) : nullptr;
     for (uint32_t i = 0; i < n; ++i) {
-        auto pBlock = region ? std::make_unique<CWriteBlock>(region->p + size_t(i) * kRecordBlockLen, region)
-                             : std::make_unique<CWriteBlock>();
+        auto pBlock =
+            region ? std::make_unique<CWriteBlock>(region->Block(i), region) : std::make_unique<CWriteBlock>();
         if (!pBlock->IsUsable()) break;
         m_lstFree.push_back(pBlock.get());
         m_owned.emplace(pBlock.get(), std::move(pBlock));

@@ -14,13 +14,31 @@
 #include "Format/RecordFileFormat.h"
 #include "Platform/Platform.h"
 
+// The memory of blocks made together: one mapping from the OS, zeroed and, from 2 MiB
+// on, in huge pages where it can (one page to fault in and to pin for a direct
+// transfer instead of 128 per block). Given back when the last of its blocks goes.
+class CBlockRegion {
+public:
+    // Room for nBlocks record blocks; null when the OS has no memory for it.
+    static std::shared_ptr<CBlockRegion> Make(uint32_t nBlocks);
+    ~CBlockRegion() { plat::FreeLargeBlock(m_p, m_len); }
+    CBlockRegion(const CBlockRegion&) = delete;
+    CBlockRegion& operator=(const CBlockRegion&) = delete;
+    uint8_t* Block(uint32_t i) const { return m_p + size_t(i) * kelvar::kRecordBlockLen; }
+
+private:
+    CBlockRegion() = default;
+    uint8_t* m_p = nullptr;
+    size_t m_len = 0;
+};
+
 // A buffer from the page allocator, aligned for unbuffered I/O.
 class CBlockBuffer {
 public:
     explicit CBlockBuffer(uint32_t dwBufLen);
     // A buffer inside a larger region shared by several blocks; the region lives as
     // long as any of its blocks (pRegion keeps it).
-    CBlockBuffer(uint8_t* pBuf, uint32_t dwBufLen, std::shared_ptr<void> pRegion);
+    CBlockBuffer(uint8_t* pBuf, uint32_t dwBufLen, std::shared_ptr<CBlockRegion> pRegion);
     virtual ~CBlockBuffer();
     CBlockBuffer(const CBlockBuffer&) = delete;
     CBlockBuffer& operator=(const CBlockBuffer&) = delete;
@@ -30,7 +48,7 @@ public:
 
 private:
     plat::PageBuffer m_page;
-    std::shared_ptr<void> m_pRegion;
+    std::shared_ptr<CBlockRegion> m_pRegion;
 };
 
 // Frame data fills the buffer from offset 0; the trailer takes the last 24 bytes.
@@ -38,7 +56,7 @@ class CWriteBlock : public CBlockBuffer {
 public:
     CWriteBlock();
     // In a region of blocks made by the pool (see CBlockBuffer).
-    CWriteBlock(uint8_t* pBuf, std::shared_ptr<void> pRegion);
+    CWriteBlock(uint8_t* pBuf, std::shared_ptr<CBlockRegion> pRegion);
     ~CWriteBlock() override;
 
     bool IsUsable() const { return m_pTrailer != nullptr; }
