@@ -64,6 +64,7 @@ struct FileIdentity {
     uint64_t dev = 0;
     uint64_t ino = 0;
     bool blockDevice = false;
+    bool regularFile = false;  // a plain file (not a device, pipe or socket); not part of the identity
     bool operator==(const FileIdentity& o) const { return dev == o.dev && ino == o.ino && blockDevice == o.blockDevice; }
     bool operator!=(const FileIdentity& o) const { return !(*this == o); }
 };

@@ -273,6 +273,7 @@ bool StatIdentity(const struct stat& st, FileIdentity* id) {
         id->ino = static_cast<uint64_t>(st.st_ino);
         id->blockDevice = false;
     }
+    id->regularFile = S_ISREG(st.st_mode);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Packing frames into a channel's write blocks, and the pool the blocks come from.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
@@ -192,6 +193,33 @@ TEST_F(Packing, ReturnedBlocksComeBackEmptyOrAreDestroyedWhenOwed) {
     EXPECT_EQ(b->m_dwFirstTime, 0u);
     EXPECT_EQ(b->m_dwLastTime, 0u);
     for (uint8_t byte : std::vector<uint8_t>(b->m_pBuf + kRoom, b->m_pBuf + kRecordBlockLen)) ASSERT_EQ(byte, 0);
+    pool.PutBackFreeBlocks(got);
+}
+
+// Blocks added together share one mapping: each must still be its own zeroed,
+// page-aligned 512 KiB, and the others must stay usable when some of them are gone.
+TEST(WriteBlockPool, BlocksAddedTogetherAreZeroedAlignedApartAndOutliveTheirNeighbours) {
+    CWriteBlockPool pool;
+    ASSERT_EQ(pool.AddBlocks(5), 5u);
+    std::list<CWriteBlock*> got;
+    ASSERT_TRUE(pool.GetFreeBlocks(5 * int64_t(kRoom), got));
+    std::vector<CWriteBlock*> blocks(got.begin(), got.end());
+    for (CWriteBlock* b : blocks) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b->m_pBuf) % plat::PageSize(), 0u);
+        EXPECT_EQ(b->m_dwBufLen, kRecordBlockLen);
+        for (CWriteBlock* o : blocks)
+            if (o != b) EXPECT_TRUE(b->m_pBuf + kRecordBlockLen <= o->m_pBuf || o->m_pBuf + kRecordBlockLen <= b->m_pBuf);
+        ASSERT_TRUE(std::all_of(b->m_pBuf, b->m_pBuf + kRecordBlockLen, [](uint8_t c) { return c == 0; }));
+    }
+    std::memset(blocks[1]->m_pBuf, 0xA5, kRecordBlockLen);
+    pool.PutBackFreeBlocks(got);
+    pool.RemoveBlocks(3);  // three of the five go; their mapping stays for the other two
+    EXPECT_EQ(pool.GetTotal(), 2u);
+    ASSERT_TRUE(pool.GetFreeBlocks(2 * int64_t(kRoom), got));
+    for (CWriteBlock* b : got) {
+        std::memset(b->m_pBuf, 0x5A, kRecordBlockLen);
+        EXPECT_EQ(b->m_pBuf[kRecordBlockLen - 1], 0x5A);
+    }
     pool.PutBackFreeBlocks(got);
 }
 

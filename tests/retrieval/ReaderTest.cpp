@@ -133,6 +133,42 @@ TEST(ReadBlockTest, RemovedBlocksAreKeptForReuseWithinTheLimit) {
     EXPECT_EQ(pool.GetTotal(), 0u);
 }
 
+// Blocks are made a region at a time; those made ahead of need count against the
+// limit, so the pool never holds more than MAX_READ_BLOCK_NUM blocks of memory.
+TEST(ReadBlockTest, BlocksMadeAheadCountAgainstTheLimit) {
+    CReadBlockPool pool;
+    pool.AddBlocks(1);
+    EXPECT_EQ(pool.GetTotal(), 1u);
+    EXPECT_EQ(pool.GetMadeCount(), CReadBlockPool::kRegionBlocks);
+    pool.RemoveBlocks(1);  // a spare now, beside the blocks made ahead
+    EXPECT_EQ(pool.GetSpareCount(), 1u);
+    pool.AddBlocks(MAX_READ_BLOCK_NUM + 2);
+    EXPECT_EQ(pool.GetTotal(), MAX_READ_BLOCK_NUM);
+    EXPECT_EQ(pool.GetShortfall(), 2u);
+    EXPECT_EQ(pool.GetMadeCount(), MAX_READ_BLOCK_NUM);
+    std::set<const uint8_t*> bufs;
+    std::vector<CReadBlock*> held;
+    while (CReadBlock* b = pool.TakeBlock()) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b->m_pBuf) % plat::PageSize(), 0u);
+        bufs.insert(b->m_pBuf);
+        held.push_back(b);
+    }
+    EXPECT_EQ(bufs.size(), size_t(MAX_READ_BLOCK_NUM));
+    for (CReadBlock* b : held) pool.ReturnBlock(b);
+    pool.RemoveBlocks(MAX_READ_BLOCK_NUM + 2);  // the shortfall, then every block
+    EXPECT_EQ(pool.GetTotal(), 0u);
+    EXPECT_EQ(pool.GetMadeCount(), CReadBlockPool::kMaxSpare);
+    // What is left of half-emptied regions still takes a whole block.
+    pool.AddBlocks(CReadBlockPool::kMaxSpare);
+    while (CReadBlock* b = pool.TakeBlock()) {
+        std::memset(b->m_pBuf, 0x5A, kRecordBlockLen);
+        held.push_back(b);
+    }
+    for (size_t i = MAX_READ_BLOCK_NUM; i < held.size(); ++i) pool.ReturnBlock(held[i]);
+    pool.Clear();
+    EXPECT_EQ(pool.GetMadeCount(), 0u);
+}
+
 TEST(ReadBlockTest, SetBlockOffsetRefusesWrongMoves) {
     PrintCapture prints;
     CReadBlock b;

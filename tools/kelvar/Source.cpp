@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "KelvarFrame.h"
+#include "Platform/Platform.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -184,9 +184,9 @@ bool Source::Open(const std::string& url, bool loop, const Options& options, std
     {
         // Only a regular file never blocks a read for long: a pipe or a device may wait for
         // its writer, so it is not read by a thread that serves other inputs too.
-        std::error_code ec;
+        plat::FileIdentity id;
         const std::string path = url.rfind("file:", 0) == 0 ? url.substr(5) : url;
-        m_regularFile = !m_live && std::filesystem::is_regular_file(path, ec);
+        m_regularFile = !m_live && plat::IdentifyPath(path, &id) && id.regularFile;
     }
     void* opened = nullptr;
     int rc = 0;

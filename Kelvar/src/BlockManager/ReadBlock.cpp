@@ -64,39 +64,24 @@ void CReadBlock::Reset() {
 CReadBlockPool::~CReadBlockPool() { Clear(); }
 
 CReadBlock* CReadBlockPool::NewOrSpareBlock() {
-    CReadBlock* pBlock = nullptr;
-    if (!m_vecSpare.empty()) {
-        pBlock = m_vecSpare.back();
-        m_vecSpare.pop_back();
-        return pBlock;
+    std::vector<CReadBlock*>& from = !m_vecSpare.empty() ? m_vecSpare : m_vecUnborn;
+    if (from.empty()) {
+        // No spare and none made ahead: the blocks in use are all there are.
+        if (m_dwTotal >= MAX_READ_BLOCK_NUM) return nullptr;
+        const uint32_t n = std::min(kRegionBlocks, MAX_READ_BLOCK_NUM - m_dwTotal);
+        const std::shared_ptr<CBlockRegion> region = CBlockRegion::Make(n);
+        // Without a region, one block from the page allocator. Made back to front, so
+        // the region is handed out from its start.
+        for (uint32_t i = region ? n : 1; i-- > 0;) {
+            auto pNew = region ? std::make_unique<CReadBlock>(region->Block(i), region) : std::make_unique<CReadBlock>();
+            if (!pNew->IsUsable()) continue;
+            from.push_back(pNew.get());
+            m_owned.emplace(pNew.get(), std::move(pNew));
+        }
+        if (from.empty()) return nullptr;
     }
-    if (!m_vecUnborn.empty()) {
-        pBlock = m_vecUnborn.back();
-        m_vecUnborn.pop_back();
-        return pBlock;
-    }
-    const uint32_t dwUsed = m_dwTotal + uint32_t(m_vecSpare.size() + m_vecUnborn.size());
-    if (dwUsed >= MAX_READ_BLOCK_NUM) return nullptr;
-    const uint32_t n = std::min(kRegionBlocks, MAX_READ_BLOCK_NUM - dwUsed);
-    const std::shared_ptr<CBlockRegion> region = CBlockRegion::Make(n);
-    if (!region) {
-        // One block at a time from the page allocator.
-        auto pNew = std::make_unique<CReadBlock>();
-        if (!pNew->IsUsable()) return nullptr;
-        pBlock = pNew.get();
-        m_owned.emplace(pBlock, std::move(pNew));
-        return pBlock;
-    }
-    // Handed out from the front of the region first.
-    for (uint32_t i = n; i-- > 0;) {
-        auto pNew = std::make_unique<CReadBlock>(region->Block(i), region);
-        if (!pNew->IsUsable()) continue;
-        m_vecUnborn.push_back(pNew.get());
-        m_owned.emplace(pNew.get(), std::move(pNew));
-    }
-    if (m_vecUnborn.empty()) return nullptr;
-    pBlock = m_vecUnborn.back();
-    m_vecUnborn.pop_back();
+    CReadBlock* pBlock = from.back();
+    from.pop_back();
     return pBlock;
 }
 
@@ -176,6 +161,11 @@ uint32_t CReadBlockPool::GetShortfall() {
 uint32_t CReadBlockPool::GetSpareCount() {
     kelvar::LockGuard lock(m_lock);
     return uint32_t(m_vecSpare.size());
+}
+
+uint32_t CReadBlockPool::GetMadeCount() {
+    kelvar::LockGuard lock(m_lock);
+    return uint32_t(m_owned.size());
 }
 
 uint32_t CReadBlockPool::GetFreeCount() {

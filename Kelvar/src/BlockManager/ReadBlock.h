@@ -65,6 +65,8 @@ public:
     uint32_t GetShortfall();
     uint32_t GetFreeCount();
     uint32_t GetSpareCount();
+    // Blocks in memory: in use, free, spare or made ahead (never above the limit).
+    uint32_t GetMadeCount();
 
     // Blocks removed from the pool are kept up to this many, within the overall limit,
     // and reused by the next AddBlocks: starting a playback then costs no fresh 512 KiB
