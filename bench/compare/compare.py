@@ -17,7 +17,10 @@ includes metadata and journal, and whatever else the machine wrote meanwhile), f
 created. Separate short runs: fsync-type calls under strace, and a SIGKILL of both at a
 random moment (seconds per channel that cannot be played back afterwards). Last, finding
 and exporting one channel's whole recorded span: `kelvar list` + `kelvar export` against
-listing the segment files + `ffmpeg -f concat -c copy`.
+listing the segment files + `ffmpeg -f concat -c copy`, over one hour of one channel
+(--export-seconds) that each recorder makes from the looped stream as fast as it goes
+(`kelvar record --fast`, whose clock follows the frames; ffmpeg without -re); with
+--export-seconds 0, over channel 0 of the first channel count's run instead.
 
 Writes the tables to stdout and OUT/results.md, and every figure of them to OUT/results.json
 (bench/plots.py draws it).
@@ -337,6 +340,29 @@ def export_store(args, img, work):
     return dict(wall=w1 + w2, cpu=c1 + c2, dur=probe_duration(out), size=os.path.getsize(out), span=end - start)
 
 
+def export_hour_run(args, src, rate, work):
+    """One channel of args.export_seconds made as fast as it goes by both, then found and exported."""
+    secs = args.export_seconds
+    img = os.path.join(work, "hour.img")
+    format_image(args.kelvar, img, 1, secs, rate)
+    _, ws, cs = timed([args.kelvar, "record", img, "--fast", "--loop", "--duration", str(secs), "--channel",
+                       f"0={src}"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = os.path.join(work, "hour-segments")
+    d = segment_dirs(base, 1)[0]
+    _, wg, cg = timed(["ffmpeg", "-nostdin", "-v", "error", "-stream_loop", "-1", "-i", src, "-t", str(secs),
+                       "-map", "0", "-c", "copy", "-f", "segment", "-segment_time", str(SEGMENT_SECONDS),
+                       "-segment_format", "mp4", "-reset_timestamps", "1", os.path.join(d, "%05d.mp4")])
+    e = export_store(args, img, work)
+    f = export_segments(base, work)
+    e["made"] = dict(wall_s=ws, cpu_s=cs)
+    f["made"] = dict(wall_s=wg, cpu_s=cg)
+    os.unlink(img)
+    shutil.rmtree(base)
+    for name in ("export-store.mp4", "export-segments.mp4"):
+        os.unlink(os.path.join(work, name))
+    return e, f
+
+
 def export_segments(base, work):
     t0 = time.monotonic()
     c0 = time.process_time()
@@ -369,6 +395,9 @@ def main():
     ap.add_argument("--kill-channels", type=int, default=4)
     ap.add_argument("--no-fsync", action="store_true", help="skip the strace run")
     ap.add_argument("--no-kill", action="store_true", help="skip the SIGKILL run")
+    ap.add_argument("--export-seconds", type=int, default=3600,
+                    help="length of the one-channel recording found and exported (default 3600; "
+                         "0: channel 0 of the first run)")
     args = ap.parse_args()
 
     for tool in ("ffmpeg", "ffprobe") + (() if args.no_fsync else ("strace",)):
@@ -420,7 +449,7 @@ def main():
                               load_average_before=r["load_average_before"],
                               load_average_after=r["load_average_after"])
         results["recordings"].append(entry)
-        if exports is None:
+        if exports is None and args.export_seconds <= 0:
             log(f"{n} channels: finding and exporting channel 0")
             exports = (n, export_store(args, s["img"], work), export_segments(g["base"], work))
         os.unlink(s["img"])
@@ -461,18 +490,31 @@ def main():
                                   segments_lost_max_s=max(k["seg"]), segments_lost_mean_s=sum(k["seg"]) / n,
                                   unplayable_segments=k["unplayable"], repair_exit=k["repair_rc"])
 
+    if args.export_seconds > 0:
+        log(f"finding and exporting {args.export_seconds} s of one channel, made as fast as it goes")
+        work = os.path.join(out, "export")
+        os.makedirs(work, exist_ok=True)
+        e, f = export_hour_run(args, src, rate, work)
+        exports = (1, e, f)
     if exports:
         n, e, f = exports
-        lines += ["", f"| Find and export channel 0's whole span ({n}-channel run, {e['span']} s) | Wall s | CPU s | "
+        lines += ["", f"| Find and export channel 0's whole span ({n}-channel recording, {e['span']} s) | Wall s | CPU s | "
                   "Exported s (ffprobe) | Bytes |", "|---|---|---|---|---|",
                   f"| Store: `kelvar list` + `kelvar export` (.mp4) | {e['wall']:.2f} | {e['cpu']:.2f} | "
                   f"{e['dur']:.1f} | {e['size']} |",
                   f"| Segments: list {f['segments']} files + `ffmpeg -f concat -c copy` | {f['wall']:.2f} | "
                   f"{f['cpu']:.2f} | {f['dur']:.1f} | {f['size']} |"]
+        if "made" in e:
+            lines += ["", f"Made as fast as it goes from the looped stream: the store (`kelvar record --fast`) in "
+                      f"{e['made']['wall_s']:.1f} s ({e['made']['cpu_s']:.1f} CPU s), the segments (ffmpeg without "
+                      f"-re) in {f['made']['wall_s']:.1f} s ({f['made']['cpu_s']:.1f} CPU s)."]
         results["export"] = dict(channels=n, span_s=e["span"],
                                  store=dict(wall_s=e["wall"], cpu_s=e["cpu"], exported_s=e["dur"], bytes=e["size"]),
                                  segments=dict(wall_s=f["wall"], cpu_s=f["cpu"], exported_s=f["dur"],
                                                bytes=f["size"], files=f["segments"]))
+        for key, r in (("store", e), ("segments", f)):
+            if "made" in r:
+                results["export"][key]["made"] = r["made"]
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out, "results.md"), "w") as fh:
         fh.write(text)

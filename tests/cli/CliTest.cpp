@@ -608,6 +608,51 @@ TEST_F(CliTest, RecordInputsThenListAndExportThem) {
     }
 }
 
+// --fast: ten minutes of a looped file in a few seconds of real time, with nothing
+// refused. The store holds every accepted frame, in the input's order, timed at the
+// file's pace over the whole span (the store's clock followed the frames).
+TEST_F(CliTest, FastRecordingKeepsEveryFrameAtTheFilesPace) {
+    const std::string img = s_dir + "/fast.img", h264 = kts::SamplePath("main_h264.h264");
+    ASSERT_TRUE(plat::CreateSparseFile(img, s_capacity));
+    ASSERT_EQ(Kelvar("format " + Quote(img)).rc, 0);
+    const Result r = Kelvar("record " + Quote(img) + " --channel 5=" + Quote(h264) + " --loop --fast --duration 600");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    unsigned long long accepted = 0, audio = 0, refused = 0;
+    const size_t at = r.out.find("channel 5 main: ", r.out.find('\n'));
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "channel 5 main: %llu video frames accepted, %llu audio frames accepted, %llu refused",
+                          &accepted, &audio, &refused),
+              3)
+        << r.out;
+    EXPECT_EQ(refused, 0u) << r.out;
+    EXPECT_GE(accepted, 600u * 25 - 25);
+    EXPECT_LE(accepted, 600u * 25);
+
+    std::string err;
+    const std::vector<std::vector<uint8_t>> frames = StoredFrames(img, 5, &err);
+    ASSERT_EQ(err, "");
+    ASSERT_EQ(frames.size(), accepted);
+    auto timeUs = [](const std::vector<uint8_t>& f) {
+        uint32_t sec = 0, usec = 0;
+        std::memcpy(&sec, f.data() + 4, 4);
+        std::memcpy(&usec, f.data() + 8, 4);
+        return uint64_t(sec) * 1000000 + usec;
+    };
+    std::vector<std::vector<uint8_t>> payloads;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_GT(frames[i].size(), 36u);
+        if (i > 0) {
+            const uint64_t step = timeUs(frames[i]) - timeUs(frames[i - 1]);
+            ASSERT_TRUE(step >= 39000 && step <= 41000) << "frame " << i << " comes " << step << " us after the one before";
+        }
+        payloads.emplace_back(frames[i].begin() + 36, frames[i].end());
+    }
+    ExpectUnitsOfSample(payloads, h264, kts::VideoCodec::H264);
+    const auto list = nlohmann::json::parse(Kelvar("list " + Quote(img) + " --channel 5 --json").out);
+    ASSERT_EQ(list.size(), 1u) << list.dump();
+    EXPECT_GE(list[0]["end"].get<uint32_t>() - list[0]["start"].get<uint32_t>(), 598u) << list.dump();
+}
+
 // Ctrl-C ends a recording without an end set: every frame the store accepted is on the disk.
 TEST_F(CliTest, InterruptedRecordingKeepsEveryAcceptedFrame) {
     const std::string img = s_dir + "/int.img";
@@ -895,6 +940,7 @@ TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {
         {"record " + img + " --channel 1=" + h264 + " --schedule 12:00-13:00:5x", 2, "bad schedule"},
         {"record " + img + " --channel 1=" + h264 + " --input-option novalue", 2, "KEY=VALUE"},
         {"record " + img + " --channel 1=" + h264 + " --input-option no_such_option=1", 2, "no input takes the option 'no_such_option'"},
+        {"record " + img + " --channel 1=" + h264 + " --fast --event-at 1", 2, "--fast records by schedule only"},
     };
     for (const Case& c : cases) {
         const Result r = Kelvar(c.args);

@@ -1,15 +1,17 @@
 // kelvar record DISK --channel N=INPUT [--sub N=INPUT] [--input-option KEY=VALUE] [--loop]
 //              [--duration S] [--pre S] [--post S] [--schedule always|HH:MM[:SS]-HH:MM[:SS]] [--event-at S]
-//              [--snapshot-every S]
+//              [--snapshot-every S] [--fast]
 // Records inputs (files or live sources, through libavformat) into channels in real
 // time, by schedule or by an event, until the duration ends or Ctrl-C. With
 // --snapshot-every, a JPEG picture of each channel's main stream is stored every S
-// seconds (Snapshot.h).
+// seconds (Snapshot.h). With --fast, files are read as fast as the store takes them and
+// the store's clock follows the frames' times: an hour of footage is made in a minute.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,7 @@
 #include "KelvarFrame.h"
 #include "Platform.h"
 #include "Snapshot.h"
+#include "Tamsel.h"
 #include "Source.h"
 
 namespace kcli {
@@ -33,6 +36,9 @@ struct Input {
     std::string url;
     std::unique_ptr<Source> source;
     std::atomic<uint64_t> accepted{0}, refused{0}, waiting{0}, audio{0};
+    // --fast: frames handed over as buffer handles, oldest first, that the store may still hold.
+    std::deque<std::pair<uint32_t, size_t>> held;
+    size_t heldBytes = 0;
     std::string error;
 };
 
@@ -149,7 +155,12 @@ std::string FaultLine(const std::string& disk, uint32_t faults, uint32_t since) 
 
 int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
            const std::vector<std::string>& subSpecs, bool loop, double duration, uint16_t pre, uint32_t post,
-           const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs, double snapshotEvery) {
+           const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs, double snapshotEvery,
+           bool fast) {
+    if (fast && (eventAt >= 0 || snapshotEvery > 0)) {
+        std::fprintf(stderr, "kelvar: --fast records by schedule only, without --event-at or --snapshot-every\n");
+        return kExitUsage;
+    }
     std::vector<std::unique_ptr<Input>> inputs;
     for (int kind = 0; kind < 2; ++kind) {
         for (const std::string& spec : kind == 0 ? mainSpecs : subSpecs) {
@@ -199,6 +210,12 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
         std::printf("channel %u %s: %s (%s)\n", in->chl, in->stream ? "sub" : "main", in->url.c_str(),
                     in->source->Describe().c_str());
     }
+    if (fast)
+        for (const auto& in : inputs)
+            if (!in->source->IsRegularFile()) {
+                std::fprintf(stderr, "kelvar: --fast reads files only; %s is not a regular file\n", in->url.c_str());
+                return kExitUsage;
+            }
     for (const auto& u : unusedBy)
         if (u.second == inputs.size()) {
             std::fprintf(stderr, "kelvar: no input takes the option '%s'\n", u.first.c_str());
@@ -232,6 +249,21 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
         *usec = uint32_t(us % 1000000);
     };
     auto clock = [&](uint32_t* sec, uint32_t* usec) { timeAt(Source::SteadyNowUs(), sec, usec); };
+    // --fast: time is the pacing thread's, moved on to each frame as it is due, and the
+    // store's clock (seconds and milliseconds) follows it.
+    std::atomic<int64_t> simUs{t0};
+    const uint32_t tick0 = plat::TickCount();
+    auto setSim = [&](int64_t us) {
+        simUs = us;
+        const int64_t since = std::max<int64_t>(0, us - t0);
+        plat::test::SetFakeNow(base + uint32_t(since / 1000000));
+        plat::test::SetFakeTick(tick0 + uint32_t(since / 1000));
+    };
+    if (fast) {
+        setSim(t0);
+        for (auto& in : inputs) in->source->SetPaceStart(t0);
+    }
+    std::atomic<bool> filesDone{false};
     std::atomic<bool> stop{false};
     auto stopped = [&] { return stop.load() || g_interrupted.load(); };
     for (auto& in : inputs) in->source->SetStop(stopped);
@@ -271,7 +303,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     // over every frame then due, each timed when it was due (one wake-up per tick for all
     // channels instead of one per frame and channel).
     if (!files.empty()) {
-        threads.emplace_back([files, &deliver, &timeAt, &stopped] {
+        threads.emplace_back([files, &deliver, &timeAt, &stopped, fast, &simUs, &setSim, &filesDone, duration, t0] {
             constexpr int64_t kTickUs = 20000;
             struct Pending {
                 std::vector<uint8_t> rec;
@@ -281,8 +313,43 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             std::vector<Pending> pending(files.size());
             size_t open = files.size();
             int64_t lastWake = Source::SteadyNowUs();
+            const int64_t endUs = duration > 0 ? t0 + int64_t(duration * 1e6) : INT64_MAX;
+            // --fast hands frames over as buffer handles and keeps a reference to each: one the
+            // store no longer holds has left its queue. A stream has at most heldMax bytes in the
+            // store's hands (below what the store queues for one stream, and for all), so the
+            // store never refuses a frame for being behind and nothing is lost.
+            const size_t heldMax = std::min<size_t>(8u << 20, (512u << 20) / files.size());
+            auto letGo = [](Input* in) {
+                while (!in->held.empty()) {
+                    const uint32_t h = in->held.front().first;
+                    const int32_t n = TAMSEL_AddRef(h);
+                    TAMSEL_ReleaseRef(h);
+                    if (n > 2) return;
+                    TAMSEL_ReleaseRef(h);
+                    in->heldBytes -= in->held.front().second;
+                    in->held.pop_front();
+                }
+            };
+            auto deliverFast = [&](Input* in, std::vector<uint8_t>& rec) {
+                const bool audio = rec[offsetof(_stream_frame_head_, byMediaType)] != KELVAR_MEDIA_VIDEO;
+                if (!StreamWanted(in->chl, in->stream, audio)) {
+                    ++in->waiting;
+                    return;
+                }
+                for (letGo(in); in->heldBytes > 0 && in->heldBytes + rec.size() > heldMax && !stopped(); letGo(in))
+                    plat::SleepMs(1);
+                const uint32_t h = TAMSEL_New(rec.data(), int32_t(rec.size()), int32_t(rec.size()));
+                if (h != 0 && KELVAR_InputStream(in->chl, in->stream, reinterpret_cast<void*>(uintptr_t(h)), -1) == 0) {
+                    ++(audio ? in->audio : in->accepted);
+                    in->held.emplace_back(h, rec.size());
+                    in->heldBytes += rec.size();
+                } else {
+                    if (h != 0) TAMSEL_ReleaseRef(h);
+                    ++in->refused;
+                }
+            };
             while (open > 0 && !stopped()) {
-                const int64_t now = Source::SteadyNowUs();
+                const int64_t now = fast ? simUs.load() : Source::SteadyNowUs();
                 int64_t next = INT64_MAX;
                 for (size_t i = 0; i < files.size(); ++i) {
                     Pending& p = pending[i];
@@ -304,16 +371,30 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                         uint32_t sec = 0, usec = 0;
                         timeAt(p.due, &sec, &usec);
                         Source::Stamp(&p.rec, sec, usec);
-                        deliver(files[i], p.rec);
+                        if (fast)
+                            deliverFast(files[i], p.rec);
+                        else
+                            deliver(files[i], p.rec);
                         p.have = false;
                     }
                 }
                 if (open == 0) break;
+                if (fast) {
+                    if (next >= endUs) break;
+                    setSim(next);
+                    continue;
+                }
                 const int64_t wake = std::max(next, lastWake + kTickUs);
                 for (int64_t t = Source::SteadyNowUs(); t < wake && !stopped(); t = Source::SteadyNowUs())
                     std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(wake - t, 100000)));
                 lastWake = Source::SteadyNowUs();
             }
+            for (Input* in : files) {  // the store keeps its own references to what it still holds
+                for (const auto& f : in->held) TAMSEL_ReleaseRef(f.first);
+                in->held.clear();
+                in->heldBytes = 0;
+            }
+            filesDone = true;
         });
     }
     CatchInterrupt(true);
@@ -324,8 +405,8 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     uint32_t faults = 0, faultSince = 0;  // write faults seen while recording
     for (;;) {
         plat::SleepMs(100);
-        const double elapsed = double(Source::SteadyNowUs() - t0) / 1e6;
-        if (g_interrupted || (duration > 0 && elapsed >= duration)) break;
+        const double elapsed = double((fast ? simUs.load() : Source::SteadyNowUs()) - t0) / 1e6;
+        if (g_interrupted || (duration > 0 && elapsed >= duration) || (fast && filesDone)) break;
         bool running = false;
         for (const auto& in : inputs) running |= in->error.empty();
         if (withEvent && !eventStarted && elapsed >= eventAt) {
@@ -363,6 +444,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     for (const auto& in : inputs) KELVAR_CloseStream(in->chl, in->stream);
     KELVAR_Stop();
     KELVAR_Quit();
+    if (fast) plat::test::UseRealClock();
     int rc = kExitOk;
     for (const auto& in : inputs) {
         std::printf("channel %u %s: %llu video frames accepted, %llu audio frames accepted, %llu refused, %llu before the "
@@ -405,6 +487,7 @@ Command AddRecordCommand(CLI::App& app) {
         bool loop = false;
         double duration = 0, eventAt = -1, snapshotEvery = 0;
         uint16_t pre = 0;
+        bool fast = false;
     };
     auto a = std::make_shared<Args>();
     CLI::App* sub = app.add_subcommand("record", "Record inputs (files or live sources) into channels in real time");
@@ -423,11 +506,14 @@ Command AddRecordCommand(CLI::App& app) {
     sub->add_option("--snapshot-every", a->snapshotEvery,
                     "Store a JPEG picture of each channel every S seconds (picture type 0x1, from a key frame)")
         ->check(CLI::Range(0.04, 1e7));
+    sub->add_flag("--fast", a->fast,
+                  "Read the files as fast as the store takes them, the store's clock following the frames' times "
+                  "(makes hours of footage in minutes; files only)");
     AddSectorLenOption(sub, &a->sectorLen);
     return {sub, [a] {
                 CatchInterrupt();
                 return Record(a->disk, a->sectorLen, a->mainSpecs, a->subSpecs, a->loop, a->duration, a->pre, a->post,
-                              a->schedule, a->eventAt, a->inputOptions, a->snapshotEvery);
+                              a->schedule, a->eventAt, a->inputOptions, a->snapshotEvery, a->fast);
             }};
 }
 

@@ -277,7 +277,7 @@ bool Source::Rewind(std::string* err) {
     av_bsf_flush(static_cast<AVBSFContext*>(m_bsf));
     // The next pass continues the time line one frame after the last packet.
     m_loopOffsetUs += m_lastPtsUs + 1000000 / m_fps - m_firstPtsUs;
-    m_lastPtsUs = m_firstPtsUs;
+    m_lastPtsUs = m_firstPtsUs - 1000000 / m_fps;  // a packet without a time comes one frame on: the first's
     return true;
 }
 
@@ -346,7 +346,7 @@ bool Source::Pull(std::vector<uint8_t>* rec, int64_t* dueUs, const std::function
         if (m_firstPtsUs == INT64_MIN) {
             m_firstPtsUs = ptsUs;
             m_lastPtsUs = ptsUs;
-            m_startSteadyUs = SteadyUs();
+            m_startSteadyUs = m_paceStartUs != INT64_MIN ? m_paceStartUs : SteadyUs();
         }
         if (index == m_videoIndex) m_lastPtsUs = std::max(m_lastPtsUs, ptsUs);
         // A file keeps its own pace (real time); a live source is due as it comes.

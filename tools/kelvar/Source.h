@@ -12,6 +12,7 @@
 // also breaks off a blocking open or read of a live source.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     bool Pull(std::vector<uint8_t>* rec, int64_t* dueUs, const std::function<bool()>& stop, std::string* err);
     static void Stamp(std::vector<uint8_t>* rec, uint32_t sec, uint32_t usec);
     static int64_t SteadyNowUs();
+    // Paces a file from this steady time instead of from its first read (before the first Pull).
+    void SetPaceStart(int64_t steadyUs) { m_paceStartUs = steadyUs; }
     bool IsLive() const { return m_live; }
     // A regular file (not live, not a pipe or device): its reads never wait for a writer.
     bool IsRegularFile() const { return m_regularFile; }
@@ -78,6 +81,7 @@ private:
     // Pacing of files: stream time (us) of the first packet and the wall time it maps to.
     int64_t m_firstPtsUs = INT64_MIN;
     int64_t m_startSteadyUs = 0;
+    int64_t m_paceStartUs = INT64_MIN;
     int64_t m_loopOffsetUs = 0;
     int64_t m_lastPtsUs = 0;
     std::vector<std::pair<std::vector<uint8_t>, int64_t>> m_queue;  // records ready and when each is due
