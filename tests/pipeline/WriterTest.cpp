@@ -500,6 +500,30 @@ TEST(WriterTest, FramesAreDurableWithinOneSecondAtAnyBitRate) {
     }
 }
 
+// With its thread running and nothing more coming in, the writer wakes by itself when a
+// partly filled block falls due (it sleeps until then, not for ever, and not past it):
+// the frame is on the disk once its age is reached, and not before.
+TEST(WriterTest, ThreadWritesAPartlyFilledBlockWhenItFallsDue) {
+    Store s(1);
+    Writer wr(s, 20);
+    const uint32_t t = 1700000000;
+    plat::test::SetFakeNow(t);
+    plat::test::SetFakeTick(1000);
+    ASSERT_TRUE(wr.w->Start());
+    const auto f = MakeFrame(Kind::H264Head, 10000, t);
+    RefPtr<CFrameData> d = MakeRef<CFrameData>(f.data(), int32_t(f.size()), true);
+    ASSERT_TRUE(wr.w->WriteFrame(1, 1, d.get(), true));
+    plat::SleepMs(300);  // the thread looks at the block a few times meanwhile
+    EXPECT_EQ(DurableBytes(s.disk, 1), 0u) << "written before it was due";
+    plat::test::AdvanceFakeTick(CReadWriteControl::kPartialBlockAgeMs + 1);
+    bool written = false;
+    for (int i = 0; i < 300 && !written; ++i) {
+        written = DurableBytes(s.disk, 1) == f.size();
+        if (!written) plat::SleepMs(10);
+    }
+    EXPECT_TRUE(written) << "not written within 3 s of falling due";
+}
+
 // A channel's block written early into a file fills up and waits in the queue, behind a
 // block of another channel. Then the file closes: that block finds it full, or the disk
 // is removed. The waiting block is finished where it was started, not written again

@@ -299,12 +299,12 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             in->error = err;
         });
     }
-    // Regular files are paced by one thread for all of them: it wakes at most every 20 ms and hands
+    // Regular files are paced by one thread for all of them: it wakes at most every 50 ms and hands
     // over every frame then due, each timed when it was due (one wake-up per tick for all
     // channels instead of one per frame and channel).
     if (!files.empty()) {
         threads.emplace_back([files, &deliver, &timeAt, &stopped, fast, &simUs, &setSim, &filesDone, duration, t0] {
-            constexpr int64_t kTickUs = 20000;
+            constexpr int64_t kTickUs = 50000;
             struct Pending {
                 std::vector<uint8_t> rec;
                 int64_t due = 0;

@@ -1,5 +1,6 @@
 #include "StoreManager/ReadWriteControl.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,11 @@ static const char* const kModule = "src/StoreManager/ReadWriteControl";
 namespace {
 constexpr uint32_t kPassLimitMs = 16000;
 constexpr uint32_t kHeadFlushMs = 6000;
-constexpr uint32_t kIdleWaitMs = 16;  // the same pace as a wait and a thread interval of 8 ms each
+// An idle pass waits for the next full block or reader, or until the first partly filled
+// block is due, at most kIdleWaitMaxMs (head and log flushes, pre-record and face work go
+// at that pace); while a block is due but could not be written (a bad sector), kIdleWaitMs.
+constexpr uint32_t kIdleWaitMs = 16;
+constexpr uint32_t kIdleWaitMaxMs = 100;
 constexpr uint32_t kMaxTriesPerBlock = 64;  // bad block slots skipped in a row, new sections
 }  // namespace
 
@@ -276,10 +281,11 @@ void CReadWriteControl::ThreadPass() {
             KeepPreRecordSections();
         }
         if (plat::TickCount() - t0 >= kPassLimitMs) break;
-        // Nothing to do: wait for the next full block or reader (or the next look at
-        // partly filled blocks and flushes) here rather than going back to the thread's
-        // interval, so an idle pass costs one wake-up, not two.
-        if (!w) (void)m_wake.Wait(kIdleWaitMs);
+        // Nothing to do: wait for the next full block or reader, or until a partly filled
+        // block falls due, here rather than going back to the thread's interval, so an
+        // idle pass costs one wake-up, not two, and a recording that fills no block wakes
+        // the writer about when a block is due rather than every few milliseconds.
+        if (!w) (void)m_wake.Wait(m_dwNextDueMs == 0 ? kIdleWaitMs : std::min(m_dwNextDueMs, kIdleWaitMaxMs));
     }
 }
 
@@ -346,9 +352,14 @@ bool CReadWriteControl::WriteProc(uint32_t p) {
         for (auto& kv : m_mapTask) tasks.emplace_back(kv.first, kv.second.get());
     }
     bool bAny = nLevel != 0 && n < 0;  // blocks wait for playback reads
+    m_dwNextDueMs = UINT32_MAX;
     for (auto& kv : tasks) {
         if (n >= 0 && WriteTaskBlocks(static_cast<uint32_t>(kv.first), kv.second, static_cast<uint32_t>(n))) bAny = true;
         if (WritePartialBlocks(static_cast<uint32_t>(kv.first), kv.second)) bAny = true;
+        {
+            kelvar::LockGuard taskMap(m_taskMapLock);
+            m_dwNextDueMs = std::min(m_dwNextDueMs, kv.second->MsUntilDue(plat::TickCount(), kPartialBlockAgeMs));
+        }
         CFrameWrite* pFile = kv.second->GetFile();
         if (pFile && plat::TickCount() - pFile->GetLastFlushTick() > kHeadFlushMs && !pFile->Flush()) {
             DIAG_ERROR("CReadWriteControl::WriteProc", "usHDDIndex=%d, dwIndex=%u: the head could not be written",

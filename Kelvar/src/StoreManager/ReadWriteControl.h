@@ -149,6 +149,9 @@ private:
     kelvar::Mutex m_threadLock;  // guards the thread handle across Start, Stop and Quit
     uint32_t m_hThread GUARDED_BY(m_threadLock) = 0;
     plat::Event m_wake;  // set when a full block is queued or a playback reader wants blocks
+    // Milliseconds from the last write pass until a partly filled block is due (the
+    // writer thread's own; UINT32_MAX: none).
+    uint32_t m_dwNextDueMs = UINT32_MAX;
     CWriteBlockPool m_pool;
 
     // Lock order: write lock, task-map lock, then a write task's and the pool's own locks;

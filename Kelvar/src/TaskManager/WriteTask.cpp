@@ -182,13 +182,33 @@ void CWriteTask::FlushChlBlocks(uint16_t usChlNo) {
     QueueFullBlock(pBlock);
 }
 
+namespace {
+// How long the oldest unwritten data of a block has waited. The tick it came in is made
+// odd (0 means none), so it may lie a millisecond ahead of a clock read at once.
+uint32_t DirtyAge(const CWriteBlock* p, uint32_t dwNowTick) {
+    const uint32_t age = dwNowTick - p->m_dwDirtyTick;
+    return int32_t(age) < 0 ? 0 : age;
+}
+}  // namespace
+
 std::vector<CWriteBlock*> CWriteTask::GetDueChlBlocks(uint32_t dwNowTick, uint32_t dwAgeMs) const {
     std::vector<CWriteBlock*> vec;
     for (const auto& kv : m_mapChlBlock) {
         const CWriteBlock* p = kv.second;
-        if (p->m_dwDirtyTick != 0 && dwNowTick - p->m_dwDirtyTick >= dwAgeMs) vec.push_back(kv.second);
+        if (p->m_dwDirtyTick != 0 && DirtyAge(p, dwNowTick) >= dwAgeMs) vec.push_back(kv.second);
     }
     return vec;
+}
+
+uint32_t CWriteTask::MsUntilDue(uint32_t dwNowTick, uint32_t dwAgeMs) const {
+    uint32_t ms = UINT32_MAX;
+    for (const auto& kv : m_mapChlBlock) {
+        const CWriteBlock* p = kv.second;
+        if (p->m_dwDirtyTick == 0) continue;
+        const uint32_t age = DirtyAge(p, dwNowTick);
+        ms = std::min(ms, age >= dwAgeMs ? 0u : dwAgeMs - age);
+    }
+    return ms;
 }
 
 std::vector<CWriteBlock*> CWriteTask::GetChlBlocksIn(uint64_t ullFileId) const {

@@ -65,6 +65,9 @@ public:
     // Current blocks holding data that came in at least dwAgeMs ago and is not yet
     // written (under the task-map lock).
     std::vector<CWriteBlock*> GetDueChlBlocks(uint32_t dwNowTick, uint32_t dwAgeMs) const;
+    // Milliseconds until the first current block becomes due that way (0: one is due now;
+    // UINT32_MAX: none holds unwritten data) (under the task-map lock).
+    uint32_t MsUntilDue(uint32_t dwNowTick, uint32_t dwAgeMs) const;
     // Current blocks written early into the file with this id (under the task-map lock).
     std::vector<CWriteBlock*> GetChlBlocksIn(uint64_t ullFileId) const;
     // The channel's current block is done with: the channel starts a new one.
