@@ -256,8 +256,9 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     auto setSim = [&](int64_t us) {
         simUs = us;
         const int64_t since = std::max<int64_t>(0, us - t0);
-        plat::test::SetFakeNow(base + uint32_t(since / 1000000));
+        // The tick first: the first time, setting the wall clock alone would read the tick as 0.
         plat::test::SetFakeTick(tick0 + uint32_t(since / 1000));
+        plat::test::SetFakeNow(base + uint32_t(since / 1000000));
     };
     if (fast) {
         setSim(t0);
