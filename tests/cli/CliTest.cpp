@@ -905,17 +905,22 @@ TEST_F(CliTest, RecordOnADeviceThatFillsUpExitsOneAndSaysSo) {
     const uint64_t limit = kelvar::SectionBase(head, 0) +
                            uint64_t(kelvar::ComputeRecordFileLayout(kelvar::SectionLen(head, 0)).byDataStartBlock) *
                                kelvar::kRecordBlockLen;
-    const Result r = Shell("trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) + " " + Quote(s_kelvar) +
-                               " record " + Quote(img) + " --channel 2=" + Quote(kts::SamplePath("main_h264.h264")) +
-                               " --loop --duration 6",
-                           s_dir);
-    EXPECT_EQ(r.rc, 1) << r.out << r.err;
-    const size_t at = r.err.find("kelvar: " + img + ": recording stopped at ");
-    ASSERT_NE(at, std::string::npos) << r.err;
-    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
-    EXPECT_NE(line.find("the device is full"), std::string::npos) << line;
-    EXPECT_NE(line.find("everything recorded before was kept"), std::string::npos) << line;
-    EXPECT_EQ(Kelvar("list " + Quote(img)).rc, 0);
+    // In real time, and with --fast, where the store stops taking frames once it cannot
+    // write them and the tool must not wait for it for ever (killed after 90 s).
+    for (const char* how : {" --duration 6", " --fast --duration 600"}) {
+        SCOPED_TRACE(how);
+        const Result r = Shell("trap '' XFSZ; exec timeout -s KILL 90 prlimit --fsize=" + std::to_string(limit) + " " +
+                                   Quote(s_kelvar) + " record " + Quote(img) + " --channel 2=" +
+                                   Quote(kts::SamplePath("main_h264.h264")) + " --loop" + how,
+                               s_dir);
+        EXPECT_EQ(r.rc, 1) << r.out << r.err;
+        const size_t at = r.err.find("kelvar: " + img + ": recording stopped at ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        EXPECT_NE(line.find("the device is full"), std::string::npos) << line;
+        EXPECT_NE(line.find("everything recorded before was kept"), std::string::npos) << line;
+        EXPECT_EQ(Kelvar("list " + Quote(img)).rc, 0);
+    }
 }
 
 TEST_F(CliTest, RecordRefusesBadInputWithoutWriting) {

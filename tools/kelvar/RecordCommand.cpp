@@ -39,6 +39,7 @@ struct Input {
     // --fast: frames handed over as buffer handles, oldest first, that the store may still hold.
     std::deque<std::pair<uint32_t, size_t>> held;
     size_t heldBytes = 0;
+    bool stalled = false;  // the store let go of nothing for a while (it cannot write): not waited for
     std::string error;
 };
 
@@ -329,6 +330,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                     TAMSEL_ReleaseRef(h);
                     in->heldBytes -= in->held.front().second;
                     in->held.pop_front();
+                    in->stalled = false;
                 }
             };
             auto deliverFast = [&](Input* in, std::vector<uint8_t>& rec) {
@@ -337,8 +339,14 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                     ++in->waiting;
                     return;
                 }
-                for (letGo(in); in->heldBytes > 0 && in->heldBytes + rec.size() > heldMax && !stopped(); letGo(in))
+                // A store that cannot write (a full or failed disk, which it reports) takes nothing
+                // for a while: the frames go on without waiting, and it refuses what it cannot queue.
+                const int64_t waitFrom = Source::SteadyNowUs();
+                for (letGo(in); in->heldBytes > 0 && in->heldBytes + rec.size() > heldMax && !in->stalled && !stopped();
+                     letGo(in)) {
+                    if (Source::SteadyNowUs() - waitFrom > 5000000) in->stalled = true;
                     plat::SleepMs(1);
+                }
                 const uint32_t h = TAMSEL_New(rec.data(), int32_t(rec.size()), int32_t(rec.size()));
                 if (h != 0 && KELVAR_InputStream(in->chl, in->stream, reinterpret_cast<void*>(uintptr_t(h)), -1) == 0) {
                     ++(audio ? in->audio : in->accepted);
