@@ -16,7 +16,8 @@
 //       store cannot read every block into the same buffer (pool_ratio: store speed /
 //       that speed, per iteration). The raw passes read into memory mapped as the
 //       pool maps its blocks (one mapping of 2 MiB or more, huge pages where there
-//       are). Reported as medians over the iterations: raw_MBps and store_MBps (frame bytes of the recording per second),
+//       are). Reported as medians over the iterations: raw_MBps and store_MBps (frame
+//       bytes of the recording per second),
 //       ratio (store speed / raw speed, per iteration), and process CPU milliseconds
 //       per pass (raw_cpu_ms, store_cpu_ms), and what the store reads beyond the data
 //       blocks per task and pass (store_extra_read_KB: heads and indexes). The

@@ -1,7 +1,7 @@
 // Packing frames into a channel's write blocks, and the pool the blocks come from.
 #include <gtest/gtest.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -207,8 +207,11 @@ TEST(WriteBlockPool, BlocksAddedTogetherAreZeroedAlignedApartAndOutliveTheirNeig
     for (CWriteBlock* b : blocks) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(b->m_pBuf) % plat::PageSize(), 0u);
         EXPECT_EQ(b->m_dwBufLen, kRecordBlockLen);
-        for (CWriteBlock* o : blocks)
-            if (o != b) EXPECT_TRUE(b->m_pBuf + kRecordBlockLen <= o->m_pBuf || o->m_pBuf + kRecordBlockLen <= b->m_pBuf);
+        for (CWriteBlock* o : blocks) {
+            if (o != b) {
+                EXPECT_TRUE(b->m_pBuf + kRecordBlockLen <= o->m_pBuf || o->m_pBuf + kRecordBlockLen <= b->m_pBuf);
+            }
+        }
         ASSERT_TRUE(std::all_of(b->m_pBuf, b->m_pBuf + kRecordBlockLen, [](uint8_t c) { return c == 0; }));
     }
     std::memset(blocks[1]->m_pBuf, 0xA5, kRecordBlockLen);

@@ -5,13 +5,14 @@
 // time, by schedule or by an event, until the duration ends or Ctrl-C. With
 // --snapshot-every, a JPEG picture of each channel's main stream is stored every S
 // seconds (Snapshot.h). With --fast, files are read as fast as the store takes them and
-// the store's clock follows the frames' times: an hour of footage is made in a minute.
+// the store's clock follows the frames' times: an hour of footage is made in seconds.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -154,6 +155,50 @@ std::string FaultLine(const std::string& disk, uint32_t faults, uint32_t since) 
            "; everything recorded before was kept, nothing older was overwritten";
 }
 
+// --fast hands frames over as buffer handles and keeps a reference to each: one the store
+// no longer holds has left its queue. A stream has at most heldMax bytes in the store's
+// hands (below what the store queues for one stream, and for all), so the store never
+// refuses a frame for being behind and nothing is lost.
+void LetGo(Input* in) {
+    while (!in->held.empty()) {
+        const uint32_t h = in->held.front().first;
+        const int32_t n = TAMSEL_AddRef(h);
+        TAMSEL_ReleaseRef(h);
+        if (n > 2) return;  // the store's reference besides ours and this probe's
+        TAMSEL_ReleaseRef(h);
+        in->heldBytes -= in->held.front().second;
+        in->held.pop_front();
+        in->stalled = false;
+    }
+}
+
+// KELVAR_InputStream of a frame as a buffer handle, once the store holds room for it.
+int32_t HandOverHeld(Input* in, const std::vector<uint8_t>& rec, size_t heldMax, const std::function<bool()>& stopped) {
+    // A store that cannot write (a full or failed disk, which it reports) takes nothing
+    // for a while: the frames go on without waiting, and it refuses what it cannot queue.
+    const int64_t waitFrom = Source::SteadyNowUs();
+    for (LetGo(in); in->heldBytes > 0 && in->heldBytes + rec.size() > heldMax && !in->stalled && !stopped(); LetGo(in)) {
+        if (Source::SteadyNowUs() - waitFrom > 5000000) in->stalled = true;
+        plat::SleepMs(1);
+    }
+    const uint32_t h = TAMSEL_New(rec.data(), int32_t(rec.size()), int32_t(rec.size()));
+    if (h == 0) return -1;
+    if (KELVAR_InputStream(in->chl, in->stream, reinterpret_cast<void*>(uintptr_t(h)), -1) != 0) {
+        TAMSEL_ReleaseRef(h);
+        return -1;
+    }
+    in->held.emplace_back(h, rec.size());
+    in->heldBytes += rec.size();
+    return 0;
+}
+
+// Drops the references kept; the store keeps its own to what it still holds.
+void ReleaseHeld(Input* in) {
+    for (const auto& f : in->held) TAMSEL_ReleaseRef(f.first);
+    in->held.clear();
+    in->heldBytes = 0;
+}
+
 int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::string>& mainSpecs,
            const std::vector<std::string>& subSpecs, bool loop, double duration, uint16_t pre, uint32_t post,
            const std::string& schedule, double eventAt, const std::vector<std::string>& optionSpecs, double snapshotEvery,
@@ -271,13 +316,16 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
     for (auto& in : inputs) in->source->SetStop(stopped);
     std::unique_ptr<Snapshotter> snapshots;
     if (snapshotEvery > 0) snapshots = std::make_unique<Snapshotter>(snapshotEvery);
-    auto deliver = [&snapshots](Input* in, std::vector<uint8_t>& rec) {
+    const size_t heldMax = std::min<size_t>(8u << 20, (512u << 20) / inputs.size());  // --fast
+    auto deliver = [&snapshots, fast, heldMax, &stopped](Input* in, std::vector<uint8_t>& rec) {
         const bool audio = rec[offsetof(_stream_frame_head_, byMediaType)] != KELVAR_MEDIA_VIDEO;
         if (!StreamWanted(in->chl, in->stream, audio)) {
             ++in->waiting;
             return;
         }
-        if (KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size())) == 0) {
+        const int32_t rc = fast ? HandOverHeld(in, rec, heldMax, stopped)
+                                : KELVAR_InputStream(in->chl, in->stream, rec.data(), int32_t(rec.size()));
+        if (rc == 0) {
             ++(audio ? in->audio : in->accepted);
             if (snapshots && in->stream == 0 && !audio) snapshots->Offer(in->chl, rec);
         } else {
@@ -316,47 +364,6 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
             size_t open = files.size();
             int64_t lastWake = Source::SteadyNowUs();
             const int64_t endUs = duration > 0 ? t0 + int64_t(duration * 1e6) : INT64_MAX;
-            // --fast hands frames over as buffer handles and keeps a reference to each: one the
-            // store no longer holds has left its queue. A stream has at most heldMax bytes in the
-            // store's hands (below what the store queues for one stream, and for all), so the
-            // store never refuses a frame for being behind and nothing is lost.
-            const size_t heldMax = std::min<size_t>(8u << 20, (512u << 20) / files.size());
-            auto letGo = [](Input* in) {
-                while (!in->held.empty()) {
-                    const uint32_t h = in->held.front().first;
-                    const int32_t n = TAMSEL_AddRef(h);
-                    TAMSEL_ReleaseRef(h);
-                    if (n > 2) return;
-                    TAMSEL_ReleaseRef(h);
-                    in->heldBytes -= in->held.front().second;
-                    in->held.pop_front();
-                    in->stalled = false;
-                }
-            };
-            auto deliverFast = [&](Input* in, std::vector<uint8_t>& rec) {
-                const bool audio = rec[offsetof(_stream_frame_head_, byMediaType)] != KELVAR_MEDIA_VIDEO;
-                if (!StreamWanted(in->chl, in->stream, audio)) {
-                    ++in->waiting;
-                    return;
-                }
-                // A store that cannot write (a full or failed disk, which it reports) takes nothing
-                // for a while: the frames go on without waiting, and it refuses what it cannot queue.
-                const int64_t waitFrom = Source::SteadyNowUs();
-                for (letGo(in); in->heldBytes > 0 && in->heldBytes + rec.size() > heldMax && !in->stalled && !stopped();
-                     letGo(in)) {
-                    if (Source::SteadyNowUs() - waitFrom > 5000000) in->stalled = true;
-                    plat::SleepMs(1);
-                }
-                const uint32_t h = TAMSEL_New(rec.data(), int32_t(rec.size()), int32_t(rec.size()));
-                if (h != 0 && KELVAR_InputStream(in->chl, in->stream, reinterpret_cast<void*>(uintptr_t(h)), -1) == 0) {
-                    ++(audio ? in->audio : in->accepted);
-                    in->held.emplace_back(h, rec.size());
-                    in->heldBytes += rec.size();
-                } else {
-                    if (h != 0) TAMSEL_ReleaseRef(h);
-                    ++in->refused;
-                }
-            };
             while (open > 0 && !stopped()) {
                 const int64_t now = fast ? simUs.load() : Source::SteadyNowUs();
                 int64_t next = INT64_MAX;
@@ -380,10 +387,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                         uint32_t sec = 0, usec = 0;
                         timeAt(p.due, &sec, &usec);
                         Source::Stamp(&p.rec, sec, usec);
-                        if (fast)
-                            deliverFast(files[i], p.rec);
-                        else
-                            deliver(files[i], p.rec);
+                        deliver(files[i], p.rec);
                         p.have = false;
                     }
                 }
@@ -398,11 +402,7 @@ int Record(const std::string& disk, uint32_t sectorLen, const std::vector<std::s
                     std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(wake - t, 100000)));
                 lastWake = Source::SteadyNowUs();
             }
-            for (Input* in : files) {  // the store keeps its own references to what it still holds
-                for (const auto& f : in->held) TAMSEL_ReleaseRef(f.first);
-                in->held.clear();
-                in->heldBytes = 0;
-            }
+            for (Input* in : files) ReleaseHeld(in);
             filesDone = true;
         });
     }
